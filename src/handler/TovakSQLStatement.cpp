@@ -1,0 +1,59 @@
+#include "handler/TovakSQLStatement.h"
+
+#include "handler/logHandler.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+void TovakSQLStatement::setParameter(const QString& name, const QVariant& value) {
+    for (auto& p : m_parameters) {
+        if (p.first == name) {
+            p.second = value;
+            return;
+        }
+    }
+    m_parameters.append({name, value});
+}
+
+void TovakSQLStatement::startTime() {
+    m_startTime = QDateTime::currentMSecsSinceEpoch();
+    m_runText = text;
+    m_runParameters = m_parameters;
+    m_runLogParameters = m_logParameters;
+}
+
+QString formatDurationSeconds(qint64 milliseconds) {
+    const QLocale locale;
+    QString s = locale.toString(double(milliseconds) / 1000.0, 'f', 4);
+    const QString point = locale.decimalPoint();
+    if (s.contains(point)) {
+        while (s.endsWith(QLatin1Char('0')))
+            s.chop(1);
+        if (s.endsWith(point))
+            s.chop(point.size());
+    }
+    return s;
+}
+
+void TovakSQLStatement::writeLogLines() {
+    if (m_startTime == 0)
+        return;
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("Requête :"));
+    log->info(m_runText);
+    if (m_runLogParameters) {
+        for (const auto& [name, value] : m_runParameters)
+            log->info(name + QStringLiteral(": ") + (value.isNull() ? QStringLiteral("null") : value.toString()));
+    }
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startTime;
+    log->info(QStringLiteral("=> executée en : ") + formatDurationSeconds(elapsed) + QStringLiteral("s"));
+    m_startTime = 0;
+    m_logParameters = true;
+}
+
+void TovakSQLStatement::writeErrorLines(const SqlError& error) {
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("Details:") + error.details);
+    log->info(QStringLiteral("Erreur SQL : ") + error.message);
+    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(m_runText));
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "platform/SqlTypes.h"
+
+#include <QString>
+
+// A logged SQL statement: its text, named parameters (each name with its
+// leading colon) and duration go to the application log after it has run.
+class TovakSQLStatement {
+public:
+    virtual ~TovakSQLStatement() = default;
+
+    QString text;
+
+    void setParameter(const QString& name, const QVariant& value);
+    void clearParameters() { m_parameters.clear(); }
+    const SqlParameters& parameters() const { return m_parameters; }
+    // Off for statements that carry a secret: the text and the duration are
+    // logged, no parameter line. Cleared after each run.
+    void setLogParameters(bool on) { m_logParameters = on; }
+
+    // Records now as the start time of the running statement.
+    void startTime();
+    qint64 startTimeMs() const { return m_startTime; }
+
+    const SqlResult& getResult() const { return m_result; }
+
+protected:
+    void writeLogLines();
+    void writeErrorLines(const SqlError& error);
+
+    SqlParameters m_parameters;
+    SqlResult m_result;
+    qint64 m_startTime = 0;
+    bool m_logParameters = true;
+    // What the log shows of the running statement, frozen at its start.
+    QString m_runText;
+    SqlParameters m_runParameters;
+    bool m_runLogParameters = true;
+};
+
+// The seconds, as the log writes them: the locale's number form, at most four
+// fraction digits.
+QString formatDurationSeconds(qint64 milliseconds);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "handler/FileTraceTarget.h"
+#include "platform/UncaughtErrors.h"
+
+#include <QString>
+#include <memory>
+
+// The application's logger: the category "pointage" goes to
+// "Download/tovak.log", the web-service client's own traffic to
+// "Download/wbs.log", both at their most detailed level whatever PA_LOG says.
+class logHandler {
+public:
+    static logHandler* getInstance();
+
+    // Full logging is always on.
+    static constexpr bool logActive = true;
+
+    void info(const QString& message);
+    void error(const QString& message);
+    // The web-service client's own lines, under a category of its own.
+    void wbs(const QString& level, const QString& message);
+
+    // Writes uncaught errors to the application log; installing it again has
+    // no effect, and before the first install nothing is logged.
+    void installUncaughtErrorHandler();
+    void uncaughtErrorHandler(UncaughtErrors::Kind kind, const QString& text);
+
+    QString applicationLogPath() const { return m_application->filePath(); }
+    QString webServiceLogPath() const { return m_webService->filePath(); }
+
+    logHandler(const logHandler&) = delete;
+    logHandler& operator=(const logHandler&) = delete;
+
+private:
+    logHandler();
+
+    std::unique_ptr<FileTraceTarget> m_application;
+    std::unique_ptr<FileTraceTarget> m_webService;
+};

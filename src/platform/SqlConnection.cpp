@@ -1,0 +1,251 @@
+#include "platform/SqlConnection.h"
+
+#include <QByteArray>
+#include <QMetaObject>
+#include <sqlite3.h>
+
+SqlEngine::~SqlEngine() { close(); }
+
+bool SqlEngine::open(const QString& path, bool readOnly, SqlError* error) {
+    close();
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        if (error) {
+            error->code = rc;
+            error->message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+            error->details = QStringLiteral("ouverture de ") + path;
+        }
+        if (db)
+            sqlite3_close(db);
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    // A write never fails because the other connection is reading.
+    sqlite3_busy_timeout(db, 5000);
+    m_db = db;
+    return true;
+}
+
+void SqlEngine::close() {
+    for (sqlite3_stmt* s : std::as_const(m_cache))
+        sqlite3_finalize(s);
+    m_cache.clear();
+    if (m_db) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+    }
+}
+
+SqlError SqlEngine::lastError(const QString& context) const {
+    SqlError e;
+    e.code = m_db ? sqlite3_extended_errcode(m_db) : SQLITE_MISUSE;
+    if (e.code == SQLITE_OK)
+        e.code = SQLITE_ERROR;
+    e.message = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("connexion fermée");
+    e.details = QStringLiteral("%1 (code %2 : %3)")
+                    .arg(context)
+                    .arg(e.code)
+                    .arg(QString::fromUtf8(sqlite3_errstr(e.code)));
+    return e;
+}
+
+sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
+    if (sqlite3_stmt* s = m_cache.value(text))
+        return s;
+    if (!m_db) {
+        *error = lastError(QStringLiteral("préparation"));
+        return nullptr;
+    }
+    sqlite3_stmt* s = nullptr;
+    const QByteArray utf8 = text.toUtf8();
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK || !s) {
+        *error = lastError(QStringLiteral("préparation"));
+        if (s)
+            sqlite3_finalize(s);
+        return nullptr;
+    }
+    m_cache.insert(text, s);
+    return s;
+}
+
+namespace {
+int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
+    if (v.isNull() || !v.isValid())
+        return sqlite3_bind_null(s, index);
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::Short:
+        return sqlite3_bind_int64(s, index, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(s, index, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+QVariant columnValue(sqlite3_stmt* s, int i) {
+    switch (sqlite3_column_type(s, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(s, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(s, i));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+    case SQLITE_NULL:
+        return QVariant();
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                          sqlite3_column_bytes(s, i)));
+    }
+}
+} // namespace
+
+bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult* result, SqlError* error) {
+    SqlError local;
+    SqlError* err = error ? error : &local;
+    *err = SqlError();
+    sqlite3_stmt* s = prepared(text, err);
+    if (!s)
+        return false;
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    for (const auto& [name, value] : params) {
+        const int index = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+        if (index > 0 && bindValue(s, index, value) != SQLITE_OK) {
+            *err = lastError(QStringLiteral("paramètre ") + name);
+            sqlite3_reset(s);
+            return false;
+        }
+    }
+    SqlResult local_result;
+    SqlResult* out = result ? result : &local_result;
+    *out = SqlResult();
+    std::shared_ptr<QStringList> columns;
+    const int count = sqlite3_column_count(s);
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            if (!columns) {
+                columns = std::make_shared<QStringList>();
+                for (int i = 0; i < count; ++i)
+                    columns->append(QString::fromUtf8(sqlite3_column_name(s, i)));
+            }
+            QVariantList values;
+            values.reserve(count);
+            for (int i = 0; i < count; ++i)
+                values.append(columnValue(s, i));
+            out->data.append(SqlRow(columns, std::move(values)));
+        } else if (rc == SQLITE_DONE) {
+            break;
+        } else {
+            *err = lastError(QStringLiteral("exécution"));
+            sqlite3_reset(s);
+            return false;
+        }
+    }
+    out->rowsAffected = sqlite3_changes64(m_db);
+    out->lastInsertRowID = sqlite3_last_insert_rowid(m_db);
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return true;
+}
+
+bool SqlConnection::exec(const QString& text, SqlError* error) {
+    return m_engine && m_engine->run(text, {}, nullptr, error);
+}
+
+bool SqlConnection::begin() {
+    if (m_depth == 0) {
+        SqlError error;
+        if (!exec(QStringLiteral("BEGIN"), &error))
+            return false;
+        m_rolledBack = false;
+    }
+    ++m_depth;
+    return true;
+}
+
+bool SqlConnection::commit() {
+    if (m_depth == 0)
+        return false;
+    if (--m_depth > 0)
+        return !m_rolledBack;
+    if (m_rolledBack) {
+        m_rolledBack = false;
+        return false;
+    }
+    SqlError error;
+    if (exec(QStringLiteral("COMMIT"), &error))
+        return true;
+    // A COMMIT that could not go through must not leave the transaction open.
+    exec(QStringLiteral("ROLLBACK"), nullptr);
+    return false;
+}
+
+void SqlConnection::rollback() {
+    if (m_depth == 0)
+        return;
+    if (!m_rolledBack)
+        exec(QStringLiteral("ROLLBACK"), nullptr);
+    m_rolledBack = true;
+    if (--m_depth == 0)
+        m_rolledBack = false;
+}
+
+AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make_shared<SqlEngine>()) {
+    m_thread.setObjectName(QStringLiteral("pointage-sql"));
+    m_worker = new QObject();
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread.start();
+    auto engine = m_engine;
+    QMetaObject::invokeMethod(m_worker, [engine, path] { engine->open(path, true, nullptr); },
+                              Qt::QueuedConnection);
+}
+
+AsyncSqlConnection::~AsyncSqlConnection() { stop(); }
+
+void AsyncSqlConnection::stop() {
+    if (!m_thread.isRunning())
+        return;
+    auto engine = m_engine;
+    QMetaObject::invokeMethod(m_worker, [engine] { engine->close(); }, Qt::QueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
+    auto engine = m_engine;
+    QObject* ui = this;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [engine, text, params, ui, onDone = std::move(onDone)]() mutable {
+            auto result = std::make_shared<SqlResult>();
+            SqlError error;
+            if (!engine->isOpen()) {
+                error.code = SQLITE_CANTOPEN;
+                error.message = QStringLiteral("connexion asynchrone non ouverte");
+                error.details = QStringLiteral("lecture seule");
+            } else {
+                engine->run(text, params, result.get(), &error);
+            }
+            QMetaObject::invokeMethod(
+                ui, [result, error, onDone = std::move(onDone)] { onDone(*result, error); },
+                Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "platform/SqlTypes.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QThread>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Runs statements on one SQLite connection, preparing each text once and
+// keeping it. Not thread-safe: each connection lives on one thread.
+class SqlEngine {
+public:
+    SqlEngine() = default;
+    ~SqlEngine();
+    SqlEngine(const SqlEngine&) = delete;
+    SqlEngine& operator=(const SqlEngine&) = delete;
+
+    bool open(const QString& path, bool readOnly, SqlError* error);
+    bool isOpen() const { return m_db != nullptr; }
+    void close();
+    // Runs one statement; the rows go to result. Returns false with error set on failure.
+    bool run(const QString& text, const SqlParameters& params, SqlResult* result, SqlError* error);
+    sqlite3* handle() const { return m_db; }
+
+private:
+    sqlite3_stmt* prepared(const QString& text, SqlError* error);
+    SqlError lastError(const QString& context) const;
+
+    sqlite3* m_db = nullptr;
+    QHash<QString, sqlite3_stmt*> m_cache;
+};
+
+// The read-write connection of the UI thread, with its transactions. They
+// nest: only the outermost begin and commit reach SQLite, so a writer's own
+// transaction inside a caller's neither commits the caller's work early nor
+// fails. A rollback at any depth rolls the whole outer transaction back.
+class SqlConnection {
+public:
+    explicit SqlConnection(std::unique_ptr<SqlEngine> engine) : m_engine(std::move(engine)) {}
+
+    SqlEngine* engine() { return m_engine.get(); }
+    bool connected() const { return m_engine && m_engine->isOpen(); }
+
+    bool begin();
+    // False when the outermost COMMIT failed (its work is then rolled back) or
+    // when the transaction was rolled back at an inner depth.
+    bool commit();
+    void rollback();
+    bool inTransaction() const { return m_depth > 0; }
+    int depth() const { return m_depth; }
+
+private:
+    bool exec(const QString& text, SqlError* error);
+
+    std::unique_ptr<SqlEngine> m_engine;
+    int m_depth = 0;
+    bool m_rolledBack = false;
+};
+
+// The read-only connection, on a worker thread of its own. Queries run one at
+// a time in the order given; their outcome comes back to the UI thread as a
+// queued call, always after the call that started them has returned.
+class AsyncSqlConnection : public QObject {
+    Q_OBJECT
+public:
+    using Callback = std::function<void(const SqlResult&, const SqlError&)>;
+
+    explicit AsyncSqlConnection(const QString& path);
+    ~AsyncSqlConnection() override;
+
+    void query(const QString& text, const SqlParameters& params, Callback onDone);
+    void stop();
+
+private:
+    QThread m_thread;
+    QObject* m_worker = nullptr;
+    std::shared_ptr<SqlEngine> m_engine;
+};

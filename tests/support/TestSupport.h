@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QApplication>
+#include "platform/GuardedApplication.h"
+#include <QCoreApplication>
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+// What every test executable sets before it runs: the application's own name
+// (so its storage directory is the one the program uses) and the French locale.
+void initTestApplication();
+
+// The messages of the application log, in order, without date, time, level and category.
+QStringList applicationLogMessages();
+// Same, for the lines after the given count (what a step added).
+QStringList applicationLogMessagesSince(int count);
+QStringList webServiceLogMessages();
+// Whole lines, with their prefix.
+QStringList applicationLogLines();
+
+// Waits, running the event loop, until the condition holds or the time is out.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+#define POINTAGE_TEST_MAIN(TestClass)                                                                        \
+    int main(int argc, char** argv) {                                                                        \
+        GuardedApplication app(argc, argv);                                                                      \
+        initTestApplication();                                                                               \
+        TestClass tc;                                                                                        \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return QTest::qExec(&tc, argc, argv);                                                                \
+    }
