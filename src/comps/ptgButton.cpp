@@ -27,9 +27,13 @@ void ptgButton::setSkin(std::unique_ptr<ImageSkin> skin) {
     update();
 }
 
-QSize ptgButton::sizeHint() const { return QPushButton::sizeHint().expandedTo(m_skin->minimumSize()); }
+QSize ptgButton::sizeHint() const {
+    return QPushButton::sizeHint().expandedTo(m_skin->minimumSize());
+}
 
-QSize ptgButton::minimumSizeHint() const { return m_skin->minimumSize(); }
+QSize ptgButton::minimumSizeHint() const {
+    return m_skin->minimumSize();
+}
 
 bool ptgButton::event(QEvent* event) {
     const bool handled = QPushButton::event(event);

@@ -39,7 +39,8 @@ void ptgPresenceButton::setSelected(bool value) {
 #ifdef HAS_SIZE_MANAGER
     setSkin(createSkin(tovakSkin::getInstance()->getButtonSkin(m_selected)));
 #else
-    setSkin(createSkin(m_selected ? CheckBoxSkin::MediumImageButtonSelectedSkin : CheckBoxSkin::MediumImageButtonSkin));
+    setSkin(createSkin(m_selected ? CheckBoxSkin::MediumImageButtonSelectedSkin
+                                  : CheckBoxSkin::MediumImageButtonSkin));
 #endif
 }
 

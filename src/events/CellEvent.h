@@ -8,8 +8,8 @@
 // discipline code and the slot (0 for an element) that it concerns.
 class CellEvent : public Event {
 public:
-    CellEvent(const QString& type, bool bubbles, bool cancelable, const QString& codeActi, const QString& codeEle,
-              int codeCreneau, bool enabled)
+    CellEvent(const QString& type, bool bubbles, bool cancelable, const QString& codeActi,
+              const QString& codeEle, int codeCreneau, bool enabled)
         : Event(type, bubbles, cancelable), isEnabled(enabled), m_CodeActi(codeActi), m_CodeEle(codeEle),
           m_CodeCreneau(codeCreneau) {}
 

@@ -3,12 +3,12 @@
 HoraireChangeEvent::HoraireChangeEvent(const QString& type, const QDateTime& heure, int typeHeure,
                                        const QString& codeActi, const QString& codeEle, int codeCreneau,
                                        bool isEnabled)
-    : CellEvent(type, true, true, codeActi, codeEle, codeCreneau, isEnabled), m_heure(heure), m_typeHeure(typeHeure) {
-}
+    : CellEvent(type, true, true, codeActi, codeEle, codeCreneau, isEnabled), m_heure(heure),
+      m_typeHeure(typeHeure) {}
 
 std::unique_ptr<Event> HoraireChangeEvent::clone() const {
-    return std::make_unique<HoraireChangeEvent>(type(), m_heure, m_typeHeure, CodeActi(), CodeEle(), CodeCreneau(),
-                                                isEnabled);
+    return std::make_unique<HoraireChangeEvent>(type(), m_heure, m_typeHeure, CodeActi(), CodeEle(),
+                                                CodeCreneau(), isEnabled);
 }
 
 QString HoraireChangeEvent::toString() const {

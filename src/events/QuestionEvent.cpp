@@ -15,11 +15,13 @@ ptgPresenceButton* QuestionEvent::objGraphPtg() const {
     return static_cast<ptgPresenceButton*>(m_objGraphPtg.data());
 }
 
-void QuestionEvent::setObjGraphPtg(ptgPresenceButton* value) { m_objGraphPtg = value; }
+void QuestionEvent::setObjGraphPtg(ptgPresenceButton* value) {
+    m_objGraphPtg = value;
+}
 
 std::unique_ptr<Event> QuestionEvent::clone() const {
-    return std::make_unique<QuestionEvent>(type(), m_msgQuestion, CodeActi(), CodeEle(), CodeCreneau(), m_objPtg,
-                                           objGraphPtg(), m_valPtg, isEnabled);
+    return std::make_unique<QuestionEvent>(type(), m_msgQuestion, CodeActi(), CodeEle(), CodeCreneau(),
+                                           m_objPtg, objGraphPtg(), m_valPtg, isEnabled);
 }
 
 QString QuestionEvent::toString() const {

@@ -13,9 +13,9 @@ class ptgPresenceButton;
 // value, so that the screen can apply the answer to both. Bubbles, cancelable.
 class QuestionEvent : public CellEvent {
 public:
-    QuestionEvent(const QString& type, const QString& msgQuestion, const QString& codeActi, const QString& codeEle,
-                  int codeCreneau, std::shared_ptr<ptg> objPtg, ptgPresenceButton* objGraphPtg, bool valPtg,
-                  bool isEnabled = false);
+    QuestionEvent(const QString& type, const QString& msgQuestion, const QString& codeActi,
+                  const QString& codeEle, int codeCreneau, std::shared_ptr<ptg> objPtg,
+                  ptgPresenceButton* objGraphPtg, bool valPtg, bool isEnabled = false);
     ~QuestionEvent() override;
 
     const QString& msgQuestion() const { return m_msgQuestion; }

@@ -15,12 +15,13 @@ void disciplineHandler::createView() {
     if (isCreated(VIEW_NAME) || !_sqlConnection)
         return;
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral(
-        "CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
-        "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,ordre,0 typeDisc FROM mb_element "
-        "UNION ALL SELECT "
-        "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,PtgAuto,ordre,1 typeDisc FROM "
-        "mb_discipline");
+    Stmt.text = QStringLiteral("CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
+                               "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,"
+                               "ordre,0 typeDisc FROM mb_element "
+                               "UNION ALL SELECT "
+                               "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,"
+                               "PtgAuto,ordre,1 typeDisc FROM "
+                               "mb_discipline");
     Stmt.execute();
     setCreation(VIEW_NAME, true);
 }
@@ -28,8 +29,9 @@ void disciplineHandler::createView() {
 std::shared_ptr<discipline> disciplineHandler::getDiscipline(const QString& codePers, const QString& codeActi,
                                                              const QString& codeDiscipline) {
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc");
+    Stmt.text =
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc");
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeDisc"), codeDiscipline);
@@ -50,6 +52,7 @@ std::shared_ptr<discipline> disciplineHandler::disciplineFromRow(const SqlRow& r
     d->setTypePtg(row.text(QStringLiteral("TypePtg")));
     d->setPtgAuto(row.text(QStringLiteral("PtgAuto")));
     d->setOrdre(row.integer(QStringLiteral("ordre")));
-    d->setCodeCreneau(row.contains(QStringLiteral("CodeCreneau")) ? row.integer(QStringLiteral("CodeCreneau")) : 0);
+    d->setCodeCreneau(row.contains(QStringLiteral("CodeCreneau")) ? row.integer(QStringLiteral("CodeCreneau"))
+                                                                  : 0);
     return d;
 }

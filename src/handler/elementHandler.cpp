@@ -12,8 +12,9 @@ elementHandler::~elementHandler() = default;
 std::shared_ptr<element> elementHandler::getElement(const QString& codePers, const QString& codeActi,
                                                     const QString& codeElement) {
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem");
+    Stmt.text =
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem");
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeElem"), codeElement);

@@ -31,6 +31,6 @@ public:
     virtual std::shared_ptr<ptg> getPointage(int creneau) const = 0;
 
 protected:
-    static std::shared_ptr<ptg> pointageOfSlot(const QList<std::shared_ptr<ptg>>& list, const QString& typePtg,
-                                               int creneau);
+    static std::shared_ptr<ptg> pointageOfSlot(const QList<std::shared_ptr<ptg>>& list,
+                                               const QString& typePtg, int creneau);
 };

@@ -5,7 +5,9 @@
 discipline::discipline() = default;
 discipline::~discipline() = default;
 
-QString discipline::getId() const { return m_CodeDiscipline + QLatin1Char('#') + QString::number(m_CodeCreneau); }
+QString discipline::getId() const {
+    return m_CodeDiscipline + QLatin1Char('#') + QString::number(m_CodeCreneau);
+}
 
 std::shared_ptr<ptg> discipline::getPointage(int creneau) const {
     return pointageOfSlot(ListePointages, m_TypePtg, creneau);

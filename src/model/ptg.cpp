@@ -1,9 +1,6 @@
 #include "model/ptg.h"
 
-#if __has_include("utils/dateutils/DateUtils.h") // PENDING-DATEUTILS
 #include "utils/dateutils/DateUtils.h"
-#define HAS_DATEUTILS 1
-#endif
 
 #include <QDate>
 
@@ -12,9 +9,9 @@ ptg::ptg() = default;
 ptg::ptg(const ptg& source)
     : model(source), std::enable_shared_from_this<ptg>(), _heureDebut(source._heureDebut),
       _heureFin(source._heureFin), m_CodePers(source.m_CodePers), m_CodeElement(source.m_CodeElement),
-      m_CodeDiscipline(source.m_CodeDiscipline), m_CodeCreneau(source.m_CodeCreneau), m_CodeActi(source.m_CodeActi),
-      m_NumeroDossier(source.m_NumeroDossier), m_Jour(source.m_Jour), m_Valeur(source.m_Valeur),
-      m_DateCharg(source.m_DateCharg), m_DateDecharg(source.m_DateDecharg),
+      m_CodeDiscipline(source.m_CodeDiscipline), m_CodeCreneau(source.m_CodeCreneau),
+      m_CodeActi(source.m_CodeActi), m_NumeroDossier(source.m_NumeroDossier), m_Jour(source.m_Jour),
+      m_Valeur(source.m_Valeur), m_DateCharg(source.m_DateCharg), m_DateDecharg(source.m_DateDecharg),
       m_IndicateurPrevu(source.m_IndicateurPrevu), m_IndicateurReel(source.m_IndicateurReel),
       m_Heudeb(source.m_Heudeb), m_Heufin(source.m_Heufin), m_Heudeb2(source.m_Heudeb2),
       m_Heufin2(source.m_Heufin2), m_Heudeb3(source.m_Heudeb3), m_Heufin3(source.m_Heufin3),
@@ -23,18 +20,26 @@ ptg::ptg(const ptg& source)
 
 ptg::~ptg() = default;
 
-void ptg::setIndicateurReel(const QString& value) { m_IndicateurReel = value; }
+void ptg::setIndicateurReel(const QString& value) {
+    m_IndicateurReel = value;
+}
 
 void ptg::dechargerPointage() {
     if (!m_Termine)
         m_DatePtg = QDateTime();
 }
 
-void ptg::setHeureDebut(const QDateTime& value) { _heureDebut = value; }
+void ptg::setHeureDebut(const QDateTime& value) {
+    _heureDebut = value;
+}
 
-void ptg::setHeureFin(const QDateTime& value) { _heureFin = value; }
+void ptg::setHeureFin(const QDateTime& value) {
+    _heureFin = value;
+}
 
-QString ptg::getSubCode() const { return m_CodeDiscipline.isEmpty() ? m_CodeElement : m_CodeDiscipline; }
+QString ptg::getSubCode() const {
+    return m_CodeDiscipline.isEmpty() ? m_CodeElement : m_CodeDiscipline;
+}
 
 void ptg::assignDate(QDateTime& field, const QVariant& value) {
     if (!value.isValid() || value.typeId() == QMetaType::Nullptr) {
@@ -52,11 +57,7 @@ void ptg::assignDate(QDateTime& field, const QVariant& value) {
         const QString text = value.toString();
         if (text.isEmpty())
             break;
-#ifdef HAS_DATEUTILS
         const QDateTime read = DateUtils::strToDate(text);
-#else
-        const QDateTime read;
-#endif
         if (read.isValid())
             field = read;
         break;

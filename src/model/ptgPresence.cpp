@@ -8,7 +8,9 @@
 
 ptgPresence::ptgPresence() = default;
 
-ptgPresence::ptgPresence(const ptg& source) : ptg(source) { setIndicateurReel(source.IndicateurReel()); }
+ptgPresence::ptgPresence(const ptg& source) : ptg(source) {
+    setIndicateurReel(source.IndicateurReel());
+}
 
 ptgPresence::~ptgPresence() = default;
 

@@ -36,7 +36,8 @@ QPixmap ImageSkin::image(int side, qreal devicePixelRatio) const {
         if (!source.isNull()) {
             QPainter p(&picture);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
-            const QImage scaled = source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QImage scaled =
+                source.scaled(pixels, pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             p.drawImage((pixels - scaled.width()) / 2, (pixels - scaled.height()) / 2, scaled);
         }
     }
@@ -46,8 +47,8 @@ QPixmap ImageSkin::image(int side, qreal devicePixelRatio) const {
     return pixmap;
 }
 
-void ImageSkin::draw(QPainter& painter, const QRect& box, State state, const QString& label, const QFont& font,
-                     const QColor& textColor) const {
+void ImageSkin::draw(QPainter& painter, const QRect& box, State state, const QString& label,
+                     const QFont& font, const QColor& textColor) const {
     painter.save();
     if (state == State::Disabled)
         painter.setOpacity(painter.opacity() * DISABLED_OPACITY);
@@ -62,8 +63,8 @@ void ImageSkin::draw(QPainter& painter, const QRect& box, State state, const QSt
     painter.drawPixmap(imageBox, image(side, painter.device() ? painter.device()->devicePixelRatioF() : 1.0));
 
     if (withLabel) {
-        const QRect textBox(imageBox.right() + 1 + side / 8, box.top(), box.right() - imageBox.right() - side / 8,
-                            box.height());
+        const QRect textBox(imageBox.right() + 1 + side / 8, box.top(),
+                            box.right() - imageBox.right() - side / 8, box.height());
         if (textBox.width() > 0) {
             painter.setFont(font);
             painter.setPen(textColor);
