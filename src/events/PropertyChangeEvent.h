@@ -3,6 +3,7 @@
 #include "platform/EventDispatcher.h"
 
 #include <QVariant>
+#include <type_traits>
 
 // A field of a record changed; screens bound to the record follow it.
 class PropertyChangeEvent : public Event {
