@@ -13,7 +13,11 @@ handler::~handler() = default;
 
 bool handler::isCreated(const QString& name) { return _creation.value(name, false); }
 
-void handler::setCreation(const QString& name, bool flag) { _creation.insert(name, flag); }
+void handler::setCreation(const QString& name, bool flag) {
+    _creation.insert(name, flag);
+    // The table was just built, completed or dropped: its column list is read again when next needed.
+    sqlHandler::forgetColumns(name);
+}
 
 QString handler::dateFor(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 
