@@ -233,7 +233,7 @@ private slots:
             SecretBox::forgetKey();
             QVERIFY(QFile::remove(SecretStore::keyFilePath(SecretBox::keyName)));
         } else {
-            sealed[sealed.size() - 3] = sealed.at(sealed.size() - 3) == 'A' ? 'B' : 'A';
+            sealed[sealed.size() / 2] = sealed.at(sealed.size() / 2) == QChar('A') ? QChar('B') : QChar('A');
             raw("UPDATE MB_PARAM SET valeur = :v WHERE code = 'PA_AUTH_PASSWD'", {{":v", sealed}});
         }
         const int before = int(applicationLogMessages().size());
