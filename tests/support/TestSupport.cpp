@@ -40,9 +40,7 @@ QString messageOf(const QString& line) {
 }
 } // namespace
 
-QStringList applicationLogLines() {
-    return readLines(logHandler::getInstance()->applicationLogPath());
-}
+QStringList applicationLogLines() { return readLines(logHandler::getInstance()->applicationLogPath()); }
 
 QStringList applicationLogMessages() {
     QStringList out;
@@ -51,9 +49,7 @@ QStringList applicationLogMessages() {
     return out;
 }
 
-QStringList applicationLogMessagesSince(int count) {
-    return applicationLogMessages().mid(count);
-}
+QStringList applicationLogMessagesSince(int count) { return applicationLogMessages().mid(count); }
 
 QStringList webServiceLogMessages() {
     QStringList out;
