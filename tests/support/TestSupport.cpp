@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "handler/logHandler.h"
+#include "platform/SecretStore.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +12,9 @@ void initTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    // Secrets go to the key file of the test's own storage directory, never
+    // to the desktop's Secret Service.
+    SecretStore::setBackend(SecretStore::Backend::KeyFile);
 }
 
 namespace {
