@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/ptgChangeEvent.h"
+#include "model/tovakSkin.h"
 #include "skins/ImageSkin.h"
 
 #include <QPainter>
@@ -53,7 +54,10 @@ private slots:
         row->show();
         QVERIFY(box->isCreationComplete());
     }
-    void cleanup() { row.reset(); }
+    void cleanup() {
+        row.reset();
+        tovakSkin::getInstance()->setCurrentSize(tovakSkin::MEDIUM_SIZE);
+    }
 
     void tapInvertsThenRaisesTheNewState() {
         QList<Tap> taps;
@@ -207,6 +211,34 @@ private slots:
                 }
             }
         QVERIFY(labelPixels > 0); // the label is drawn beside the image
+    }
+
+    void sizeClassGivesTheBoxAndItsImages_data() {
+        QTest::addColumn<int>("sizeClass");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("ticked");
+        QTest::newRow("small") << 0 << 35 << ":/assets/bt_case_decoche_small.svg"
+                               << ":/assets/bt_case_coche_small.svg";
+        QTest::newRow("medium") << 1 << 50 << EMPTY_BOX << TICKED_BOX;
+        QTest::newRow("big") << 2 << 65 << EMPTY_BOX << TICKED_BOX;
+        QTest::newRow("any other class") << -1 << 50 << EMPTY_BOX << TICKED_BOX;
+    }
+    void sizeClassGivesTheBoxAndItsImages() {
+        QFETCH(int, sizeClass);
+        QFETCH(int, side);
+        QFETCH(QString, empty);
+        QFETCH(QString, ticked);
+        tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        DispatchingWidget screen;
+        screen.resize(200, 200);
+        auto* sized = new ptgPresenceButton(&screen);
+        screen.show();
+        QCOMPARE(sized->size(), QSize(side, side));
+        QCOMPARE(sized->skin()->bgImg(), empty);
+        QTest::mouseClick(sized, Qt::LeftButton, {}, sized->rect().center());
+        QCOMPARE(sized->skin()->bgImg(), ticked);
+        QCOMPARE(renderAlone(*sized).size(), QSize(side, side));
     }
 
     void skinOfEachKind_data() {
