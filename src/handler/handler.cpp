@@ -3,7 +3,10 @@
 #include "handler/logHandler.h"
 #include "handler/sqlHandler.h"
 
+#include "platform/Directories.h"
+
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 
 QHash<QString, bool> handler::_creation;
@@ -11,11 +14,23 @@ QHash<QString, bool> handler::_creation;
 handler::handler() = default;
 handler::~handler() = default;
 
-bool handler::isCreated(const QString& name) { return _creation.value(name, false); }
+bool handler::isCreated(const QString& name) {
+    return _creation.value(name, false);
+}
 
-void handler::setCreation(const QString& name, bool flag) { _creation.insert(name, flag); }
+void handler::setCreation(const QString& name, bool flag) {
+    _creation.insert(name, flag);
+}
 
-QString handler::dateFor(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
+void handler::removeWsl() {
+    const QString path = Directories::storageFile(QStringLiteral("pointage.wsdl"));
+    if (QFile::exists(path) && !QFile::remove(path))
+        logHandler::getInstance()->info(QStringLiteral("Impossible de supprimer ") + path);
+}
+
+QString handler::dateFor(const QDate& day) {
+    return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 bool handler::initDatabase() {
     QString error;
@@ -66,7 +81,8 @@ void handler::buildTable() {
         }
         if (!found) {
             log->info(QStringLiteral("  Cette colonne n'existe pas."));
-            Stmt.text = QStringLiteral("ALTER table ") + nameDB + QStringLiteral(" ADD COLUMN ") + c.definition();
+            Stmt.text =
+                QStringLiteral("ALTER table ") + nameDB + QStringLiteral(" ADD COLUMN ") + c.definition();
             Stmt.execute();
         }
     }
@@ -91,8 +107,9 @@ void handler::buildTable() {
                 params.append(QLatin1Char(':') + c.name);
                 Stmt.setParameter(QLatin1Char(':') + c.name, c.value);
             }
-            Stmt.text = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") + names.join(QStringLiteral(", ")) +
-                        QStringLiteral(") VALUES ( ") + params.join(QStringLiteral(", ")) + QStringLiteral(")");
+            Stmt.text = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
+                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
+                        params.join(QStringLiteral(", ")) + QStringLiteral(")");
             Stmt.setLogParameters(!isSecretSeedRow(row));
             Stmt.execute();
         }

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "handler/logHandler.h"
+#include "platform/ViewNavigator.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +12,8 @@ void initTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    // Screens change at once, so a test reads the new screen right after the change.
+    ViewNavigator::setTransitionsEnabled(false);
 }
 
 namespace {
@@ -36,7 +39,9 @@ QString messageOf(const QString& line) {
 }
 } // namespace
 
-QStringList applicationLogLines() { return readLines(logHandler::getInstance()->applicationLogPath()); }
+QStringList applicationLogLines() {
+    return readLines(logHandler::getInstance()->applicationLogPath());
+}
 
 QStringList applicationLogMessages() {
     QStringList out;
@@ -45,7 +50,9 @@ QStringList applicationLogMessages() {
     return out;
 }
 
-QStringList applicationLogMessagesSince(int count) { return applicationLogMessages().mid(count); }
+QStringList applicationLogMessagesSince(int count) {
+    return applicationLogMessages().mid(count);
+}
 
 QStringList webServiceLogMessages() {
     QStringList out;

@@ -1,0 +1,18 @@
+#include "views/pointageAccueilView.h"
+
+#include "Version.h"
+
+#include <QLabel>
+
+pointageAccueilView::pointageAccueilView(QWidget* parent) : ptgView(parent) {
+    setObjectName(QStringLiteral("pointageAccueilView"));
+}
+
+void pointageAccueilView::creationComplete() {
+    ptgView::creationComplete();
+    titleBar->setText(QStringLiteral("(") + QStringLiteral(POINTAGE_VERSION) +
+                      QStringLiteral(")   -   Accueil"));
+    constructStores();
+}
+
+void pointageAccueilView::constructStores() {}
