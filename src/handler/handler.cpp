@@ -14,12 +14,12 @@ QHash<QString, bool> handler::_creation;
 handler::handler() = default;
 handler::~handler() = default;
 
-bool handler::isCreated(const QString& name) {
-    return _creation.value(name, false);
-}
+bool handler::isCreated(const QString& name) { return _creation.value(name, false); }
 
 void handler::setCreation(const QString& name, bool flag) {
     _creation.insert(name, flag);
+    // The table was just built, completed or dropped: its column list is read again when next needed.
+    sqlHandler::forgetColumns(name);
 }
 
 void handler::removeWsl() {
@@ -28,9 +28,7 @@ void handler::removeWsl() {
         logHandler::getInstance()->info(QStringLiteral("Impossible de supprimer ") + path);
 }
 
-QString handler::dateFor(const QDate& day) {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
-}
+QString handler::dateFor(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }
 
 bool handler::initDatabase() {
     QString error;
@@ -81,8 +79,7 @@ void handler::buildTable() {
         }
         if (!found) {
             log->info(QStringLiteral("  Cette colonne n'existe pas."));
-            Stmt.text =
-                QStringLiteral("ALTER table ") + nameDB + QStringLiteral(" ADD COLUMN ") + c.definition();
+            Stmt.text = QStringLiteral("ALTER table ") + nameDB + QStringLiteral(" ADD COLUMN ") + c.definition();
             Stmt.execute();
         }
     }
@@ -107,9 +104,8 @@ void handler::buildTable() {
                 params.append(QLatin1Char(':') + c.name);
                 Stmt.setParameter(QLatin1Char(':') + c.name, c.value);
             }
-            Stmt.text = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                        names.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                        params.join(QStringLiteral(", ")) + QStringLiteral(")");
+            Stmt.text = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") + names.join(QStringLiteral(", ")) +
+                        QStringLiteral(") VALUES ( ") + params.join(QStringLiteral(", ")) + QStringLiteral(")");
             Stmt.setLogParameters(!isSecretSeedRow(row));
             Stmt.execute();
         }
