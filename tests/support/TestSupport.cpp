@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "handler/logHandler.h"
+#include "platform/SecretStore.h"
 #include "platform/ViewNavigator.h"
 
 #include <QDeadlineTimer>
@@ -12,6 +13,9 @@ void initTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    // Secrets go to the key file of the test's own storage directory, never
+    // to the desktop's Secret Service.
+    SecretStore::setBackend(SecretStore::Backend::KeyFile);
     // Screens change at once, so a test reads the new screen right after the change.
     ViewNavigator::setTransitionsEnabled(false);
 }
@@ -39,9 +43,7 @@ QString messageOf(const QString& line) {
 }
 } // namespace
 
-QStringList applicationLogLines() {
-    return readLines(logHandler::getInstance()->applicationLogPath());
-}
+QStringList applicationLogLines() { return readLines(logHandler::getInstance()->applicationLogPath()); }
 
 QStringList applicationLogMessages() {
     QStringList out;
@@ -50,9 +52,7 @@ QStringList applicationLogMessages() {
     return out;
 }
 
-QStringList applicationLogMessagesSince(int count) {
-    return applicationLogMessages().mid(count);
-}
+QStringList applicationLogMessagesSince(int count) { return applicationLogMessages().mid(count); }
 
 QStringList webServiceLogMessages() {
     QStringList out;
