@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
+#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
 #include "platform/SplashScreen.h"
@@ -12,6 +13,7 @@
 
 #include <QLocale>
 #include <QPixmap>
+#include <QScreen>
 
 namespace {
 // In force from the start until the first size style sheet replaces it.
@@ -73,6 +75,12 @@ void pointage::onPreinitialize() {
 }
 
 void pointage::onInitialize() {
+    // Its creation opens the database, builds the settings table and loads
+    // the sheet of the size class.
+    tovakSkin::getInstance();
+    // Covering the screen also where no window manager applies the request.
+    if (QScreen* screen = m_window->screen())
+        m_window->setGeometry(screen->geometry());
     m_window->showFullScreen();
     m_splash->start();
     handler::removeWsl();

@@ -1,5 +1,6 @@
 #include "comps/BottomBar.h"
 
+#include "model/tovakSkin.h"
 #include "platform/MouseEvent.h"
 #include "platform/ViewNavigator.h"
 
@@ -54,6 +55,7 @@ BottomBar::BottomBar(QWidget* parent) : QWidget(parent) {
     });
     connect(nextBtn, &QPushButton::clicked, this,
             [this] { dispatchEvent(MouseEvent(QStringLiteral("onNextClick"))); });
+    m_size = tovakSkin::getInstance()->getbuttonHeight();
     applySize();
 }
 

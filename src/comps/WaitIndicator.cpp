@@ -41,3 +41,5 @@ void WaitIndicator::initializePopUp() {
             .arg(backgroundFill.name()));
     centreOnResizeOf(activeScreen());
 }
+
+void WaitIndicator::paintEvent(QPaintEvent*) {}

@@ -22,4 +22,6 @@ public:
 
 protected:
     void initializePopUp() override;
+    // Only the rounded `background` is drawn, never the square behind it.
+    void paintEvent(QPaintEvent* event) override;
 };

@@ -1,5 +1,6 @@
 #include "comps/ptgView.h"
 
+#include "model/tovakSkin.h"
 #include "platform/ActionBar.h"
 #include "platform/ViewNavigator.h"
 
@@ -30,6 +31,8 @@ void ptgView::setSize(int size) {
 
 void ptgView::initialize() {
     View::initialize();
+    setSize(tovakSkin::getInstance()->getbuttonHeight());
+    // Shared by every screen of the navigator.
     if (navigator())
         navigator()->actionBar()->setBarHeight(m_size);
 }

@@ -41,10 +41,6 @@ void ViewNavigator::setMainNavigator(ViewNavigator* navigator) {
     s_main = navigator;
 }
 
-ScreenData ViewNavigator::dataAt(int index) const {
-    return index >= 0 && index < m_entries.size() ? m_entries.at(index).data : ScreenData();
-}
-
 void ViewNavigator::pushView(const ViewFactory& factory, const ScreenData& data) {
     if (!factory)
         return;

@@ -31,8 +31,6 @@ public:
 
     View* activeView() const { return m_active; }
     int length() const { return int(m_entries.size()); }
-    // The screen data the stack keeps for the screen at that depth (0 = first).
-    ScreenData dataAt(int index) const;
 
     ActionBar* actionBar() const { return m_actionBar; }
 
