@@ -1,6 +1,8 @@
 #include "views/pointageAccueilView.h"
 
 #include "Version.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
 
 #include <QLabel>
 
@@ -15,4 +17,7 @@ void pointageAccueilView::creationComplete() {
     constructStores();
 }
 
-void pointageAccueilView::constructStores() {}
+void pointageAccueilView::constructStores() {
+    elementHandler elements;
+    disciplineHandler disciplines;
+}

@@ -81,6 +81,18 @@ private slots:
         QCOMPARE(tovakSkin::getInstance()->loadedSheet(), QString("pointage_big"));
     }
 
+    void homeScreenBuiltTheAttendanceTables() {
+        SqlResult rows;
+        QVERIFY(sqlHandler::getInstance()->sqlConnection()->engine()->run(
+            "SELECT name FROM sqlite_master WHERE name IN ('MB_ELEMENT', 'MB_DISCIPLINE', 'mb_velemdisc') "
+            "ORDER BY name",
+            {}, &rows, nullptr));
+        QStringList names;
+        for (const SqlRow& row : rows.data)
+            names << row.text("name");
+        QCOMPARE(names, (QStringList{"MB_DISCIPLINE", "MB_ELEMENT", "mb_velemdisc"}));
+    }
+
     void staleServiceDescriptionIsGone() {
         QVERIFY(!QFile::exists(Directories::storageFile("pointage.wsdl")));
     }
