@@ -7,6 +7,8 @@ SplashScreen::SplashScreen(const QPixmap& picture, int minimumMs, QWidget* paren
     : QWidget(parent), m_picture(picture), m_minimumMs(minimumMs) {
     setObjectName(QStringLiteral("splashScreen"));
     m_timer.setSingleShot(true);
+    // Never shorter than its minimum.
+    m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, [this] {
         m_elapsed = true;
         finishIfDue();
