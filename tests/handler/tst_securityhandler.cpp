@@ -1,5 +1,10 @@
 #include "TestSupport.h"
+#include "comps/AdvancedTextInput.h"
+#include "comps/popupSecurity.h"
 #include "handler/SecurityCodeVerifier.h"
+#include "platform/PopUpManager.h"
+
+#include <QPushButton>
 #include "handler/securityHandler.h"
 #include "platform/Clock.h"
 #include "platform/PersistedStore.h"
@@ -94,6 +99,38 @@ private slots:
         QVERIFY(QFile::rename(path, path + ".bak"));
         QVERIFY(!securityHandler::isMotPasseSecurite(kPermanent));
         QVERIFY(QFile::rename(path + ".bak", path));
+    }
+
+    // The owner, listening after the pop-up's own check, reads the new verdict.
+    void popUpChecksBeforeItsOwnerReads_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("on");
+        QTest::newRow("accepted") << kPermanent << true;
+        QTest::newRow("refused") << "ZZZZZZZZZZZZ" << false;
+        QTest::newRow("malformed") << "abc" << false;
+    }
+    void popUpChecksBeforeItsOwnerReads() {
+        QFETCH(QString, typed);
+        QFETCH(bool, on);
+        securityHandler::cancelSecurite();
+        QWidget window;
+        window.resize(800, 600);
+        PopUpManager::setDefaultHost(&window);
+        window.show();
+        auto* popup = new popupSecurity(&window);
+        PopUpManager::addPopUp(popup, &window, true);
+        PopUpManager::centerPopUp(popup);
+        std::optional<bool> seen;
+        popup->addEventListener(popupSecurity::CONNEXION_CLICK, [&](Event&) {
+            seen = securityHandler::isModeSecurite();
+            PopUpManager::removePopUp(popup);
+        });
+        QTest::keyClicks(popup->mdp, typed);
+        QTest::mouseClick(popup->connexion, Qt::LeftButton);
+        QVERIFY(seen.has_value());
+        QCOMPARE(*seen, on);
+        QVERIFY(!popup->isVisible());
+        PopUpManager::setDefaultHost(nullptr);
     }
 
     void enteredTextIsNeverLogged() {
