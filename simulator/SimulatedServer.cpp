@@ -25,7 +25,9 @@ QByteArray header(const QHttpServerRequest& request, const QByteArray& name) {
     return {};
 }
 
-QString localName(const QDomNode& n) { return n.localName().isEmpty() ? n.nodeName() : n.localName(); }
+QString localName(const QDomNode& n) {
+    return n.localName().isEmpty() ? n.nodeName() : n.localName();
+}
 
 QByteArray page(const QString& title, const QString& text) {
     return QStringLiteral("<html><head><title>%1</title></head><body><h1>%1</h1><p>%2</p></body></html>")
@@ -36,7 +38,9 @@ QByteArray page(const QString& title, const QString& text) {
 
 SimulatedServer::SimulatedServer(QObject* parent) : QAbstractHttpServer(parent) {}
 
-SimulatedServer::~SimulatedServer() { stop(); }
+SimulatedServer::~SimulatedServer() {
+    stop();
+}
 
 bool SimulatedServer::loadScenario(const QString& path, QString* error) {
     if (!m_scenario.loadFile(path, error))
@@ -74,9 +78,13 @@ void SimulatedServer::stop() {
     m_hung.clear();
 }
 
-bool SimulatedServer::isListening() const { return m_tcp && m_tcp->isListening(); }
+bool SimulatedServer::isListening() const {
+    return m_tcp && m_tcp->isListening();
+}
 
-QUrl SimulatedServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+QUrl SimulatedServer::baseUrl() const {
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port));
+}
 
 QUrl SimulatedServer::descriptionUrl() const {
     QUrl url = endpointUrl();
@@ -84,9 +92,13 @@ QUrl SimulatedServer::descriptionUrl() const {
     return url;
 }
 
-QUrl SimulatedServer::endpointUrl() const { return baseUrl().resolved(QUrl(kDescriptionPath.mid(1))); }
+QUrl SimulatedServer::endpointUrl() const {
+    return baseUrl().resolved(QUrl(kDescriptionPath.mid(1)));
+}
 
-QUrl SimulatedServer::documentUrl() const { return baseUrl().resolved(QUrl(kDocumentPath.mid(1))); }
+QUrl SimulatedServer::documentUrl() const {
+    return baseUrl().resolved(QUrl(kDocumentPath.mid(1)));
+}
 
 void SimulatedServer::setBasicAuthentication(const QString& login, const QString& password) {
     m_login = login;
@@ -215,7 +227,8 @@ bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* 
             break;
         case Fault::Http500:
             respond(request, socket, 500, kHtml,
-                    page(QStringLiteral("500 Internal Server Error"), QStringLiteral("Erreur interne du serveur.")));
+                    page(QStringLiteral("500 Internal Server Error"),
+                         QStringLiteral("Erreur interne du serveur.")));
             break;
         case Fault::SoapFault:
             respond(request, socket, 500, kXml,
@@ -223,7 +236,8 @@ bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* 
             break;
         case Fault::MalformedXml:
             respond(request, socket, 200, kXml,
-                    QByteArrayLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"") + kEnvelope.toUtf8() +
+                    QByteArrayLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"") +
+                        kEnvelope.toUtf8() +
                         QByteArrayLiteral("\"><soap:Body><Reponse><a></b>&&</soap:Body>"));
             break;
         case Fault::CutAnswer: {
@@ -242,8 +256,9 @@ bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* 
             if (!SimulatorSchema::instance().operation(op))
                 return false;
             respond(request, socket, 200, kXml,
-                    soapAnswer(op, m_scenario.errorAnswer(op, fired.fault == Fault::CodeRetour1 ? QStringLiteral("1")
-                                                                                                 : QStringLiteral("2"))));
+                    soapAnswer(op, m_scenario.errorAnswer(op, fired.fault == Fault::CodeRetour1
+                                                                  ? QStringLiteral("1")
+                                                                  : QStringLiteral("2"))));
             break;
         case Fault::NotWsdl:
             respond(request, socket, 200, kHtml,
@@ -266,8 +281,8 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     Request record;
     record.path = request.url().path();
     record.query = request.url().query(QUrl::FullyEncoded);
-    record.method = QString::fromLatin1(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(
-        static_cast<int>(request.method())));
+    record.method = QString::fromLatin1(
+        QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(static_cast<int>(request.method())));
     record.headers = request.headers();
     record.contentType = header(request, "Content-Type");
     record.soapAction = header(request, "SOAPAction");
@@ -276,8 +291,9 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
 
     const bool isService = record.path == kDescriptionPath;
     const bool isDocument = record.path == kDocumentPath;
-    const bool wantsDescription = isService && request.method() == QHttpServerRequest::Method::Get &&
-                                  request.url().query().compare(QStringLiteral("wsdl"), Qt::CaseInsensitive) == 0;
+    const bool wantsDescription =
+        isService && request.method() == QHttpServerRequest::Method::Get &&
+        request.url().query().compare(QStringLiteral("wsdl"), Qt::CaseInsensitive) == 0;
     QDomDocument envelope;
     QDomElement wrapper;
     if (wantsDescription) {
@@ -356,7 +372,8 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     }
 
     if (!isService || request.method() != QHttpServerRequest::Method::Post) {
-        respond(request, socket, 404, kHtml, page(QStringLiteral("404 Not Found"), record.path.toHtmlEscaped()));
+        respond(request, socket, 404, kHtml,
+                page(QStringLiteral("404 Not Found"), record.path.toHtmlEscaped()));
         return done();
     }
 
@@ -370,7 +387,8 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
     }
     if (record.target.isEmpty()) {
         respond(request, socket, 500, kXml,
-                soapFault(QStringLiteral("Client"), QStringLiteral("Requête SOAP illisible ou opération inconnue")));
+                soapFault(QStringLiteral("Client"),
+                          QStringLiteral("Requête SOAP illisible ou opération inconnue")));
         return done();
     }
     const SimulatorSchema::Operation* op = schema.operation(record.target);
@@ -402,5 +420,6 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
 }
 
 void SimulatedServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
-    respond(request, socket, 404, kHtml, page(QStringLiteral("404 Not Found"), request.url().path().toHtmlEscaped()));
+    respond(request, socket, 404, kHtml,
+            page(QStringLiteral("404 Not Found"), request.url().path().toHtmlEscaped()));
 }

@@ -22,7 +22,8 @@ class QTcpSocket;
 class SimulatedServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    static inline const QString kDescriptionPath = QStringLiteral("/cgi-bin/ws.exe/cgi-bin/kal_pointages.exe");
+    static inline const QString kDescriptionPath =
+        QStringLiteral("/cgi-bin/ws.exe/cgi-bin/kal_pointages.exe");
     static inline const QString kDocumentPath = QStringLiteral("/cgi-bin/document.exe");
     // Fault targets besides the operation names.
     static inline const QString kDescription = QStringLiteral("wsdl");
@@ -115,8 +116,9 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
-    void respond(const QHttpServerRequest& request, QTcpSocket* socket, int status, const QByteArray& contentType,
-                 const QByteArray& body, const QList<QPair<QByteArray, QByteArray>>& extra = {});
+    void respond(const QHttpServerRequest& request, QTcpSocket* socket, int status,
+                 const QByteArray& contentType, const QByteArray& body,
+                 const QList<QPair<QByteArray, QByteArray>>& extra = {});
     bool applyFault(const QHttpServerRequest& request, QTcpSocket* socket, const Request& record,
                     const std::function<QByteArray()>& realAnswer);
     QByteArray soapAnswer(const QString& operation, const QJsonObject& answer) const;

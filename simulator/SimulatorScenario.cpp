@@ -8,8 +8,8 @@
 
 namespace {
 const QString kJour = QStringLiteral("Jour");
-const QStringList kOrganisation = {"CodeStr",    "LibelleStr",    "CodeGroupe", "LibelleGroupe",
-                                   "CodeEcole",  "LibelleEcole",  "CodeNiveau", "LibelleNiveau",
+const QStringList kOrganisation = {"CodeStr",    "LibelleStr",   "CodeGroupe", "LibelleGroupe",
+                                   "CodeEcole",  "LibelleEcole", "CodeNiveau", "LibelleNiveau",
                                    "CodeClasse", "LibelleClasse"};
 constexpr int kDefaultPageSize = 50;
 constexpr int kLongestPeriod = 400;
@@ -105,7 +105,8 @@ bool SimulatorScenario::load(const QJsonObject& scenario, QString* error) {
                 return fail(QStringLiteral("an activity of %1 has no CodeActi").arg(codePers));
             fill(activity.fields, QStringLiteral("CodeActiEdi"), codeActi);
             for (const bool discipline : {false, true}) {
-                const QString listKey = discipline ? QStringLiteral("ListeDisciplines") : QStringLiteral("ListeElements");
+                const QString listKey =
+                    discipline ? QStringLiteral("ListeDisciplines") : QStringLiteral("ListeElements");
                 for (const QJsonValue& sv : as.value(listKey).toArray()) {
                     const QJsonObject ss = sv.toObject();
                     Sub sub;
@@ -115,7 +116,8 @@ bool SimulatorScenario::load(const QJsonObject& scenario, QString* error) {
                     sub.fields.insert(QStringLiteral("CodeActi"), codeActi);
                     const QString code = discipline ? str(ss, "CodeDiscipline") : str(ss, "CodeElement");
                     if (code.isEmpty())
-                        return fail(QStringLiteral("a sub-item of %1/%2 has no code").arg(codePers, codeActi));
+                        return fail(
+                            QStringLiteral("a sub-item of %1/%2 has no code").arg(codePers, codeActi));
                     for (const QJsonValue& pv : ss.value(QStringLiteral("ListePointages")).toArray()) {
                         const QJsonObject ps = pv.toObject();
                         QStringList dayTexts;
@@ -292,7 +294,8 @@ QJsonArray SimulatorScenario::criterionValues(const QJsonObject& criterion) cons
 }
 
 QJsonObject SimulatorScenario::errorAnswer(const QString& operation, const QString& code) const {
-    const QString label = code == QLatin1String("1") ? QStringLiteral("Connexion à la base de données impossible")
+    const QString label = code == QLatin1String("1")
+                              ? QStringLiteral("Connexion à la base de données impossible")
                           : code == QLatin1String("2") ? QStringLiteral("Code tablette inconnu")
                                                        : QStringLiteral("Erreur");
     if (operation == QLatin1String("TraitePointages"))
@@ -469,14 +472,15 @@ QJsonObject SimulatorScenario::mobileRestrictionDate(const QJsonObject& request)
     for (auto it = totals.begin(); it != totals.end(); ++it) {
         const auto& [day, value, label] = it.key();
         const QJsonObject k = known.value(value);
-        out.append(QJsonObject{{"CodeCri", code},
-                               {"CodeRestri", value},
-                               {"CodeRestriEdi", k.contains("CodeRestriEdi") ? k.value("CodeRestriEdi") : value},
-                               {"LibelleRestri", label},
-                               {"TypePtg", k.value("TypePtg").toString()},
-                               {"ordre", k.value("ordre").toInt()},
-                               {"DateSel", day.toString(Qt::ISODate)},
-                               {"total", it.value()}});
+        out.append(
+            QJsonObject{{"CodeCri", code},
+                        {"CodeRestri", value},
+                        {"CodeRestriEdi", k.contains("CodeRestriEdi") ? k.value("CodeRestriEdi") : value},
+                        {"LibelleRestri", label},
+                        {"TypePtg", k.value("TypePtg").toString()},
+                        {"ordre", k.value("ordre").toInt()},
+                        {"DateSel", day.toString(Qt::ISODate)},
+                        {"total", it.value()}});
     }
     return QJsonObject{{"ListeRestrictionsDate", out}, {"Erreurs", ok()}};
 }
@@ -514,7 +518,8 @@ QJsonObject SimulatorScenario::traitePointages(const QJsonObject& request) const
                 break;
             if (str(rule, "NumeroIndividu") != person)
                 continue;
-            if (rule.contains(QStringLiteral("CodeActivite")) && str(rule, "CodeActivite") != str(p, "CodeActivite"))
+            if (rule.contains(QStringLiteral("CodeActivite")) &&
+                str(rule, "CodeActivite") != str(p, "CodeActivite"))
                 continue;
             why = str(rule, "LibelleErreur");
             if (why.isEmpty())
@@ -535,7 +540,8 @@ QJsonObject SimulatorScenario::traitePointages(const QJsonObject& request) const
                 if (str(a.fields, "CodeActi") != str(p, "CodeActivite"))
                     continue;
                 error.insert(QStringLiteral("LibelleActivite"), str(a.fields, "LibelleActi"));
-                const QString sub = str(p, "CodeDiscipline").isEmpty() ? str(p, "CodeElement") : str(p, "CodeDiscipline");
+                const QString sub =
+                    str(p, "CodeDiscipline").isEmpty() ? str(p, "CodeElement") : str(p, "CodeDiscipline");
                 for (const Sub& s : a.subs)
                     if (str(s.fields, s.discipline ? "CodeDiscipline" : "CodeElement") == sub)
                         error.insert(QStringLiteral("LibelleElement"),
@@ -573,7 +579,10 @@ bool SimulatorScenario::documentRequested(const QUrlQuery& form, const QString& 
     if (sup.contains(QStringLiteral("ComplementUrlRecupDoc")))
         return query == str(sup, "ComplementUrlRecupDoc");
     const QString base = str(m_version, "baseRetour");
-    auto field = [&](const char* name) { return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded); };
-    return field("Connexion") == base && field("base") == base && field("schemaDos") == str(m_version, "schemaDos") &&
-           field("Dossier") == str(sup, "DosGED") && field("Piece") == str(sup, "NumDocGED");
+    auto field = [&](const char* name) {
+        return form.queryItemValue(QLatin1String(name), QUrl::FullyDecoded);
+    };
+    return field("Connexion") == base && field("base") == base &&
+           field("schemaDos") == str(m_version, "schemaDos") && field("Dossier") == str(sup, "DosGED") &&
+           field("Piece") == str(sup, "NumDocGED");
 }

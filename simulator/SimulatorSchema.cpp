@@ -16,21 +16,27 @@ QList<Field> typed(const QString& type, const QStringList& names) {
         out.append({n, type});
     return out;
 }
-QList<Field> strings(const QStringList& names) { return typed(QStringLiteral("string"), names); }
-QList<Field> ints(const QStringList& names) { return typed(QStringLiteral("int"), names); }
-Field one(const QString& name, const QString& type) { return {name, type}; }
+QList<Field> strings(const QStringList& names) {
+    return typed(QStringLiteral("string"), names);
+}
+QList<Field> ints(const QStringList& names) {
+    return typed(QStringLiteral("int"), names);
+}
+Field one(const QString& name, const QString& type) {
+    return {name, type};
+}
 
-const QStringList kOrganisation = {"CodeStr",     "LibelleStr",    "CodeGroupe",  "LibelleGroupe",
-                                   "CodeEcole",   "LibelleEcole",  "CodeNiveau",  "LibelleNiveau",
-                                   "CodeClasse",  "LibelleClasse"};
+const QStringList kOrganisation = {"CodeStr",    "LibelleStr",   "CodeGroupe", "LibelleGroupe",
+                                   "CodeEcole",  "LibelleEcole", "CodeNiveau", "LibelleNiveau",
+                                   "CodeClasse", "LibelleClasse"};
 
 const QString kXsd = QStringLiteral("http://www.w3.org/2001/XMLSchema");
 const QString kWsdl = QStringLiteral("http://schemas.xmlsoap.org/wsdl/");
 const QString kSoap = QStringLiteral("http://schemas.xmlsoap.org/wsdl/soap/");
 
 QString xsdType(const QString& type) {
-    return type == QLatin1String("dateTime") || type == QLatin1String("string") || type == QLatin1String("int") ||
-                   type == QLatin1String("double")
+    return type == QLatin1String("dateTime") || type == QLatin1String("string") ||
+                   type == QLatin1String("int") || type == QLatin1String("double")
                ? QStringLiteral("s:") + type
                : QStringLiteral("tns:") + type;
 }
@@ -67,20 +73,21 @@ SimulatorSchema::SimulatorSchema() {
     record("MobileParametreRequest", strings({"CodeTab"}));
     record("mbStructureInfosComp", strings({"Code", "Libelle"}) + ints({"OrderInfo"}));
     list("ListStructureInfosComp", "mbStructureInfosComp");
-    record("mbRestrCritere", strings({"CodeCri", "CodeRestri", "CodeRestriEdi", "LibelleRestri", "TypePtg"}) +
-                                 ints({"ordre"}));
+    record("mbRestrCritere",
+           strings({"CodeCri", "CodeRestri", "CodeRestriEdi", "LibelleRestri", "TypePtg"}) + ints({"ordre"}));
     list("listeRestri", "mbRestrCritere");
     record("mbRestrCritereDate",
            strings({"CodeCri", "CodeRestri", "CodeRestriEdi", "LibelleRestri", "TypePtg"}) + ints({"ordre"}) +
                QList<Field>{one("DateSel", "dateTime"), one("total", "int")});
     list("ListeRestrictionsDate", "mbRestrCritereDate");
-    record("mbCritere", strings({"CodeCritere", "Libelle", "SelectCode", "SelectLibelle", "Unic", "Unique"}) +
-                            ints({"ordre"}) +
-                            QList<Field>{one("listeRestri", "listeRestri"),
-                                         one("Restrictions", "ListeRestrictionsDate")});
+    record("mbCritere",
+           strings({"CodeCritere", "Libelle", "SelectCode", "SelectLibelle", "Unic", "Unique"}) +
+               ints({"ordre"}) +
+               QList<Field>{one("listeRestri", "listeRestri"), one("Restrictions", "ListeRestrictionsDate")});
     list("ListeCriteres", "mbCritere");
     record("MobileParametreResponse",
-           strings({"CodeTab", "LibelleUtilisateur", "TypePtg", "TypeDechar", "DureePeriode", "AffichageCritere"}) +
+           strings({"CodeTab", "LibelleUtilisateur", "TypePtg", "TypeDechar", "DureePeriode",
+                    "AffichageCritere"}) +
                typed("double", {"HauteurLigne", "HauteurPolice", "DecallageCharg"}) +
                QList<Field>{one("ListStructureInfosComp", "ListStructureInfosComp"),
                             one("Erreurs", "mbPointageErreur"), one("ListeCriteres", "ListeCriteres")});
@@ -107,12 +114,12 @@ SimulatorSchema::SimulatorSchema() {
                      "Lsheudeb2", "Lsheufin2", "Lsheudeb3", "Lsheufin3"}) +
                typed("dateTime", {"DateCharg", "DatePtg", "DateDecharg"}) + strings(kOrganisation));
     list("ListePointage", "mbPointage");
-    record("mbElement",
-           strings({"CodePers", "CodeActi", "CodeElement", "CodeElementEdi", "LibelleElem", "TypePtg", "PtgAuto"}) +
-               ints({"ordre"}) + QList<Field>{one("ListePointages", "ListePointage")});
+    record("mbElement", strings({"CodePers", "CodeActi", "CodeElement", "CodeElementEdi", "LibelleElem",
+                                 "TypePtg", "PtgAuto"}) +
+                            ints({"ordre"}) + QList<Field>{one("ListePointages", "ListePointage")});
     list("ListeElement", "mbElement");
-    record("mbDiscipline", strings({"CodePers", "CodeActi", "CodeDiscipline", "CodeDisciplineEdi", "LibelleDisc",
-                                    "TypePtg", "PtgAuto"}) +
+    record("mbDiscipline", strings({"CodePers", "CodeActi", "CodeDiscipline", "CodeDisciplineEdi",
+                                    "LibelleDisc", "TypePtg", "PtgAuto"}) +
                                ints({"ordre"}) + QList<Field>{one("ListePointages", "ListePointage")});
     list("ListeDiscipline", "mbDiscipline");
     record("mbActivite", strings({"CodePers", "CodeActi", "CodeActiEdi", "LibelleActi"}) +
@@ -122,10 +129,10 @@ SimulatorSchema::SimulatorSchema() {
                              QList<Field>{one("ListeElements", "ListeElement"),
                                           one("ListeDisciplines", "ListeDiscipline")});
     list("ListeActivite", "mbActivite");
-    record("mbPersonne", strings({"CodePers", "Nom", "Prenom", "Sexe", "Age", "NumDossier", "TypeIns",
-                                  "Observation", "Observation2", "RentreSeul", "TelPortable", "Pai", "DroitImage",
-                                  "Handicape"}) +
-                             QList<Field>{one("ListeActivites", "ListeActivite")});
+    record("mbPersonne",
+           strings({"CodePers", "Nom", "Prenom", "Sexe", "Age", "NumDossier", "TypeIns", "Observation",
+                    "Observation2", "RentreSeul", "TelPortable", "Pai", "DroitImage", "Handicape"}) +
+               QList<Field>{one("ListeActivites", "ListeActivite")});
     list("ListePersonne", "mbPersonne");
     record("MobilePersonneResponse",
            QList<Field>{one("ListePersonnes", "ListePersonne"), one("Erreurs", "mbPointageErreur")});
@@ -145,29 +152,32 @@ SimulatorSchema::SimulatorSchema() {
     record("MobileRestrictionDateRequest", strings({"CodeTab", "CodeCri"}) +
                                                typed("dateTime", {"DateDebut", "DateFin"}) +
                                                QList<Field>{one("CritereParent", "ListeCriteres")});
-    record("MobileRestrictionDateResponse", QList<Field>{one("ListeRestrictionsDate", "ListeRestrictionsDate"),
-                                                         one("Erreurs", "mbPointageErreur")});
+    record("MobileRestrictionDateResponse",
+           QList<Field>{one("ListeRestrictionsDate", "ListeRestrictionsDate"),
+                        one("Erreurs", "mbPointageErreur")});
 
     // Day totals.
     record("TotalJourRequest", strings({"CodeTab"}) + typed("dateTime", {"DateDebut", "DateFin"}) +
                                    QList<Field>{one("CritereParent", "ListeCriteres")});
     record("mbDate", QList<Field>{one("aDate", "dateTime"), one("total", "int")});
     list("ListeDate", "mbDate");
-    record("TotalJourResponse", QList<Field>{one("ListeDates", "ListeDate"), one("Erreurs", "mbPointageErreur")});
+    record("TotalJourResponse",
+           QList<Field>{one("ListeDates", "ListeDate"), one("Erreurs", "mbPointageErreur")});
 
     // Unloading.
-    record("Pointage", QList<Field>{one("DatePointage", "string"), one("DateComplete", "dateTime")} +
-                           strings({"HeurePointage", "NumeroIndividu", "TypeIndividu", "CodeBarre",
-                                    "NumeroInscription", "CodeActivite", "CodeActiviteUtilisateur", "CodeElement",
-                                    "CodeElementutilisateur", "CodeDiscipline", "CodeDisciplineutilisateur"}) +
-                           ints({"CodeCreneau"}) + strings({"CodeIndividuCVQ", "NombreUnitesDixMiliemes"}) +
-                           ints({"HeureDebut", "HeureFin"}) +
-                           strings({"IdentifiantPointage", "IndicPresenceAbsence", "CodeTarif"}));
+    record("Pointage",
+           QList<Field>{one("DatePointage", "string"), one("DateComplete", "dateTime")} +
+               strings({"HeurePointage", "NumeroIndividu", "TypeIndividu", "CodeBarre", "NumeroInscription",
+                        "CodeActivite", "CodeActiviteUtilisateur", "CodeElement", "CodeElementutilisateur",
+                        "CodeDiscipline", "CodeDisciplineutilisateur"}) +
+               ints({"CodeCreneau"}) + strings({"CodeIndividuCVQ", "NombreUnitesDixMiliemes"}) +
+               ints({"HeureDebut", "HeureFin"}) +
+               strings({"IdentifiantPointage", "IndicPresenceAbsence", "CodeTarif"}));
     list("ArrayOfPointage", "Pointage");
     record("TraitePointagesRequest", strings({"Origine"}) + QList<Field>{one("Pointage", "ArrayOfPointage")});
-    record("ErreursTraitementPointages", strings({"DatePointage", "HeurePointage", "NomIndividu", "PrenomIndividu",
-                                                  "NumeroDossier", "LibelleElement", "LibelleActivite",
-                                                  "LibelleErreur"}));
+    record("ErreursTraitementPointages",
+           strings({"DatePointage", "HeurePointage", "NomIndividu", "PrenomIndividu", "NumeroDossier",
+                    "LibelleElement", "LibelleActivite", "LibelleErreur"}));
     list("ArrayOfErreursTraitementPointages", "ErreursTraitementPointages");
     record("TraitePointagesResponse",
            strings({"CodeRetour", "LibelleErreur"}) + ints({"NombrePointagesTraites"}) +
@@ -277,9 +287,11 @@ QByteArray SimulatorSchema::wsdl(const QUrl& endpoint) const {
         w.writeStartElement(kWsdl, QStringLiteral("operation"));
         w.writeAttribute(QStringLiteral("name"), op.name);
         w.writeEmptyElement(kWsdl, QStringLiteral("input"));
-        w.writeAttribute(QStringLiteral("message"), QStringLiteral("tns:") + op.name + QStringLiteral("SoapIn"));
+        w.writeAttribute(QStringLiteral("message"),
+                         QStringLiteral("tns:") + op.name + QStringLiteral("SoapIn"));
         w.writeEmptyElement(kWsdl, QStringLiteral("output"));
-        w.writeAttribute(QStringLiteral("message"), QStringLiteral("tns:") + op.name + QStringLiteral("SoapOut"));
+        w.writeAttribute(QStringLiteral("message"),
+                         QStringLiteral("tns:") + op.name + QStringLiteral("SoapOut"));
         w.writeEndElement();
     }
     w.writeEndElement();

@@ -57,8 +57,14 @@ public:
 
 private:
     SimulatorSchema();
-    void record(const QString& name, const QList<Field>& fields) { m_records.insert(name, fields); m_order << name; }
-    void list(const QString& name, const QString& item) { m_listItems.insert(name, item); m_order << name; }
+    void record(const QString& name, const QList<Field>& fields) {
+        m_records.insert(name, fields);
+        m_order << name;
+    }
+    void list(const QString& name, const QString& item) {
+        m_listItems.insert(name, item);
+        m_order << name;
+    }
 
     QHash<QString, QList<Field>> m_records;
     QHash<QString, QString> m_listItems;

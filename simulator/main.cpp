@@ -11,9 +11,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("pointage-simserver"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Simulated intranet server of the attendance application."));
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated intranet server of the attendance application."));
     parser.addHelpOption();
-    const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("Port on 127.0.0.1; 0 picks a free one."),
                                         QStringLiteral("PORT"), QStringLiteral("0"));
     const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("JSON scenario file."),
                                             QStringLiteral("FILE"));

@@ -19,7 +19,8 @@ bool SameOriginRedirects::sameOrigin(const QUrl& a, const QUrl& b) {
 }
 
 void SameOriginRedirects::apply(QNetworkRequest& request) {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::UserVerifiedRedirectPolicy);
     request.setMaximumRedirectsAllowed(kMostRedirects);
 }
 
@@ -36,4 +37,6 @@ void SameOriginRedirects::watch(QNetworkReply* reply) {
     });
 }
 
-QUrl SameOriginRedirects::refusedTarget(const QNetworkReply* reply) { return reply->property(kRefused).toUrl(); }
+QUrl SameOriginRedirects::refusedTarget(const QNetworkReply* reply) {
+    return reply->property(kRefused).toUrl();
+}

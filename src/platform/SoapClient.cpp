@@ -27,11 +27,18 @@ const QString kDebug = QStringLiteral("DEBUG");
 const QString kWarning = QStringLiteral("WARN");
 const QString kError = QStringLiteral("ERROR");
 
-void trace(const QString& level, const QString& message) { logHandler::getInstance()->wbs(level, message); }
+void trace(const QString& level, const QString& message) {
+    logHandler::getInstance()->wbs(level, message);
+}
 
-QString originOf(const QUrl& url) { return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo).toString(); }
+QString originOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
 
-bool named(const QByteArray& a, const char* b) { return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0; }
+bool named(const QByteArray& a, const char* b) {
+    return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0;
+}
 
 QHash<QString, QString> prefixesOf(const QByteArray& body) {
     QHash<QString, QString> out;
@@ -48,9 +55,13 @@ QHash<QString, QString> prefixesOf(const QByteArray& body) {
 
 SoapClient::SoapClient() = default;
 
-SoapClient::~SoapClient() { cancelAll(); }
+SoapClient::~SoapClient() {
+    cancelAll();
+}
 
-void SoapClient::setRequestTimeoutOverride(int milliseconds) { s_timeoutOverrideMs = std::max(0, milliseconds); }
+void SoapClient::setRequestTimeoutOverride(int milliseconds) {
+    s_timeoutOverrideMs = std::max(0, milliseconds);
+}
 
 int SoapClient::effectiveTimeoutMs() const {
     if (s_timeoutOverrideMs > 0)
@@ -59,7 +70,8 @@ int SoapClient::effectiveTimeoutMs() const {
 }
 
 bool SoapClient::withholdsAuthorization() const {
-    return !m_authorizationOrigin.isEmpty() && !SameOriginRedirects::sameOrigin(m_endpoint, m_authorizationOrigin);
+    return !m_authorizationOrigin.isEmpty() &&
+           !SameOriginRedirects::sameOrigin(m_endpoint, m_authorizationOrigin);
 }
 
 QNetworkAccessManager* SoapClient::network() {
@@ -123,7 +135,8 @@ void SoapClient::finishLoad(std::shared_ptr<const WsdlDescription> description, 
     const std::weak_ptr<void> life = lifeToken();
     if (!description) {
         m_waiting.clear();
-        SoapFaultEvent fault(SoapFaultEvent::Kind::Description, QString(), 0, QStringLiteral("Client.Description"),
+        SoapFaultEvent fault(SoapFaultEvent::Kind::Description, QString(), 0,
+                             QStringLiteral("Client.Description"),
                              QStringLiteral("description du service inutilisable : ") + error);
         trace(kError, QStringLiteral("Erreur : ") + fault.toString());
         dispatchGuarded(fault);
@@ -167,17 +180,20 @@ quint64 SoapClient::enqueue(Call c) {
     else if (m_loading)
         m_waiting.append(std::move(c));
     else
-        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, id, QStringLiteral("Client.NoDescription"),
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, id,
+                   QStringLiteral("Client.NoDescription"),
                    QStringLiteral("aucune description du service n'est chargée"));
     return id;
 }
 
-void SoapClient::faultLater(int kind, const QString& operation, quint64 id, const QString& code, const QString& text) {
+void SoapClient::faultLater(int kind, const QString& operation, quint64 id, const QString& code,
+                            const QString& text) {
     QMetaObject::invokeMethod(
         this,
         [this, kind, operation, id, code, text] {
             SoapFaultEvent fault(static_cast<SoapFaultEvent::Kind>(kind), operation, id, code, text);
-            trace(kError, QStringLiteral("Erreur %1 (n°%2) : %3").arg(operation).arg(id).arg(fault.toString()));
+            trace(kError,
+                  QStringLiteral("Erreur %1 (n°%2) : %3").arg(operation).arg(id).arg(fault.toString()));
             dispatchGuarded(fault);
         },
         Qt::QueuedConnection);
@@ -186,12 +202,14 @@ void SoapClient::faultLater(int kind, const QString& operation, quint64 id, cons
 void SoapClient::send(Call c) {
     const WsdlDescription::Operation* op = m_description->operation(c.operation);
     if (!op) {
-        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id, QStringLiteral("Client.NoSuchOperation"),
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id,
+                   QStringLiteral("Client.NoSuchOperation"),
                    QStringLiteral("opération inconnue du service : ") + c.operation);
         return;
     }
     if (!op->isDocumentLiteral()) {
-        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id, QStringLiteral("Client.Unsupported"),
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id,
+                   QStringLiteral("Client.Unsupported"),
                    QStringLiteral("opération %1 non prise en charge (style %2, %3)")
                        .arg(c.operation, op->style, op->inputUse));
         return;
@@ -221,11 +239,13 @@ void SoapClient::send(Call c) {
     request.setRawHeader(QByteArrayLiteral("SOAPAction"), action);
     lines << headerLine("SOAPAction", action);
 
-    trace(kInfo, QStringLiteral("Appel %1 (n°%2) : POST %3").arg(c.operation).arg(c.id).arg(m_endpoint.toString()));
+    trace(kInfo,
+          QStringLiteral("Appel %1 (n°%2) : POST %3").arg(c.operation).arg(c.id).arg(m_endpoint.toString()));
     if (withhold)
-        trace(kWarning, QStringLiteral("En-tête Authorization non envoyé : le service (%1) n'est pas à l'adresse de "
-                                       "l'intranet (%2)")
-                            .arg(originOf(m_endpoint), originOf(m_authorizationOrigin)));
+        trace(kWarning,
+              QStringLiteral("En-tête Authorization non envoyé : le service (%1) n'est pas à l'adresse de "
+                             "l'intranet (%2)")
+                  .arg(originOf(m_endpoint), originOf(m_authorizationOrigin)));
     trace(kDebug, QStringLiteral("En-têtes : ") + lines.join(QStringLiteral(", ")));
     trace(kDebug, QStringLiteral("Requête %1 : %2").arg(c.operation, QString::fromUtf8(body)));
 
@@ -330,7 +350,10 @@ void SoapClient::finished(quint64 id) {
     }
     if (!parsed) {
         fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("Client.BadAnswer"),
-              QStringLiteral("réponse illisible (ligne %1, colonne %2) : %3").arg(line).arg(column).arg(parseError));
+              QStringLiteral("réponse illisible (ligne %1, colonne %2) : %3")
+                  .arg(line)
+                  .arg(column)
+                  .arg(parseError));
         return;
     }
     const QDomElement content = SoapEnvelope::bodyContent(document);

@@ -71,7 +71,9 @@ public:
     static void setRequestTimeoutOverride(int milliseconds);
     int effectiveTimeoutMs() const;
 
-    void setResultFormat(const QString& operation, ResultFormat format) { m_formats.insert(operation, format); }
+    void setResultFormat(const QString& operation, ResultFormat format) {
+        m_formats.insert(operation, format);
+    }
     ResultFormat resultFormat(const QString& operation) const {
         return m_formats.value(operation, ResultFormat::Object);
     }

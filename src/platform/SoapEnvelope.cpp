@@ -38,7 +38,7 @@ QVariantMap mapOf(const QVariant& v) {
 
 class Writer {
 public:
-    Writer(QXmlStreamWriter& w, const XmlSchema& schema, const QString& tns) : m_w(w), m_schema(schema), m_tns(tns) {}
+    Writer(QXmlStreamWriter& w, const XmlSchema& schema) : m_w(w), m_schema(schema) {}
 
     void value(const XmlName& element, const XmlName& type, const QVariant& v) {
         if (!v.isValid())
@@ -91,7 +91,7 @@ public:
         if (isMapValue(v)) {
             const QVariantMap map = mapOf(v);
             for (auto it = map.begin(); it != map.end(); ++it) {
-                const XmlName child{element.ns.isEmpty() ? QString() : element.ns, it.key()};
+                const XmlName child{element.ns, it.key()};
                 if (isListValue(*it)) {
                     for (const QVariant& each : it->toList())
                         value(child, {}, each);
@@ -108,7 +108,6 @@ public:
 private:
     QXmlStreamWriter& m_w;
     const XmlSchema& m_schema;
-    QString m_tns;
 };
 } // namespace
 
@@ -142,8 +141,9 @@ QString SoapEnvelope::simpleText(const QVariant& v, const QString& xsdType) {
     }
 }
 
-QByteArray SoapEnvelope::request(const WsdlDescription& description, const WsdlDescription::Operation& operation,
-                                 const QVariantList& positional, const QVariantMap& named) {
+QByteArray SoapEnvelope::request(const WsdlDescription& description,
+                                 const WsdlDescription::Operation& operation, const QVariantList& positional,
+                                 const QVariantMap& named) {
     const XmlSchema& schema = description.schema();
     const XmlSchema::Particle* wrapper = schema.element(operation.inputElement);
     const XmlName wrapperType = wrapper ? wrapper->type : XmlName();
@@ -165,7 +165,7 @@ QByteArray SoapEnvelope::request(const WsdlDescription& description, const WsdlD
         w.writeNamespace(operation.inputElement.ns, QStringLiteral("tns"));
     w.writeStartElement(kEnvelope, QStringLiteral("Envelope"));
     w.writeStartElement(kEnvelope, QStringLiteral("Body"));
-    Writer writer(w, schema, description.targetNamespace());
+    Writer writer(w, schema);
     w.writeStartElement(operation.inputElement.ns, operation.inputElement.local);
     if (schema.complexType(wrapperType)) {
         writer.content(operation.inputElement, wrapperType, arguments);
@@ -189,7 +189,8 @@ bool SoapEnvelope::isEnvelope(const QDomDocument& answer) {
 QDomElement SoapEnvelope::bodyContent(const QDomDocument& answer) {
     if (!isEnvelope(answer))
         return {};
-    for (QDomElement e = answer.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+    for (QDomElement e = answer.documentElement().firstChildElement(); !e.isNull();
+         e = e.nextSiblingElement())
         if (e.namespaceURI() == kEnvelope && XmlElements::localName(e) == QLatin1String("Body"))
             return e.firstChildElement();
     return {};
@@ -198,7 +199,8 @@ QDomElement SoapEnvelope::bodyContent(const QDomDocument& answer) {
 SoapEnvelope::Fault SoapEnvelope::fault(const QDomDocument& answer) {
     Fault f;
     const QDomElement content = bodyContent(answer);
-    if (content.isNull() || content.namespaceURI() != kEnvelope || XmlElements::localName(content) != QLatin1String("Fault"))
+    if (content.isNull() || content.namespaceURI() != kEnvelope ||
+        XmlElements::localName(content) != QLatin1String("Fault"))
         return f;
     f.present = true;
     f.code = XmlElements::childText(content, QStringLiteral("faultcode")).trimmed();

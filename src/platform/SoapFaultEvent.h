@@ -27,8 +27,9 @@ public:
 
     std::unique_ptr<Event> clone() const override { return std::make_unique<SoapFaultEvent>(*this); }
     QString toString() const override {
-        return QStringLiteral("[FaultEvent fault=[RPC Fault faultString=\"%1\" faultCode=\"%2\" faultDetail=\"%3\"] "
-                              "operation=\"%4\" httpStatus=%5 type=\"%6\"]")
+        return QStringLiteral(
+                   "[FaultEvent fault=[RPC Fault faultString=\"%1\" faultCode=\"%2\" faultDetail=\"%3\"] "
+                   "operation=\"%4\" httpStatus=%5 type=\"%6\"]")
             .arg(text(), m_faultCode, m_faultDetail, m_operation)
             .arg(m_httpStatus)
             .arg(type());

@@ -17,7 +17,8 @@ public:
 
     std::unique_ptr<Event> clone() const override { return std::make_unique<SoapLoadEvent>(*this); }
     QString toString() const override {
-        return QStringLiteral("[LoadEvent endpoint=\"%1\" type=\"%2\"]").arg(m_description->endpoint().toString(), type());
+        return QStringLiteral("[LoadEvent endpoint=\"%1\" type=\"%2\"]")
+            .arg(m_description->endpoint().toString(), type());
     }
 
 private:

@@ -19,7 +19,9 @@ bool SoapNode::isNil() const {
     return nil == QLatin1String("true") || nil == QLatin1String("1");
 }
 
-QString SoapNode::name() const { return XmlElements::localName(m_element); }
+QString SoapNode::name() const {
+    return XmlElements::localName(m_element);
+}
 
 XmlName SoapNode::type() const {
     const QString declared = m_element.attributeNS(kXsi, QStringLiteral("type"));

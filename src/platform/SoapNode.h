@@ -70,7 +70,9 @@ public:
             return *p;
         return std::nullopt;
     }
-    template <class T> std::optional<T> as(const QString& field) const { return child(field).template as<T>(); }
+    template <class T> std::optional<T> as(const QString& field) const {
+        return child(field).template as<T>();
+    }
     // Items that decode to T; others are left out.
     template <class T> QList<T> list(const QString& field) const { return only<T>(decodeList(field)); }
     template <class T> QList<T> items() const { return only<T>(decodeItems()); }

@@ -13,7 +13,9 @@ void SoapTypeRegistry::registerList(const QString& ns, const QString& typeName) 
     m_entries.insert({ns, typeName}, Entry{true, {}});
 }
 
-void SoapTypeRegistry::unregisterType(const QString& ns, const QString& typeName) { m_entries.remove({ns, typeName}); }
+void SoapTypeRegistry::unregisterType(const QString& ns, const QString& typeName) {
+    m_entries.remove({ns, typeName});
+}
 
 const SoapTypeRegistry::Entry* SoapTypeRegistry::find(const XmlName& type) const {
     const auto it = m_entries.constFind(type);

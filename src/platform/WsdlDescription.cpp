@@ -58,7 +58,10 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
     QString parseError;
     int line = 0, column = 0;
     if (!doc.setContent(text, false, &parseError, &line, &column))
-        return fail(QStringLiteral("description illisible (ligne %1, colonne %2) : %3").arg(line).arg(column).arg(parseError));
+        return fail(QStringLiteral("description illisible (ligne %1, colonne %2) : %3")
+                        .arg(line)
+                        .arg(column)
+                        .arg(parseError));
     const QDomElement root = doc.documentElement();
     if (!is(root, kWsdl, "definitions"))
         return fail(QStringLiteral("le document n'est pas une description WSDL (élément racine %1)")
@@ -91,10 +94,11 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
         for (const QDomElement& op : childrenOf(pt, kWsdl, "operation")) {
             const QDomElement in = firstOf(op, kWsdl, "input");
             const QDomElement out = firstOf(op, kWsdl, "output");
-            ops.append({op.attribute(QStringLiteral("name")),
-                        in.isNull() ? XmlName() : XmlElements::resolve(in, in.attribute(QStringLiteral("message"))),
-                        out.isNull() ? XmlName()
-                                     : XmlElements::resolve(out, out.attribute(QStringLiteral("message")))});
+            ops.append(
+                {op.attribute(QStringLiteral("name")),
+                 in.isNull() ? XmlName() : XmlElements::resolve(in, in.attribute(QStringLiteral("message"))),
+                 out.isNull() ? XmlName()
+                              : XmlElements::resolve(out, out.attribute(QStringLiteral("message")))});
         }
         portTypes.insert({tns, pt.attribute(QStringLiteral("name"))}, ops);
     }
@@ -126,7 +130,8 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
     QString service;
     for (const QDomElement& s : childrenOf(root, kWsdl, "service")) {
         for (const QDomElement& port : childrenOf(s, kWsdl, "port")) {
-            const auto b = bindings.constFind(XmlElements::resolve(port, port.attribute(QStringLiteral("binding"))));
+            const auto b =
+                bindings.constFind(XmlElements::resolve(port, port.attribute(QStringLiteral("binding"))));
             const QDomElement address = firstOf(port, kSoap11, "address");
             if (b == bindings.constEnd() || !b->soap11 || address.isNull())
                 continue;

@@ -43,7 +43,9 @@ QDomElement XmlElements::descendant(const QDomElement& root, const QString& name
     return {};
 }
 
-QString XmlElements::childText(const QDomElement& parent, const QString& name) { return child(parent, name).text(); }
+QString XmlElements::childText(const QDomElement& parent, const QString& name) {
+    return child(parent, name).text();
+}
 
 QString XmlElements::namespaceOf(const QDomElement& context, const QString& prefix) {
     if (prefix == QLatin1String("xml"))

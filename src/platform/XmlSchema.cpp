@@ -19,7 +19,9 @@ int occurs(const QDomElement& e, const char* attribute, int fallback) {
     return ok ? n : fallback;
 }
 
-XmlName builtin(const char* local) { return {XmlSchema::kXsd, QLatin1String(local)}; }
+XmlName builtin(const char* local) {
+    return {XmlSchema::kXsd, QLatin1String(local)};
+}
 } // namespace
 
 XmlName XmlSchema::anonymousName(const QString& tns, const QString& owner) {
@@ -28,7 +30,8 @@ XmlName XmlSchema::anonymousName(const QString& tns, const QString& owner) {
 
 void XmlSchema::addSchema(const QDomElement& schema) {
     const QString tns = schema.attribute(QStringLiteral("targetNamespace"));
-    const bool qualified = schema.attribute(QStringLiteral("elementFormDefault")) == QLatin1String("qualified");
+    const bool qualified =
+        schema.attribute(QStringLiteral("elementFormDefault")) == QLatin1String("qualified");
     for (QDomElement e = schema.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString name = e.attribute(QStringLiteral("name"));
         if (isXsd(e, "complexType") && !name.isEmpty()) {
@@ -63,7 +66,6 @@ XmlSchema::Particle XmlSchema::readElement(const QDomElement& e, const QString& 
     p.nillable = e.attribute(QStringLiteral("nillable")) == QLatin1String("true");
     if (e.hasAttribute(QStringLiteral("ref"))) {
         p.element = XmlElements::resolve(e, e.attribute(QStringLiteral("ref")));
-        m_refs.insert(p.element, p.element);
         return p;
     }
     const QString name = e.attribute(QStringLiteral("name"));
@@ -89,8 +91,8 @@ XmlSchema::Particle XmlSchema::readElement(const QDomElement& e, const QString& 
     return p;
 }
 
-void XmlSchema::readParticles(const QDomElement& group, QList<Particle>& out, const QString& tns, bool qualified,
-                              const QString& owner, bool optional) {
+void XmlSchema::readParticles(const QDomElement& group, QList<Particle>& out, const QString& tns,
+                              bool qualified, const QString& owner, bool optional) {
     const bool isChoice = isXsd(group, "choice");
     const int groupMax = occurs(group, "maxOccurs", 1);
     for (QDomElement c = group.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
@@ -107,7 +109,8 @@ void XmlSchema::readParticles(const QDomElement& group, QList<Particle>& out, co
     }
 }
 
-void XmlSchema::readComplexType(const QDomElement& e, const XmlName& name, const QString& tns, bool qualified) {
+void XmlSchema::readComplexType(const QDomElement& e, const XmlName& name, const QString& tns,
+                                bool qualified) {
     ComplexType type;
     type.name = name;
     for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {

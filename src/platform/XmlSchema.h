@@ -60,6 +60,5 @@ private:
     QHash<XmlName, XmlName> m_simple;
     QHash<XmlName, Particle> m_elements;
     QList<Pending> m_extensions;
-    QHash<XmlName, XmlName> m_refs; // particle element (by ref) -> referenced global element
     int m_anonymous = 0;
 };

@@ -70,7 +70,9 @@ struct Recorder {
     int loads = 0;
 };
 
-QVariantMap request(const QString& code) { return {{"CodeTab", code}}; }
+QVariantMap request(const QString& code) {
+    return {{"CodeTab", code}};
+}
 
 QVariantMap criterion(const QString& code, const QStringList& values) {
     QVariantList chosen;
@@ -141,11 +143,12 @@ private slots:
 
     void aTextThatIsNoDescriptionFails_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::newRow("html page") << QByteArray("<html><body><h1>401 Authorization Required</h1></body></html>");
+        QTest::newRow("html page") << QByteArray(
+            "<html><body><h1>401 Authorization Required</h1></body></html>");
         QTest::newRow("not xml") << QByteArray("<?xml version=\"1.0\"?><definitions><oops>");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("no soap port") << QByteArray("<definitions xmlns=\"http://schemas.xmlsoap.org/wsdl/\" "
-                                                   "targetNamespace=\"urn:x\"/>");
+                                                    "targetNamespace=\"urn:x\"/>");
     }
     void aTextThatIsNoDescriptionFails() {
         QFETCH(QByteArray, text);
@@ -269,8 +272,8 @@ private slots:
                                                {"CritereParent", QVariantList{criterion("GRP", {"PET"})}}}});
         QVERIFY(waitUntil([&] { return seen.events() > 0; }));
         QStringList totals;
-        for (const QDomElement& d :
-             XmlElements::children(XmlElements::descendant(*seen.results.front().resultAs<QDomElement>(), "ListeDates")))
+        for (const QDomElement& d : XmlElements::children(
+                 XmlElements::descendant(*seen.results.front().resultAs<QDomElement>(), "ListeDates")))
             totals << XmlElements::childText(d, "aDate").left(10) + ":" + XmlElements::childText(d, "total");
         QCOMPARE(totals, (QStringList{"2027-01-04:1", "2027-01-05:2"}));
     }
@@ -289,7 +292,8 @@ private slots:
         const QByteArray secret = "s3cr3t-Pa55";
         const QByteArray credentials = "Basic " + QByteArray("tovak:" + secret).toBase64();
         server->setBasicAuthentication("tovak", secret);
-        client->setHeaders({{"Authorization", credentials}, {"Content-Type", "application/x-www-form-urlencoded"}});
+        client->setHeaders(
+            {{"Authorization", credentials}, {"Content-Type", "application/x-www-form-urlencoded"}});
         client->call("MobileParametre", {request("TAB1")});
         QVERIFY(waitUntil([&] { return seen.events() == 2; }));
         QCOMPARE(seen.results.size(), size_t(2));
@@ -315,7 +319,8 @@ private slots:
         QTest::newRow("soap fault") << int(F::SoapFault) << int(K::Soap) << 1;
         QTest::newRow("malformed xml") << int(F::MalformedXml) << int(K::BadAnswer) << 1;
         QTest::newRow("cut answer") << int(F::CutAnswer) << int(K::Transport) << 1;
-        QTest::newRow("closed connection") << int(F::Drop) << int(K::Transport) << 3; // the network layer retries
+        QTest::newRow("closed connection")
+            << int(F::Drop) << int(K::Transport) << 3; // the network layer retries
         QTest::newRow("html page") << int(F::NotWsdl) << int(K::BadAnswer) << 1;
     }
     void faultsOfEveryKindReachTheFaultListener() {
@@ -447,8 +452,9 @@ private slots:
 
     void authorizationStaysWithItsOrigin() {
         // A server that publishes its own host alias gets the calls without credentials.
-        server->setAdvertisedEndpoint(
-            QUrl(QStringLiteral("http://localhost:%1%2").arg(server->port()).arg(SimulatedServer::kDescriptionPath)));
+        server->setAdvertisedEndpoint(QUrl(QStringLiteral("http://localhost:%1%2")
+                                               .arg(server->port())
+                                               .arg(SimulatedServer::kDescriptionPath)));
         auto client = loadedClient();
         Recorder seen(*client);
         client->restrictAuthorizationTo(server->baseUrl());
@@ -485,11 +491,16 @@ private slots:
         QVariantList batch;
         const QDateTime entered(QDate(2027, 1, 4), QTime(8, 5, 10), Qt::UTC);
         for (const char* person : {"E1", "E2", "E9"})
-            batch << QVariantMap{{"DatePointage", "04/01/2027"}, {"DateComplete", entered},
-                                 {"HeurePointage", "08:05:10"},  {"NumeroIndividu", person},
-                                 {"CodeActivite", "CANT"},       {"CodeElement", "REPAS"},
-                                 {"CodeCreneau", 0},             {"HeureDebut", 0},
-                                 {"HeureFin", 0},                {"IndicPresenceAbsence", "O"}};
+            batch << QVariantMap{{"DatePointage", "04/01/2027"},
+                                 {"DateComplete", entered},
+                                 {"HeurePointage", "08:05:10"},
+                                 {"NumeroIndividu", person},
+                                 {"CodeActivite", "CANT"},
+                                 {"CodeElement", "REPAS"},
+                                 {"CodeCreneau", 0},
+                                 {"HeureDebut", 0},
+                                 {"HeureFin", 0},
+                                 {"IndicPresenceAbsence", "O"}};
         client->setResultFormat("TraitePointages", SoapClient::ResultFormat::Xml);
         client->call("TraitePointages", {QVariantMap{{"Origine", "TAB1"}, {"Pointage", batch}}});
         QVERIFY(waitUntil([&] { return seen.events() == 1; }));
@@ -499,11 +510,14 @@ private slots:
         QCOMPARE(received.first().value("DateComplete").toString(), QStringLiteral("2027-01-04T08:05:10Z"));
         QCOMPARE(received.last().value("NumeroIndividu").toString(), QStringLiteral("E9"));
         const QDomElement answer = *seen.results.front().resultAs<QDomElement>();
-        QCOMPARE(XmlElements::childText(XmlElements::descendant(answer, "TraitePointagesResult"), "NombrePointagesTraites"),
+        QCOMPARE(XmlElements::childText(XmlElements::descendant(answer, "TraitePointagesResult"),
+                                        "NombrePointagesTraites"),
                  QStringLiteral("2"));
-        QCOMPARE(XmlElements::childText(XmlElements::descendant(answer, "ErreursTraitementPointages"), "LibelleErreur"),
+        QCOMPARE(XmlElements::childText(XmlElements::descendant(answer, "ErreursTraitementPointages"),
+                                        "LibelleErreur"),
                  QString());
-        QCOMPARE(XmlElements::children(XmlElements::descendant(answer, "ErreursTraitementPointages")).size(), 1);
+        QCOMPARE(XmlElements::children(XmlElements::descendant(answer, "ErreursTraitementPointages")).size(),
+                 1);
     }
 };
 

@@ -53,15 +53,17 @@ class TestSoapClientSpyne : public QObject {
 private slots:
     void initTestCase() {
         const QString python = QStringLiteral("/usr/bin/python3");
-        QVERIFY2(QFile::exists(python), "Debian's /usr/bin/python3 is needed (scripts/setup installs python3-spyne)");
+        QVERIFY2(QFile::exists(python),
+                 "Debian's /usr/bin/python3 is needed (scripts/setup installs python3-spyne)");
         service.setProgram(python);
-        service.setArguments({QStringLiteral(POINTAGE_FIXTURES_DIR "/spyne_service.py"), "--port", "0",
-                              "--lifetime", "600"});
+        service.setArguments(
+            {QStringLiteral(POINTAGE_FIXTURES_DIR "/spyne_service.py"), "--port", "0", "--lifetime", "600"});
         service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         service.start();
         QVERIFY(service.waitForStarted(10000));
-        QVERIFY2(waitUntil([&] { return service.canReadLine() || service.state() != QProcess::Running; }, 30000),
-                 "the spyne service did not start");
+        QVERIFY2(
+            waitUntil([&] { return service.canReadLine() || service.state() != QProcess::Running; }, 30000),
+            "the spyne service did not start");
         const QString line = QString::fromUtf8(service.readLine()).trimmed();
         const auto match = QRegularExpression(R"(^listening on (http://127\.0\.0\.1:\d+/)$)").match(line);
         QVERIFY2(match.hasMatch(), qPrintable("unexpected first line: " + line));
@@ -87,8 +89,10 @@ private slots:
     void callsMobileParametreAsTheDescriptionSays_data() {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("codeRetour");
-        QTest::newRow("known tablet") << "TAB1" << "0";
-        QTest::newRow("unknown tablet") << "INCONNU" << "2";
+        QTest::newRow("known tablet") << "TAB1"
+                                      << "0";
+        QTest::newRow("unknown tablet") << "INCONNU"
+                                        << "2";
     }
     void callsMobileParametreAsTheDescriptionSays() {
         QFETCH(QString, code);
@@ -134,7 +138,8 @@ private slots:
         client.loadWsdlText(wsdl.body);
         QVERIFY(waitUntil([&] { return client.isLoaded(); }));
         std::optional<SoapFaultEvent> fault;
-        client.addEventListener(SoapFaultEvent::FAULT, [&](Event& e) { fault.emplace(static_cast<SoapFaultEvent&>(e)); });
+        client.addEventListener(SoapFaultEvent::FAULT,
+                                [&](Event& e) { fault.emplace(static_cast<SoapFaultEvent&>(e)); });
         // A field its schema does not know is left out; a wrong type is refused by its validator.
         client.call("MobileParametre", {QVariantMap{{"CodeTab", QVariantList{"a", "b"}}}});
         QVERIFY(waitUntil([&] { return fault.has_value(); }, 20000));
