@@ -1,5 +1,6 @@
 #include "handler/sqlHandler.h"
 
+#include "handler/TovakSynchSQLStatement.h"
 #include "handler/logHandler.h"
 #include "platform/Directories.h"
 
@@ -33,4 +34,100 @@ sqlHandler* sqlHandler::getInstance() {
 void sqlHandler::shutdown() {
     if (m_sqlAsynchConnection)
         m_sqlAsynchConnection->stop();
+}
+
+QHash<QString, QStringList> sqlHandler::s_columns;
+
+namespace {
+// SQLite folds only ASCII letters when it compares names.
+QString foldName(const QString& name) {
+    QString folded = name;
+    for (QChar& c : folded)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return folded;
+}
+
+const QString kPointage = QStringLiteral("MB_POINTAGE");
+
+// An absent text is bound as NULL, not as an empty text.
+QVariant boundText(const QString& text) {
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+} // namespace
+
+QString sqlHandler::columnOf(const QString& table, const QString& column) {
+    const QString key = foldName(table);
+    auto it = s_columns.constFind(key);
+    if (it == s_columns.constEnd()) {
+        QStringList columns;
+        TovakSynchSQLStatement statement;
+        statement.sqlConnection = getInstance()->sqlConnection();
+        statement.text = QStringLiteral("SELECT name FROM pragma_table_info(:table)");
+        statement.setParameter(QStringLiteral(":table"), table);
+        if (statement.execute())
+            for (const SqlRow& row : statement.getResult().data)
+                columns.append(row.text(QStringLiteral("name")));
+        // A table that is not there yet is read again once it is built.
+        if (columns.isEmpty())
+            return QString();
+        it = s_columns.insert(key, columns);
+    }
+    const QString wanted = foldName(column);
+    for (const QString& name : *it)
+        if (foldName(name) == wanted)
+            return name;
+    return QString();
+}
+
+void sqlHandler::forgetColumns(const QString& table) {
+    if (table.isEmpty())
+        s_columns.clear();
+    else
+        s_columns.remove(foldName(table));
+}
+
+CriteriaClause sqlHandler::getClauseSql(const CritereList& criteres) {
+    return clauseOf(criteres, nullptr);
+}
+
+CriteriaClause sqlHandler::getCriterClauseSql(const QString& code, const CritereList& criteres) {
+    return clauseOf(criteres, &code);
+}
+
+CriteriaClause sqlHandler::clauseOf(const CritereList& criteres, const QString* onlyCode) {
+    CriteriaClause clause;
+    for (int i = 0; i < criteres.size(); ++i) {
+        const critere* criterion = criteres[i].get();
+        if (!criterion || (onlyCode && criterion->CodeCritere() != *onlyCode))
+            continue;
+        const bool acti = criterion->CodeCritere() == critere::ACTI;
+        QString column;
+        if (acti) {
+            column = QStringLiteral("mb_activite.LibelleActi");
+        } else {
+            // Only a column the table really has reaches the statement, spelt as the table spells it.
+            const QString name = columnOf(kPointage, QStringLiteral("Code") + criterion->CodeCritere());
+            if (name.isEmpty()) {
+                logHandler::getInstance()->info(QStringLiteral("Critère sans colonne dans ") + kPointage +
+                                                QStringLiteral(", aucun pointage retenu : ") +
+                                                criterion->CodeCritere());
+                clause.text += QStringLiteral("AND 0 ");
+                continue;
+            }
+            column = QStringLiteral("mb_pointage.") + name;
+        }
+        QStringList names;
+        const critere::RestrictionsList& values = criterion->Restrictions();
+        for (int j = 0; j < values.size(); ++j) {
+            const QString name = QStringLiteral(":cri%1_%2").arg(i).arg(j);
+            names.append(name);
+            const restrictionDate* value = values[j].get();
+            clause.parameters.append(
+                {name, value ? boundText(acti ? value->LibelleRestri : value->CodeRestri) : QVariant()});
+        }
+        clause.text += QStringLiteral("AND ifnull(") + column + QStringLiteral(", 'VIDE') IN (") +
+                       names.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    }
+    return clause;
 }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "handler/CriteriaClause.h"
+#include "model/critere.h"
 #include "platform/SqlConnection.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 // The one database file "pointage.db3" of the application storage directory
@@ -16,12 +20,30 @@ public:
     AsyncSqlConnection* sqlAsynchConnection() const { return m_sqlAsynchConnection.get(); }
     QString databasePath() const { return m_path; }
 
+    // The criteria clause of every criterion of the list, in list order: for
+    // each, "AND ifnull(" column ", 'VIDE') IN (" one parameter per chosen
+    // value ") ". The column is mb_pointage's Code + criterion code, or
+    // mb_activite's LibelleActi for "ACTI"; the statement must join those.
+    static CriteriaClause getClauseSql(const CritereList& criteres);
+    // The same clause for the criteria of the list that have this code only.
+    static CriteriaClause getCriterClauseSql(const QString& code, const CritereList& criteres);
+
+    // The name of the table's column that matches the given name regardless
+    // of letter case, as the table spells it; empty when the table has none.
+    // A table's column list is read once and kept until forgetColumns.
+    static QString columnOf(const QString& table, const QString& column);
+    // To call when a table is dropped or rebuilt; an empty name forgets every table.
+    static void forgetColumns(const QString& table = QString());
+
     sqlHandler(const sqlHandler&) = delete;
     sqlHandler& operator=(const sqlHandler&) = delete;
 
 private:
     sqlHandler();
     void shutdown();
+    static CriteriaClause clauseOf(const CritereList& criteres, const QString* onlyCode);
+
+    static QHash<QString, QStringList> s_columns;
 
     QString m_path;
     std::unique_ptr<SqlConnection> m_sqlConnection;

@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
 #include "handler/logHandler.h"
+#include "platform/SecretStore.h"
+#include "platform/ViewNavigator.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +13,11 @@ void initTestApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    // Secrets go to the key file of the test's own storage directory, never
+    // to the desktop's Secret Service.
+    SecretStore::setBackend(SecretStore::Backend::KeyFile);
+    // Screens change at once, so a test reads the new screen right after the change.
+    ViewNavigator::setTransitionsEnabled(false);
 }
 
 namespace {

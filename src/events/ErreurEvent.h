@@ -1,0 +1,24 @@
+#pragma once
+
+#include "events/CellEvent.h"
+
+// An hour was refused ("ptgHoraireErreur"). The message is shown to the user;
+// an empty message asks the grid row to open the time selector instead.
+// Bubbles, cancelable.
+class ErreurEvent : public CellEvent {
+public:
+    ErreurEvent(const QString& type, const QString& msgErreur, int typeHeure, const QString& codeActi,
+                const QString& codeEle, int codeCreneau, bool isEnabled = false);
+
+    const QString& msgErreur() const { return m_msgErreur; }
+    void setMsgErreur(const QString& value) { m_msgErreur = value; }
+    int typeHeure() const { return m_typeHeure; }
+    void setTypeHeure(int value) { m_typeHeure = value; }
+
+    std::unique_ptr<Event> clone() const override;
+    QString toString() const override;
+
+private:
+    QString m_msgErreur;
+    int m_typeHeure;
+};

@@ -1,0 +1,198 @@
+#include "handler/critereHandler.h"
+
+#include "handler/logHandler.h"
+#include "handler/restrictionHandler.h"
+#include "handler/sqlHandler.h"
+#include "platform/SqlConnection.h"
+
+#include <QStringList>
+#include <sqlite3.h>
+
+namespace {
+QVariant boundText(const QString& text) {
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+bool isRefusal(const SqlError& error) {
+    return (error.code & 0xff) == SQLITE_CONSTRAINT;
+}
+
+const QString kPointage = QStringLiteral("MB_POINTAGE");
+const QString kActivite = QStringLiteral("MB_ACTIVITE");
+
+void logMissingColumn(const QString& table, const QString& code) {
+    logHandler::getInstance()->info(QStringLiteral("Critère sans colonne dans ") + table +
+                                    QStringLiteral(", aucune valeur lue : ") + code);
+}
+} // namespace
+
+critereHandler::critereHandler() {
+    _xmlDatabasePath = QStringLiteral("model/xml/critere.xml");
+    initDatabase();
+}
+
+std::shared_ptr<critere> critereHandler::getCritere(const QString& code) {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return nullptr;
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                QStringLiteral(" WHERE CodeCritere = :CodeCritere ORDER BY id LIMIT 1");
+    Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(code));
+    const bool ok = Stmt.execute();
+    _sqlConnection->commit();
+    if (!ok || Stmt.getResult().isEmpty())
+        return nullptr;
+    return critere::fromRow(Stmt.getResult().data.first());
+}
+
+bool critereHandler::deleteCritere() {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB;
+    return Stmt.execute();
+}
+
+bool critereHandler::setCritere(const critere& criterion, bool ownTransaction) {
+    if (!_sqlConnection)
+        return false;
+    if (ownTransaction && !_sqlConnection->begin())
+        return false;
+    auto fail = [&] {
+        if (ownTransaction)
+            _sqlConnection->rollback();
+        return false;
+    };
+
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB +
+                QStringLiteral(" WHERE CodeCritere = :CodeCritere");
+    Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(criterion.CodeCritere()));
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return fail();
+    const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
+
+    Stmt.clearParameters();
+    if (!exists) {
+        Stmt.text =
+            QStringLiteral("INSERT INTO ") + nameDB +
+            QStringLiteral(" ( CodeCritere, Libelle, SelectCode, SelectLibelle, Unic, ordre) VALUES ( "
+                           ":CodeCritere, :Libelle, :SelectCode, :SelectLibelle, :Unic, :ordre)");
+    } else {
+        Stmt.text =
+            QStringLiteral("UPDATE ") + nameDB +
+            QStringLiteral(" SET Libelle = :Libelle, SelectCode = :SelectCode, SelectLibelle = "
+                           ":SelectLibelle, Unic = :Unic, ordre = :ordre WHERE CodeCritere = :CodeCritere");
+    }
+    Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(criterion.CodeCritere()));
+    Stmt.setParameter(QStringLiteral(":Libelle"), boundText(criterion.Libelle()));
+    Stmt.setParameter(QStringLiteral(":SelectCode"), boundText(criterion.SelectCode()));
+    Stmt.setParameter(QStringLiteral(":SelectLibelle"), boundText(criterion.SelectLibelle()));
+    Stmt.setParameter(QStringLiteral(":Unic"), boundText(criterion.Unic()));
+    Stmt.setParameter(QStringLiteral(":ordre"), criterion.ordre());
+    if (!Stmt.execute() && !isRefusal(Stmt.lastError()))
+        return fail();
+    if (ownTransaction && !_sqlConnection->commit())
+        return false;
+
+    restrictionHandler values;
+    bool ok = true;
+    for (const auto& value : criterion.Restrictions())
+        if (value)
+            ok = values.setRestriction(*value, ownTransaction) && ok;
+    for (const auto& value : criterion.listeRestri())
+        if (value)
+            ok = values.setRestriction(*value, ownTransaction) && ok;
+    return ok;
+}
+
+CritereList critereHandler::getAllCritere() {
+    CritereList criteres;
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY ordre");
+    if (!Stmt.execute())
+        return criteres;
+    const SqlResult rows = Stmt.getResult();
+    restrictionHandler values;
+    for (const SqlRow& row : rows.data) {
+        auto criterion = critere::fromRow(row);
+        criterion->setlisteRestri(values.getAllRestrictionsCritere(criterion->CodeCritere()));
+        criteres.append(criterion);
+    }
+    return criteres;
+}
+
+QList<std::shared_ptr<restrictionDate>>
+critereHandler::getCritereParJour(const QDate& day, const QString& code, const CritereList& parents) {
+    QList<std::shared_ptr<restrictionDate>> result;
+
+    // Columns named after a criterion code are taken from the tables' own
+    // column lists, so no code from the server ever becomes SQL text.
+    QString valueColumn, labelColumn;
+    if (code == critere::ACTI) {
+        valueColumn = QStringLiteral("a.CodeActiEdi");
+        labelColumn = QStringLiteral("a.LibelleActi");
+    } else {
+        const QString codeName = sqlHandler::columnOf(kPointage, QStringLiteral("Code") + code);
+        const QString labelName = sqlHandler::columnOf(kPointage, QStringLiteral("Libelle") + code);
+        if (codeName.isEmpty() || labelName.isEmpty()) {
+            logMissingColumn(kPointage, code);
+            return result;
+        }
+        valueColumn = QStringLiteral("p.") + codeName;
+        labelColumn = QStringLiteral("p.") + labelName;
+    }
+
+    SqlParameters parameters;
+    QString parentFilter;
+    for (int i = 0; i < parents.size(); ++i) {
+        const critere* parent = parents[i].get();
+        if (!parent)
+            continue;
+        QString column;
+        if (parent->CodeCritere() == critere::ACTI) {
+            column = QStringLiteral("CodeActiEdi");
+        } else {
+            column = sqlHandler::columnOf(kActivite, QStringLiteral("Code") + parent->CodeCritere());
+            if (column.isEmpty()) {
+                logMissingColumn(kActivite, parent->CodeCritere());
+                return result;
+            }
+        }
+        QStringList names;
+        const critere::RestrictionsList& chosen = parent->Restrictions();
+        for (int j = 0; j < chosen.size(); ++j) {
+            const QString name = QStringLiteral(":par%1_%2").arg(i).arg(j);
+            names.append(name);
+            parameters.append({name, chosen[j] ? boundText(chosen[j]->CodeRestri) : QVariant()});
+        }
+        parentFilter += QStringLiteral("AND ifnull(a.") + column + QStringLiteral(", 'VIDE') IN (") +
+                        names.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    }
+
+    const QString activityJoin =
+        QStringLiteral("JOIN MB_ACTIVITE a ON a.CodePers = p.CodePers AND a.CodeActi = p.CodeActi ");
+    Stmt.clearParameters();
+    Stmt.text =
+        QStringLiteral(
+            "SELECT :code AS CodeCri, v.CodeRestri AS CodeRestri, v.CodeRestriEdi AS CodeRestriEdi, "
+            "v.LibelleRestri AS LibelleRestri, strftime('%Y-%m-%d %H:%M:%S', :jour) AS DateSel, "
+            "COUNT(*) AS total FROM (SELECT DISTINCT ifnull(") +
+        valueColumn + QStringLiteral(", 'VIDE') AS CodeRestri, ifnull(") + valueColumn +
+        QStringLiteral(", 'VIDE') AS CodeRestriEdi, ifnull(") + labelColumn +
+        QStringLiteral(", 'Sans ' || :code) AS LibelleRestri, p.CodeActi AS CodeActi FROM MB_POINTAGE p ") +
+        activityJoin + QStringLiteral("WHERE 1 ") + parentFilter +
+        QStringLiteral(") v JOIN (SELECT ifnull(") + valueColumn +
+        QStringLiteral(", 'VIDE') AS CodeRestri, p.CodeActi AS CodeActi FROM MB_POINTAGE p "
+                       "JOIN MB_PERSONNE pe ON pe.CodePers = p.CodePers ") +
+        activityJoin + QStringLiteral("WHERE p.Jour = :jour ") + parentFilter +
+        QStringLiteral(") d ON d.CodeRestri = v.CodeRestri AND d.CodeActi = v.CodeActi "
+                       "GROUP BY v.CodeRestri, v.CodeRestriEdi, v.LibelleRestri "
+                       "ORDER BY v.CodeRestri, v.CodeRestriEdi, v.LibelleRestri");
+    Stmt.setParameter(QStringLiteral(":code"), boundText(code));
+    Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
+    for (const auto& [name, value] : parameters)
+        Stmt.setParameter(name, value);
+    if (!Stmt.execute())
+        return result;
+    for (const SqlRow& row : Stmt.getResult().data)
+        result.append(restrictionDate::fromRow(row));
+    return result;
+}

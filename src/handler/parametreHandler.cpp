@@ -1,0 +1,116 @@
+#include "handler/parametreHandler.h"
+
+#include "handler/logHandler.h"
+#include "model/tovakSkin.h"
+#include "platform/SecretBox.h"
+#include "platform/SqlConnection.h"
+
+namespace {
+const QString kPassword = QStringLiteral("PA_AUTH_PASSWD");
+const QString kLogin = QStringLiteral("PA_AUTH_LOGIN");
+} // namespace
+
+parametreHandler::parametreHandler() {
+    _xmlDatabasePath = QStringLiteral("model/xml/parametre.xml");
+    initDatabase();
+}
+
+bool parametreHandler::isSecretCode(const QString& code) {
+    return code == kPassword || code == kLogin;
+}
+
+bool parametreHandler::isSecretSeedRow(const QList<TableDefinition::SeedColumn>& row) const {
+    for (const auto& c : row)
+        if (c.name == QLatin1String("code") && isSecretCode(c.value))
+            return true;
+    return false;
+}
+
+bool parametreHandler::existParametre(const QString& code) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setParameter(QStringLiteral(":code"), code);
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return false;
+    return Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
+}
+
+std::optional<QString> parametreHandler::getParametre(const QString& code) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT valeur FROM MB_PARAM WHERE code = :code");
+    Stmt.setParameter(QStringLiteral(":code"), code);
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return QStringLiteral("");
+    const QVariant value = Stmt.getResult().data.first().value(QStringLiteral("valeur"));
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString();
+    if (code == kPassword && SecretBox::isSealed(text)) {
+        QString error;
+        const std::optional<QString> plain = SecretBox::open(text, &error);
+        if (!plain)
+            logHandler::getInstance()->info(
+                QStringLiteral("Le mot de passe enregistré ne peut pas être déchiffré : ") + error);
+        return plain;
+    }
+    return text;
+}
+
+bool parametreHandler::setParametre(const QString& code, const std::optional<QString>& value) {
+    QVariant stored;
+    if (value) {
+        stored = *value;
+        if (code == kPassword) {
+            QString error;
+            const std::optional<QString> sealed = SecretBox::seal(*value, &error);
+            if (!sealed) {
+                // Never kept in clear: the write fails instead.
+                logHandler::getInstance()->info(
+                    QStringLiteral("Le mot de passe ne peut pas être chiffré : ") + error);
+                return false;
+            }
+            stored = *sealed;
+        }
+    }
+    return writeValue(code, stored);
+}
+
+bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return false;
+    const bool secret = isSecretCode(code);
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setParameter(QStringLiteral(":code"), code);
+    Stmt.setLogParameters(!secret);
+    bool ok = Stmt.execute() && !Stmt.getResult().isEmpty();
+    if (ok) {
+        const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
+        Stmt.clearParameters();
+        Stmt.text = exists ? QStringLiteral("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code")
+                           : QStringLiteral("INSERT INTO MB_PARAM (code, valeur) VALUES (:code, :valeur)");
+        Stmt.setParameter(QStringLiteral(":code"), code);
+        Stmt.setParameter(QStringLiteral(":valeur"), value);
+        Stmt.setLogParameters(!secret);
+        ok = Stmt.execute();
+    }
+    Stmt.clearParameters();
+    if (!ok) {
+        _sqlConnection->rollback();
+        return false;
+    }
+    return _sqlConnection->commit();
+}
+
+bool parametreHandler::canConnect() {
+    return getParametre(QStringLiteral("PA_CODE")) && getParametre(QStringLiteral("PA_URL"));
+}
+
+int parametreHandler::getErgoSize() {
+    const std::optional<QString> size = getParametre(QStringLiteral("PA_SIZE"));
+    if (!size)
+        return -1;
+    if (size->isEmpty())
+        return tovakSkin::MEDIUM_SIZE;
+    return int(tovakSkin::tabLibSkinSize.indexOf(*size));
+}

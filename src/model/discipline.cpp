@@ -1,0 +1,14 @@
+#include "model/discipline.h"
+
+#include "model/ptg.h"
+
+discipline::discipline() = default;
+discipline::~discipline() = default;
+
+QString discipline::getId() const {
+    return m_CodeDiscipline + QLatin1Char('#') + QString::number(m_CodeCreneau);
+}
+
+std::shared_ptr<ptg> discipline::getPointage(int creneau) const {
+    return pointageOfSlot(ListePointages, m_TypePtg, creneau);
+}

@@ -1,0 +1,14 @@
+#include "model/element.h"
+
+#include "model/ptg.h"
+
+element::element() = default;
+element::~element() = default;
+
+QString element::getId() const {
+    return m_CodeElement + QStringLiteral("#0");
+}
+
+std::shared_ptr<ptg> element::getPointage(int creneau) const {
+    return pointageOfSlot(ListePointages, m_TypePtg, creneau);
+}

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "model/model.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// The attendance of one child for one sub-item (element, or discipline in a
+// slot) of one activity on one day: one row of MB_POINTAGE. In memory a record
+// is a presence record (ptgPresence) or an hours record (ptgHoraire), chosen by
+// the kind of its sub-item. Records are shared (rows, people and screens hold
+// them), so they are always held by std::shared_ptr.
+class ptg : public model, public std::enable_shared_from_this<ptg> {
+public:
+    static inline const QString PRESENT = QStringLiteral("P");
+    static inline const QString ABSENT = QStringLiteral("A");
+    // Margin in minutes when presence is worked out from the hours.
+    static constexpr int DELTA_PAVUN = 15;
+
+    ptg();
+    // A copy keeps the codes, the day, the values, the load and unload
+    // stamps, the indicators, the hours and the slot bounds, but neither the
+    // entry stamp nor the finished mark: readers and the unloading rely on it.
+    ptg(const ptg& source);
+    ptg& operator=(const ptg&) = delete;
+    ~ptg() override;
+
+    const QString& CodePers() const { return m_CodePers; }
+    void setCodePers(const QString& value) { m_CodePers = value; }
+    const QString& CodeElement() const { return m_CodeElement; }
+    void setCodeElement(const QString& value) { m_CodeElement = value; }
+    // Empty for the record of an element.
+    const QString& CodeDiscipline() const { return m_CodeDiscipline; }
+    void setCodeDiscipline(const QString& value) { m_CodeDiscipline = value; }
+    // Slot of a discipline; 0 for an element.
+    int CodeCreneau() const { return m_CodeCreneau; }
+    void setCodeCreneau(int value) { m_CodeCreneau = value; }
+    const QString& CodeActi() const { return m_CodeActi; }
+    void setCodeActi(const QString& value) { m_CodeActi = value; }
+    const QString& NumeroDossier() const { return m_NumeroDossier; }
+    void setNumeroDossier(const QString& value) { m_NumeroDossier = value; }
+    // Sent by the server with the record and written back by every save.
+    const QString& Valeur() const { return m_Valeur; }
+    void setValeur(const QString& value) { m_Valeur = value; }
+
+    // The four dates take a date (QDateTime or QDate), a day text
+    // "yyyy-MM-dd" or a stamp text "yyyy-MM-dd kk:mm:ss", or nothing (an
+    // invalid QVariant, as a NULL column reads), which clears the field. Any
+    // other value, the empty text and a text that is no date included, leaves
+    // the field as it was. The getters give a null QDateTime for no date.
+    const QDateTime& Jour() const { return m_Jour; }
+    void setJour(const QVariant& value) { assignDate(m_Jour, value); }
+    const QDateTime& DateCharg() const { return m_DateCharg; }
+    void setDateCharg(const QVariant& value) { assignDate(m_DateCharg, value); }
+    // Entry stamp: none while the record is not entered.
+    const QDateTime& DatePtg() const { return m_DatePtg; }
+    void setDatePtg(const QVariant& value) { assignDate(m_DatePtg, value); }
+    // Unload stamp: none while the record is still to send.
+    const QDateTime& DateDecharg() const { return m_DateDecharg; }
+    void setDateDecharg(const QVariant& value) { assignDate(m_DateDecharg, value); }
+
+    bool Termine() const { return m_Termine; }
+    void setTermine(bool value) { m_Termine = value; }
+
+    // "P" or "A".
+    const QString& IndicateurPrevu() const { return m_IndicateurPrevu; }
+    void setIndicateurPrevu(const QString& value) { m_IndicateurPrevu = value; }
+    const QString& IndicateurReel() const { return m_IndicateurReel; }
+    virtual void setIndicateurReel(const QString& value);
+
+    // The unloading transition, applied to each record of an answered batch
+    // before the unloading saves it. It saves nothing itself.
+    virtual void dechargerPointage();
+
+    // Entered arrival and departure; a null date means no hour. Readers and
+    // copies set _heureDebut and _heureFin directly, past the hour rules.
+    const QDateTime& heureDebut() const { return _heureDebut; }
+    virtual void setHeureDebut(const QDateTime& value);
+    const QDateTime& heureFin() const { return _heureFin; }
+    virtual void setHeureFin(const QDateTime& value);
+    QDateTime _heureDebut;
+    QDateTime _heureFin;
+
+    // Planned hours and slot bounds, as hour numbers (hours x 100 + minutes,
+    // 0 for no time). Only the first range takes part in the rules; the
+    // others are carried and saved.
+    int Heudeb() const { return m_Heudeb; }
+    void setHeudeb(int value) { m_Heudeb = value; }
+    int Heufin() const { return m_Heufin; }
+    void setHeufin(int value) { m_Heufin = value; }
+    int Heudeb2() const { return m_Heudeb2; }
+    void setHeudeb2(int value) { m_Heudeb2 = value; }
+    int Heufin2() const { return m_Heufin2; }
+    void setHeufin2(int value) { m_Heufin2 = value; }
+    int Heudeb3() const { return m_Heudeb3; }
+    void setHeudeb3(int value) { m_Heudeb3 = value; }
+    int Heufin3() const { return m_Heufin3; }
+    void setHeufin3(int value) { m_Heufin3 = value; }
+    int Lsheudeb() const { return m_Lsheudeb; }
+    void setLsheudeb(int value) { m_Lsheudeb = value; }
+    int Lsheufin() const { return m_Lsheufin; }
+    void setLsheufin(int value) { m_Lsheufin = value; }
+    int Lsheudeb2() const { return m_Lsheudeb2; }
+    void setLsheudeb2(int value) { m_Lsheudeb2 = value; }
+    int Lsheufin2() const { return m_Lsheufin2; }
+    void setLsheufin2(int value) { m_Lsheufin2 = value; }
+    int Lsheudeb3() const { return m_Lsheudeb3; }
+    void setLsheudeb3(int value) { m_Lsheudeb3 = value; }
+    int Lsheufin3() const { return m_Lsheufin3; }
+    void setLsheufin3(int value) { m_Lsheufin3 = value; }
+
+    // The discipline code when there is one, else the element code: the
+    // CodeEle of every event the record raises.
+    QString getSubCode() const;
+
+    // This record as its owners share it; null for a record that no
+    // std::shared_ptr holds.
+    std::shared_ptr<ptg> sharedSelf() { return weak_from_this().lock(); }
+
+private:
+    static void assignDate(QDateTime& field, const QVariant& value);
+
+    QString m_CodePers;
+    QString m_CodeElement;
+    QString m_CodeDiscipline;
+    int m_CodeCreneau = 0;
+    QString m_CodeActi;
+    QString m_NumeroDossier;
+    QDateTime m_Jour;
+    QString m_Valeur;
+    QDateTime m_DateCharg;
+    QDateTime m_DatePtg;
+    QDateTime m_DateDecharg;
+    bool m_Termine = false;
+    QString m_IndicateurPrevu;
+    QString m_IndicateurReel;
+    int m_Heudeb = 0;
+    int m_Heufin = 0;
+    int m_Heudeb2 = 0;
+    int m_Heufin2 = 0;
+    int m_Heudeb3 = 0;
+    int m_Heufin3 = 0;
+    int m_Lsheudeb = 0;
+    int m_Lsheufin = 0;
+    int m_Lsheudeb2 = 0;
+    int m_Lsheufin2 = 0;
+    int m_Lsheudeb3 = 0;
+    int m_Lsheufin3 = 0;
+};

@@ -1,0 +1,76 @@
+#include "TestSupport.h"
+#include "handler/FileTraceTarget.h"
+#include "handler/logHandler.h"
+#include "platform/Directories.h"
+#include "platform/EventDispatcher.h"
+
+#include <QDir>
+#include <QTimer>
+#include <stdexcept>
+
+class TestLogHandler : public QObject {
+    Q_OBJECT
+
+    // Throws from a listener run by a queued call, so that it escapes into the
+    // application's event dispatch as a tap's handler would.
+    static void throwFromQueuedListener(std::function<void()> thrower) {
+        auto* d = new EventDispatcher();
+        d->addEventListener("tap", [thrower](Event&) { thrower(); });
+        bool ran = false;
+        QTimer::singleShot(0, qApp, [d, &ran] {
+            ran = true;
+            std::unique_ptr<EventDispatcher> owner(d);
+            owner->dispatchEvent(Event("tap"));
+        });
+        QVERIFY(waitUntil([&] { return ran; }));
+    }
+
+private slots:
+    void linesCarryDateTimeLevelCategoryAndGoToTheirFile() {
+        logHandler* log = logHandler::getInstance();
+        log->info("une ligne d'information");
+        log->wbs("DEBUG", "trafic du service");
+        QCOMPARE(log->applicationLogPath(), Directories::documentsFile("Download/tovak.log"));
+        const QString last = applicationLogLines().last();
+        QVERIFY(QRegularExpression("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}\\.\\d{3} \\[INFO\\] pointage "
+                                   "une ligne d'information$")
+                    .match(last)
+                    .hasMatch());
+        QVERIFY(!applicationLogMessages().contains("trafic du service"));
+        QCOMPARE(webServiceLogMessages(), QStringList({"trafic du service"}));
+    }
+
+    void uncaughtErrorsAreLoggedOnlyOnceInstalled() {
+        const int before = int(applicationLogMessages().size());
+        throwFromQueuedListener([] { throw std::runtime_error("avant installation"); });
+        QCOMPARE(applicationLogMessagesSince(before), QStringList());
+
+        logHandler::getInstance()->installUncaughtErrorHandler();
+        logHandler::getInstance()->installUncaughtErrorHandler();
+        throwFromQueuedListener([] { throw std::runtime_error("listener en échec"); });
+        EventDispatcher lonely;
+        lonely.dispatchEvent(ErrorTextEvent("error", "personne n'écoute"));
+        throwFromQueuedListener([] { throw 42; });
+
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines[0].startsWith(" ERROR : listener en échec"));
+        QVERIFY(lines[1].startsWith(" ERROR EVENT : ") && lines[1].contains("personne n'écoute"));
+        QVERIFY(lines[2].startsWith(" UNCAUGHT ERROR : "));
+        QVERIFY(applicationLogLines().last().contains("[ERROR]"));
+        // The program goes on: the event loop still runs.
+        bool alive = false;
+        QTimer::singleShot(0, [&] { alive = true; });
+        QVERIFY(waitUntil([&] { return alive; }));
+    }
+
+    void unwritableFileNeverStopsTheCaller() {
+        QDir().mkpath(Directories::documentsFile("Download/blocked.log"));
+        FileTraceTarget target("Download/blocked.log");
+        QVERIFY(!target.isOpen());
+        target.write("INFO", "pointage", "perdu sans dommage");
+    }
+};
+
+POINTAGE_TEST_MAIN(TestLogHandler)
+#include "tst_loghandler.moc"

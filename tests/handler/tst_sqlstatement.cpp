@@ -1,0 +1,202 @@
+#include "TestSupport.h"
+#include "handler/TovakAsynchSQLStatement.h"
+#include "handler/TovakSynchSQLStatement.h"
+#include "handler/sqlHandler.h"
+
+#include <QRegularExpression>
+
+// Statements on the real database file, as every store uses them.
+class TestSqlStatement : public QObject {
+    Q_OBJECT
+
+    TovakSynchSQLStatement synch() {
+        TovakSynchSQLStatement s;
+        s.sqlConnection = sqlHandler::getInstance()->sqlConnection();
+        return s;
+    }
+
+    static bool isDurationLine(const QString& line) {
+        // Seconds in the French number form, at most four fraction digits.
+        return QRegularExpression(QStringLiteral("^=> executée en : \\d+(,\\d{1,4})?s$")).match(line).hasMatch();
+    }
+
+private slots:
+    void initTestCase() {
+        auto s = synch();
+        s.text = "CREATE TABLE IF NOT EXISTS T (k TEXT, v INTEGER)";
+        QVERIFY(s.execute());
+    }
+
+    void logLinesWithoutParameters() {
+        const int before = int(applicationLogMessages().size());
+        auto s = synch();
+        s.text = "SELECT COUNT(*) AS n FROM T";
+        QVERIFY(s.execute());
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QString("Requête :"));
+        QCOMPARE(lines[1], QString("SELECT COUNT(*) AS n FROM T"));
+        QVERIFY2(isDurationLine(lines[2]), qPrintable(lines[2]));
+        QCOMPARE(s.getResult().size(), 1);
+    }
+
+    void logLinesWithParametersAndNull() {
+        const int before = int(applicationLogMessages().size());
+        auto s = synch();
+        s.text = "INSERT INTO T (k, v) VALUES (:k, :v)";
+        s.setParameter(":k", QString("a'b"));
+        s.setParameter(":v", QVariant());
+        QVERIFY(s.execute());
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines.mid(2, 2), QStringList({":k: a'b", ":v: null"}));
+        QVERIFY(isDurationLine(lines[4]));
+    }
+
+    void secretParametersAreNotLogged() {
+        const int before = int(applicationLogMessages().size());
+        auto s = synch();
+        s.text = "INSERT INTO T (k) VALUES (:k)";
+        s.setParameter(":k", QString("s3cr3t"));
+        s.setLogParameters(false);
+        QVERIFY(s.execute());
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(!lines.join('\n').contains("s3cr3t"));
+        // The switch holds for one run only.
+        s.execute();
+        QVERIFY(applicationLogMessagesSince(before).join('\n').contains("s3cr3t"));
+    }
+
+    void sqlErrorIsLoggedAndSwallowed() {
+        const int before = int(applicationLogMessages().size());
+        auto s = synch();
+        s.text = "SELEC nothing FROM T WHERE k = :k";
+        s.setParameter(":k", 1);
+        QVERIFY(!s.execute());
+        QVERIFY(s.getResult().isEmpty());
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines[0], QString("Requête :"));
+        QCOMPARE(lines[2], QString(":k: 1"));
+        QVERIFY(isDurationLine(lines[3]));
+        QVERIFY(lines[4].startsWith("Details:"));
+        QVERIFY(lines[5].startsWith("Erreur SQL : ") && lines[5].contains("syntax error"));
+        QVERIFY(lines[6].startsWith("Stack trace : "));
+    }
+
+    void asynchronousErrorReachesTheCallerThenTheLog() {
+        TovakAsynchSQLStatement a;
+        a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+        a.text = "SELECT * FROM NoSuchTable";
+        int logSizeAtError = -1;
+        QString message;
+        a.addEventListener("error", [&](Event& e) {
+            message = static_cast<SQLErrorEvent&>(e).error().message;
+            logSizeAtError = int(applicationLogMessages().size());
+        });
+        const int before = int(applicationLogMessages().size());
+        a.execute();
+        // Nothing arrives before the call that started the query has returned.
+        QCOMPARE(logSizeAtError, -1);
+        QVERIFY(waitUntil([&] { return logSizeAtError >= 0 && !a.isRunning(); }));
+        QVERIFY(message.contains("no such table"));
+        QCOMPARE(logSizeAtError, before);
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1], QString("SELECT * FROM NoSuchTable"));
+        QVERIFY(lines[4].startsWith("Erreur SQL : "));
+    }
+
+    void synchronousLinesOfAResultHandlerComeFirst() {
+        TovakAsynchSQLStatement a;
+        a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+        a.text = "SELECT COUNT(*) AS n FROM T";
+        bool done = false;
+        const int before = int(applicationLogMessages().size());
+        a.execute(
+            [&](const SQLEvent& e) {
+                QCOMPARE(e.result().size(), 1);
+                auto s = synch();
+                s.text = "SELECT 1";
+                s.execute();
+                done = true;
+            },
+            nullptr);
+        QVERIFY(waitUntil([&] { return done; }));
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines[1], QString("SELECT 1"));
+        QCOMPARE(lines[4], QString("SELECT COUNT(*) AS n FROM T"));
+        QVERIFY(!a.hasEventListener("result"));
+    }
+
+    void writeSucceedsWhileAnAsynchronousReadRuns() {
+        TovakAsynchSQLStatement a;
+        a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+        // A read long enough to be still running while the write happens.
+        a.text = "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 3000000) "
+                 "SELECT COUNT(*) AS n FROM c, T";
+        bool done = false;
+        a.execute([&](const SQLEvent&) { done = true; }, [&](const SQLErrorEvent&) { done = true; });
+        SqlConnection* rw = sqlHandler::getInstance()->sqlConnection();
+        QVERIFY(rw->begin());
+        auto s = synch();
+        s.text = "INSERT INTO T (k, v) VALUES ('during', 1)";
+        QVERIFY(s.execute());
+        QVERIFY(rw->commit());
+        QVERIFY(waitUntil([&] { return done; }, 60000));
+    }
+
+    void ownTransactionNestedInACallersOne() {
+        SqlConnection* rw = sqlHandler::getInstance()->sqlConnection();
+        auto count = [&] {
+            auto s = synch();
+            s.text = "SELECT COUNT(*) AS n FROM T WHERE k = 'nested'";
+            s.execute();
+            return s.getResult().data.value(0).integer("n");
+        };
+        auto insert = [&] {
+            auto s = synch();
+            s.text = "INSERT INTO T (k) VALUES ('nested')";
+            return s.execute();
+        };
+        QVERIFY(rw->begin());
+        QVERIFY(rw->begin()); // a writer's own transaction
+        QVERIFY(insert());
+        QVERIFY(rw->commit());
+        QVERIFY(rw->inTransaction());
+        QVERIFY(insert());
+        QVERIFY(rw->commit());
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 2);
+
+        // A rollback at an inner depth takes the whole outer transaction back.
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        rw->rollback();
+        QVERIFY(!rw->commit());
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 2);
+        QVERIFY(!rw->commit()); // nothing open
+    }
+
+    void durationFormat_data() {
+        QTest::addColumn<qint64>("ms");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << qint64(0) << "0";
+        QTest::newRow("millis") << qint64(12) << "0,012";
+        QTest::newRow("seconds") << qint64(1500) << "1,5";
+        QTest::newRow("whole") << qint64(2000) << "2";
+    }
+    void durationFormat() {
+        QFETCH(qint64, ms);
+        QFETCH(QString, text);
+        QCOMPARE(formatDurationSeconds(ms), text);
+    }
+};
+
+POINTAGE_TEST_MAIN(TestSqlStatement)
+#include "tst_sqlstatement.moc"
