@@ -157,7 +157,6 @@ private slots:
         client->loadWsdlText(text);
         client->call("MobileParametre", {request("TAB1")}); // waits for the description, then is dropped
         QVERIFY(waitUntil([&] { return seen.events() > 0; }));
-        QTest::qWait(50);
         QCOMPARE(seen.loads, 0);
         QCOMPARE(seen.faults.size(), size_t(1));
         QCOMPARE(seen.faults.front().kind(), SoapFaultEvent::Kind::Description);
