@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
+#include "handler/securityHandler.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
@@ -67,7 +68,7 @@ void pointage::onPreinitialize() {
     // Only fresh run state: disconnected, outside the security mode.
     PersistedStore::clear();
     PersistedStore::setValue(QStringLiteral("connected"), false);
-    PersistedStore::setValue(QStringLiteral("securite"), false);
+    PersistedStore::setValue(securityHandler::SECURITY_MODE_PROPERTY, false);
     PersistedStore::setValue(QStringLiteral("verifOldPtg"), false);
 
     System::setIdleMode(System::IdleMode::KeepAwake);
