@@ -1,16 +1,13 @@
 #include "comps/ptgPresenceButton.h"
 
 #include "events/ptgChangeEvent.h"
+#include "model/tovakSkin.h"
 #include "skins/ImageButtonSelectedSkin.h"
 #include "skins/ImageButtonSkin.h"
 #include "skins/MediumImageButtonSelectedSkin.h"
 #include "skins/MediumImageButtonSkin.h"
 #include "skins/SmallImageButtonSelectedSkin.h"
 #include "skins/SmallImageButtonSkin.h"
-#if __has_include("model/tovakSkin.h") // PENDING-SIZE-MANAGER
-#include "model/tovakSkin.h"
-#define HAS_SIZE_MANAGER 1
-#endif
 
 ptgPresenceButton::ptgPresenceButton(QWidget* parent) : ptgButton(parent) {}
 
@@ -36,23 +33,14 @@ std::unique_ptr<ImageSkin> ptgPresenceButton::createSkin(CheckBoxSkin kind) {
 
 void ptgPresenceButton::setSelected(bool value) {
     m_selected = value;
-#ifdef HAS_SIZE_MANAGER
     setSkin(createSkin(tovakSkin::getInstance()->getButtonSkin(m_selected)));
-#else
-    setSkin(createSkin(m_selected ? CheckBoxSkin::MediumImageButtonSelectedSkin
-                                  : CheckBoxSkin::MediumImageButtonSkin));
-#endif
 }
 
 void ptgPresenceButton::onCC() {
     ptgButton::onCC();
     setSelected(m_selected);
-#ifdef HAS_SIZE_MANAGER
     tovakSkin* sizes = tovakSkin::getInstance();
     setFixedSize(sizes->getbuttonWidth(), sizes->getbuttonHeight());
-#else
-    setFixedSize(50, 50);
-#endif
 }
 
 void ptgPresenceButton::clic(Event& event) {

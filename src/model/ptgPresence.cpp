@@ -1,9 +1,6 @@
 #include "model/ptgPresence.h"
 
-#if __has_include("handler/parametreHandler.h") // PENDING-SETTINGS
 #include "handler/parametreHandler.h"
-#define HAS_SETTINGS 1
-#endif
 #include "platform/Clock.h"
 
 ptgPresence::ptgPresence() = default;
@@ -22,9 +19,7 @@ void ptgPresence::setIndicateurReel(const QString& value) {
 void ptgPresence::dechargerPointage() {
     setDateDecharg(Clock::now());
     setIndicateurPrevu(IndicateurReel());
-#ifdef HAS_SETTINGS
     parametreHandler parametres;
-    if (parametres.getParametre(QStringLiteral("PA_TYPPTG")) == QLatin1String("P"))
+    if (parametres.getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString()) == QLatin1String("P"))
         setIndicateurReel(ABSENT);
-#endif
 }

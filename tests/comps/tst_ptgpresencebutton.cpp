@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/ptgChangeEvent.h"
+#include "model/tovakSkin.h"
 #include "skins/ImageSkin.h"
 
 #include <QPainter>
@@ -23,8 +24,8 @@ struct Tap {
     bool isEnabled = false;
 };
 
-const QString EMPTY_BOX = ":/assets/bt_case_decoche.svg";
-const QString TICKED_BOX = ":/assets/bt_case_coche.svg";
+const QString EMPTY_BOX = "assets/bt_case_decoche.svg";
+const QString TICKED_BOX = "assets/bt_case_coche.svg";
 
 QImage renderAlone(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
@@ -53,7 +54,10 @@ private slots:
         row->show();
         QVERIFY(box->isCreationComplete());
     }
-    void cleanup() { row.reset(); }
+    void cleanup() {
+        row.reset();
+        tovakSkin::getInstance()->setCurrentSize(tovakSkin::MEDIUM_SIZE);
+    }
 
     void tapInvertsThenRaisesTheNewState() {
         QList<Tap> taps;
@@ -209,12 +213,40 @@ private slots:
         QVERIFY(labelPixels > 0); // the label is drawn beside the image
     }
 
+    void sizeClassGivesTheBoxAndItsImages_data() {
+        QTest::addColumn<int>("sizeClass");
+        QTest::addColumn<int>("side");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("ticked");
+        QTest::newRow("small") << 0 << 35 << "assets/bt_case_decoche_small.svg"
+                               << "assets/bt_case_coche_small.svg";
+        QTest::newRow("medium") << 1 << 50 << EMPTY_BOX << TICKED_BOX;
+        QTest::newRow("big") << 2 << 65 << EMPTY_BOX << TICKED_BOX;
+        QTest::newRow("any other class") << -1 << 50 << EMPTY_BOX << TICKED_BOX;
+    }
+    void sizeClassGivesTheBoxAndItsImages() {
+        QFETCH(int, sizeClass);
+        QFETCH(int, side);
+        QFETCH(QString, empty);
+        QFETCH(QString, ticked);
+        tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        DispatchingWidget screen;
+        screen.resize(200, 200);
+        auto* sized = new ptgPresenceButton(&screen);
+        screen.show();
+        QCOMPARE(sized->size(), QSize(side, side));
+        QCOMPARE(sized->skin()->bgImg(), empty);
+        QTest::mouseClick(sized, Qt::LeftButton, {}, sized->rect().center());
+        QCOMPARE(sized->skin()->bgImg(), ticked);
+        QCOMPARE(renderAlone(*sized).size(), QSize(side, side));
+    }
+
     void skinOfEachKind_data() {
         QTest::addColumn<CheckBoxSkin>("kind");
         QTest::addColumn<QString>("image");
-        QTest::newRow("small") << CheckBoxSkin::SmallImageButtonSkin << ":/assets/bt_case_decoche_small.svg";
+        QTest::newRow("small") << CheckBoxSkin::SmallImageButtonSkin << "assets/bt_case_decoche_small.svg";
         QTest::newRow("small ticked")
-            << CheckBoxSkin::SmallImageButtonSelectedSkin << ":/assets/bt_case_coche_small.svg";
+            << CheckBoxSkin::SmallImageButtonSelectedSkin << "assets/bt_case_coche_small.svg";
         QTest::newRow("medium") << CheckBoxSkin::MediumImageButtonSkin << EMPTY_BOX;
         QTest::newRow("medium ticked") << CheckBoxSkin::MediumImageButtonSelectedSkin << TICKED_BOX;
         QTest::newRow("big") << CheckBoxSkin::ImageButtonSkin << EMPTY_BOX;

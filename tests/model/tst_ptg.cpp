@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "handler/parametreHandler.h"
 #include "model/ptg.h"
 #include "model/ptgHoraire.h"
 #include "model/ptgPresence.h"
@@ -252,6 +253,50 @@ private slots:
         QCOMPARE(r.IndicateurReel(), QString("P"));
         QCOMPARE(r.heureDebut(), debut); // the entered hours stay
         QCOMPARE(r.heureFin(), fin);
+    }
+
+    void unloadingAPresenceRecordFollowsTheEntryMode_data() {
+        QTest::addColumn<QString>("mode"); // "-" for a setting without value
+        QTest::addColumn<QString>("reel");
+        QTest::addColumn<QString>("prevuAfter");
+        QTest::addColumn<QString>("reelAfter");
+        QTest::newRow("C, present") << "C"
+                                    << "P"
+                                    << "P"
+                                    << "P";
+        QTest::newRow("C, absent") << "C"
+                                   << "A"
+                                   << "A"
+                                   << "A";
+        QTest::newRow("P, present") << "P"
+                                    << "P"
+                                    << "P"
+                                    << "A";
+        QTest::newRow("P, absent") << "P"
+                                   << "A"
+                                   << "A"
+                                   << "A";
+        QTest::newRow("no mode") << "-"
+                                 << "P"
+                                 << "P"
+                                 << "P";
+    }
+    void unloadingAPresenceRecordFollowsTheEntryMode() {
+        QFETCH(QString, mode);
+        QFETCH(QString, reel);
+        QFETCH(QString, prevuAfter);
+        QFETCH(QString, reelAfter);
+        QVERIFY(
+            parametreHandler().setParametre("PA_TYPPTG", mode == "-" ? std::nullopt : std::optional(mode)));
+        Clock::set(local(2020, 3, 6, 18, 0));
+        ptgPresence r;
+        r.setIndicateurPrevu(reel == "P" ? "A" : "P");
+        r.setIndicateurReel(reel);
+        r.dechargerPointage();
+        QCOMPARE(r.DateDecharg(), local(2020, 3, 6, 18, 0));
+        QCOMPARE(r.IndicateurPrevu(), prevuAfter);
+        QCOMPARE(r.IndicateurReel(), reelAfter);
+        QCOMPARE(r.selected, reelAfter == "P");
     }
 
     void listenerRegistry() {
