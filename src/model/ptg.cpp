@@ -1,5 +1,7 @@
 #include "model/ptg.h"
 
+#include "events/HoraireChangeEvent.h"
+#include "events/ptgChangeEvent.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include <QDate>
@@ -35,6 +37,23 @@ void ptg::setHeureDebut(const QDateTime& value) {
 
 void ptg::setHeureFin(const QDateTime& value) {
     _heureFin = value;
+}
+
+void ptg::onClick(Event& event) {
+    // A listener of the events raised below may drop the record's last owner.
+    const std::shared_ptr<ptg> keep = sharedSelf();
+    if (auto* tap = dynamic_cast<ptgChangeEvent*>(&event)) {
+        onTap(*tap);
+    } else if (auto* hour = dynamic_cast<HoraireChangeEvent*>(&event)) {
+        if (hour->typeHeure() == HoraireChangeEvent::DEBUT)
+            setHeureDebut(hour->heure());
+        else if (hour->typeHeure() == HoraireChangeEvent::FIN)
+            setHeureFin(hour->heure());
+    }
+}
+
+void ptg::onTap(ptgChangeEvent& event) {
+    Q_UNUSED(event);
 }
 
 QString ptg::getSubCode() const {

@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <memory>
 
+class Event;
+class ptgChangeEvent;
+
 // The attendance of one child for one sub-item (element, or discipline in a
 // slot) of one activity on one day: one row of MB_POINTAGE. In memory a record
 // is a presence record (ptgPresence) or an hours record (ptgHoraire), chosen by
@@ -115,9 +118,19 @@ public:
     // CodeEle of every event the record raises.
     QString getSubCode() const;
 
+    // The one handler the grid's controls call for a record: a tap on a check
+    // box (ptgChangeEvent) runs the tap rule of a presence record; an hour
+    // (HoraireChangeEvent) goes to the setter of the hour its typeHeure names.
+    // Any other event or typeHeure does nothing.
+    void onClick(Event& event);
+
     // This record as its owners share it; null for a record that no
     // std::shared_ptr holds.
     std::shared_ptr<ptg> sharedSelf() { return weak_from_this().lock(); }
+
+protected:
+    // The tap rule; only presence records have one.
+    virtual void onTap(ptgChangeEvent& event);
 
 private:
     static void assignDate(QDateTime& field, const QVariant& value);
