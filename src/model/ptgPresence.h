@@ -44,6 +44,7 @@ protected:
     // back as it was, raises "ptgChange" with the old tick and
     // "ptgHoraireErreur" with MSG_NON_ENREGISTRE.
     void onTap(ptgChangeEvent& event) override;
+    void presenceFromHours() override { calculerIndicateurPrescence(); }
 
 public:
     // Whether the check box is ticked. Readers set it directly; the entry
