@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDomElement>
+#include <QList>
+#include <QString>
+#include <utility>
+
+// Records of a server answer as the server writes them: a named element with
+// its fields in order and its lists (a wrapper element per list, one element
+// per item), every element under a namespace prefix of the test's choice.
+struct AnswerNode {
+    QString name;
+    QList<std::pair<QString, QString>> fields;
+    QList<std::pair<QString, QList<AnswerNode>>> lists;
+
+    // The node with one field changed (or added at the end) / taken out.
+    AnswerNode with(const QString& field, const QString& value) const;
+    AnswerNode without(const QString& field) const;
+};
+
+// The node as XML text; an empty prefix writes unqualified names.
+QString answerXml(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"));
+// The node parsed as the client reads an answer: with namespace processing,
+// or without it (the prefixes then stay in the names).
+QDomElement answerElement(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"),
+                          bool namespaceProcessing = true);
