@@ -52,3 +52,72 @@ QDomElement answerElement(const AnswerNode& node, const QString& prefix, bool na
     document.setContent(answerXml(node, prefix), namespaceProcessing);
     return document.documentElement();
 }
+
+namespace LoadAnswer {
+AnswerNode pointageNode(const QString& codePers, const QString& codeActi, const QString& codeElement,
+                        const QString& codeDiscipline, int creneau, const QString& jour, int heudeb,
+                        int heufin) {
+    return {"mbPointage",
+            {{"CodePers", codePers},
+             {"CodeActi", codeActi},
+             {"CodeElement", codeElement},
+             {"CodeDiscipline", codeDiscipline},
+             {"LibelleDiscipline", codeDiscipline.isEmpty() ? QString() : "Discipline " + codeDiscipline},
+             {"CodeCreneau", QString::number(creneau)},
+             {"Jour", jour + "T00:00:00"},
+             {"Valeur", ""},
+             {"NumeroDossier", "D-" + codePers},
+             {"IndicateurPrevu", "P"},
+             {"IndicateurReel", "P"},
+             {"Heudeb", QString::number(heudeb)},
+             {"Heufin", QString::number(heufin)},
+             {"Lsheudeb", QString::number(heudeb)},
+             {"Lsheufin", QString::number(heufin)},
+             {"CodeGroupe", "G1"},
+             {"LibelleGroupe", "Groupe 1"}}};
+}
+
+AnswerNode elementNode(const QString& codePers, const QString& codeActi, const QString& code,
+                       const QString& label, int ordre, const QList<AnswerNode>& pointages) {
+    return {"mbElement",
+            {{"CodePers", codePers},
+             {"CodeActi", codeActi},
+             {"CodeElement", code},
+             {"CodeElementEdi", code + "-edi"},
+             {"LibelleElem", label},
+             {"TypePtg", "N"},
+             {"PtgAuto", ""},
+             {"ordre", QString::number(ordre)}},
+            {{"ListePointages", pointages}}};
+}
+
+AnswerNode disciplineNode(const QString& codePers, const QString& codeActi, const QString& code,
+                          const QString& label, int ordre, const QList<AnswerNode>& pointages) {
+    return {"mbDiscipline",
+            {{"CodePers", codePers},
+             {"CodeActi", codeActi},
+             {"CodeDiscipline", code},
+             {"CodeDisciplineEdi", code + "-edi"},
+             {"LibelleDisc", label},
+             {"TypePtg", "N"},
+             {"PtgAuto", ""},
+             {"ordre", QString::number(ordre)}},
+            {{"ListePointages", pointages}}};
+}
+
+AnswerNode activiteNode(const QString& codePers, const QString& codeActi, const QString& label, int ordre,
+                        int isTap, const QList<AnswerNode>& subItems, const QString& typePtg) {
+    return {"mbActivite",
+            {{"CodePers", codePers},
+             {"CodeActi", codeActi},
+             {"CodeActiEdi", codeActi + "-edi"},
+             {"LibelleActi", label},
+             {"DateDebut", "2030-03-01T00:00:00"},
+             {"DateFin", "2030-06-30T00:00:00"},
+             {"TypePtg", typePtg},
+             {"TypePtgHorAvecPrev", "N"},
+             {"IsTap", QString::number(isTap)},
+             {"ordre", QString::number(ordre)}},
+            {{isTap == 0 ? "ListeElements" : "ListeDisciplines", subItems}}};
+}
+} // namespace LoadAnswer

@@ -24,3 +24,19 @@ QString answerXml(const AnswerNode& node, const QString& prefix = QStringLiteral
 // or without it (the prefixes then stay in the names).
 QDomElement answerElement(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"),
                           bool namespaceProcessing = true);
+
+// Records of a people answer with the fields the stores read; change the
+// others with AnswerNode::with.
+namespace LoadAnswer {
+// An attendance record of an element (empty discipline) or of a discipline in a slot.
+AnswerNode pointageNode(const QString& codePers, const QString& codeActi, const QString& codeElement,
+                        const QString& codeDiscipline, int creneau, const QString& jour, int heudeb = 830,
+                        int heufin = 1130);
+AnswerNode elementNode(const QString& codePers, const QString& codeActi, const QString& code,
+                       const QString& label, int ordre, const QList<AnswerNode>& pointages = {});
+AnswerNode disciplineNode(const QString& codePers, const QString& codeActi, const QString& code,
+                          const QString& label, int ordre, const QList<AnswerNode>& pointages = {});
+// An activity of elements (isTap 0) or of disciplines, from 2030-03-01 to 2030-06-30.
+AnswerNode activiteNode(const QString& codePers, const QString& codeActi, const QString& label, int ordre,
+                        int isTap, const QList<AnswerNode>& subItems = {}, const QString& typePtg = "P");
+} // namespace LoadAnswer
