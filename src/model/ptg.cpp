@@ -3,13 +3,10 @@
 #include "events/ErreurEvent.h"
 #include "events/HoraireChangeEvent.h"
 #include "events/ptgChangeEvent.h"
-#if __has_include("handler/activiteHandler.h") // PENDING
 #include "handler/activiteHandler.h"
-#include "model/Activite.h"
-#define HAS_ACTIVITES 1
-#endif
 #include "handler/logHandler.h"
 #include "handler/pointageHandler.h"
+#include "model/Activite.h"
 #include "model/SubListe.h"
 #include "platform/Clock.h"
 #include "utils/dateutils/DateUtils.h"
@@ -99,14 +96,12 @@ void ptg::setHeureFin(const QDateTime& value) {
 }
 
 QString ptg::subItemPtgAuto() const {
-#ifdef HAS_ACTIVITES
     activiteHandler activites;
     if (const auto activite = activites.getActivite(m_CodePers, m_CodeActi)) {
         activite->initSubList(m_Jour.date());
         if (const auto subItem = activite->getSubElement(getSubCode(), m_CodeCreneau))
             return subItem->PtgAuto();
     }
-#endif
     // Without its sub-item the record is taken as one whose two hours are
     // both entered, so an arrival cannot be cleared under a departure.
     logHandler::getInstance()->error(QStringLiteral("Sous-élément introuvable pour le pointage : ") +

@@ -2,10 +2,7 @@
 #include "events/ErreurEvent.h"
 #include "events/HoraireChangeEvent.h"
 #include "events/ptgChangeEvent.h"
-#if __has_include("handler/activiteHandler.h")
 #include "handler/activiteHandler.h"
-#define HAS_ACT 1
-#endif
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
 #include "handler/pointageHandler.h"
@@ -166,20 +163,11 @@ private slots:
         // The stores build their tables.
         elementHandler elements;
         disciplineHandler disciplines;
-#ifdef HAS_ACT
         activiteHandler activites;
-#else
-        query("CREATE TABLE MB_ACTIVITE (CodeActi, CodeActiEdi, CodePers, DateDebut, DateFin, TypePtg, "
-              "ordre, IsTap)");
-#endif
         pointageHandler pointages;
     }
-    void init() {
-        clearTables();
-    }
-    void cleanup() {
-        Clock::reset();
-    }
+    void init() { clearTables(); }
+    void cleanup() { Clock::reset(); }
 
     void rules_data() {
         QTest::addColumn<QString>("kind");    // "N" presence record, "O" hours record
@@ -476,6 +464,8 @@ private slots:
         r->setCodeCreneau(2);
         r->setNumeroDossier("D1");
         r->setJour(kDay);
+        r->setLsheudeb(900);
+        r->setLsheufin(1200);
         r->_heureDebut = hour("08:00");
         r->_heureFin = hour("17:00");
         pointageHandler().setPointage(*r);
@@ -483,7 +473,7 @@ private slots:
         Recorder recorder;
         recorder.listen(*r);
         r->setHeureDebut(QDateTime());
-        QCOMPARE(recorder.events, QStringList({"ptgChange A", "change D none"}));
+        QCOMPARE(recorder.events, QStringList({"ptgChange P", "change D none"}));
         QVERIFY(r->heureDebut().isNull());
     }
 
