@@ -1,10 +1,7 @@
-#include <QApplication>
-#include <QLabel>
+#include "pointage.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("pointage"));
-    QLabel label(QStringLiteral("pointage"));
-    label.show();
+    pointage app(argc, argv);
+    app.start();
     return app.exec();
 }

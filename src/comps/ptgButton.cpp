@@ -9,7 +9,7 @@ namespace {
 // The base shows the empty box until a skin of a derived button takes over.
 class DefaultButtonSkin : public ImageSkin {
 public:
-    DefaultButtonSkin() : ImageSkin(QStringLiteral(":/assets/bt_case_decoche.svg"), false) {}
+    DefaultButtonSkin() : ImageSkin(QStringLiteral("assets/bt_case_decoche.svg"), false) {}
 };
 } // namespace
 

@@ -3,7 +3,10 @@
 #include "handler/logHandler.h"
 #include "handler/sqlHandler.h"
 
+#include "platform/Directories.h"
+
 #include <QDate>
+#include <QFile>
 #include <QStringList>
 
 QHash<QString, bool> handler::_creation;
@@ -17,6 +20,12 @@ void handler::setCreation(const QString& name, bool flag) {
     _creation.insert(name, flag);
     // The table was just built, completed or dropped: its column list is read again when next needed.
     sqlHandler::forgetColumns(name);
+}
+
+void handler::removeWsl() {
+    const QString path = Directories::storageFile(QStringLiteral("pointage.wsdl"));
+    if (QFile::exists(path) && !QFile::remove(path))
+        logHandler::getInstance()->info(QStringLiteral("Impossible de supprimer ") + path);
 }
 
 QString handler::dateFor(const QDate& day) { return day.toString(QStringLiteral("yyyy-MM-dd")); }

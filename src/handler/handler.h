@@ -23,6 +23,10 @@ public:
     static bool isCreated(const QString& name);
     static void setCreation(const QString& name, bool flag);
 
+    // Deletes the service description cached by an earlier run
+    // ("pointage.wsdl" in the storage directory), so a run always fetches its own.
+    static void removeWsl();
+
     // Drops the handler's table; the next construction of a store of that
     // table in the run builds it again.
     bool supprimerTable();

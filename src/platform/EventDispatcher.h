@@ -8,7 +8,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
-#include <variant>
+#include <type_traits>
 
 // Who a listener belongs to: when the owner is destroyed its listeners are
 // dropped, and removeListenersOf() detaches them all at once.
@@ -21,6 +21,10 @@ public:
         : m_kind(shared ? Shared : None), m_shared(std::static_pointer_cast<const void>(shared)),
           m_key(shared.get()) {}
     ListenerOwner(const class EventDispatcher* dispatcher);
+    // A widget that is a dispatcher too is owned as the widget.
+    template <typename W, std::enable_if_t<std::is_base_of_v<QObject, W> &&
+                                               std::is_base_of_v<class EventDispatcher, W>, int> = 0>
+    ListenerOwner(const W* widget) : ListenerOwner(static_cast<const QObject*>(widget)) {}
 
     bool isNone() const { return m_kind == None; }
     bool isGone() const;

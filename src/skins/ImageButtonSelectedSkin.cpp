@@ -1,4 +1,4 @@
 #include "skins/ImageButtonSelectedSkin.h"
 
 ImageButtonSelectedSkin::ImageButtonSelectedSkin()
-    : ImageSkin(QStringLiteral(":/assets/bt_case_coche.svg"), true) {}
+    : ImageSkin(QStringLiteral("assets/bt_case_coche.svg"), true) {}

@@ -1,3 +1,3 @@
 #include "skins/ImageButtonSkin.h"
 
-ImageButtonSkin::ImageButtonSkin() : ImageSkin(QStringLiteral(":/assets/bt_case_decoche.svg"), true) {}
+ImageButtonSkin::ImageButtonSkin() : ImageSkin(QStringLiteral("assets/bt_case_decoche.svg"), true) {}

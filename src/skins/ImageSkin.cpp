@@ -1,5 +1,7 @@
 #include "skins/ImageSkin.h"
 
+#include "platform/Directories.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -25,13 +27,14 @@ QPixmap ImageSkin::image(int side, qreal devicePixelRatio) const {
 
     QImage picture(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    if (m_bgImg.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(m_bgImg);
+    const QString file = Directories::applicationFile(m_bgImg);
+    if (file.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+        QSvgRenderer renderer(file);
         QPainter p(&picture);
         p.setRenderHint(QPainter::Antialiasing);
         renderer.render(&p, QRectF(0, 0, pixels, pixels));
     } else {
-        QImageReader reader(m_bgImg);
+        QImageReader reader(file);
         QImage source = reader.read();
         if (!source.isNull()) {
             QPainter p(&picture);

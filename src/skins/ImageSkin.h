@@ -21,7 +21,7 @@ public:
 
     virtual ~ImageSkin();
 
-    // Resource path of the image.
+    // The image, relative to the application directory ("assets/...").
     const QString& bgImg() const { return m_bgImg; }
     bool hasLabelPart() const { return m_labelPart; }
     QSize minimumSize() const { return {MINIMUM_SIZE, MINIMUM_SIZE}; }

@@ -1,4 +1,4 @@
 #include "skins/MediumImageButtonSelectedSkin.h"
 
 MediumImageButtonSelectedSkin::MediumImageButtonSelectedSkin()
-    : ImageSkin(QStringLiteral(":/assets/bt_case_coche.svg"), true) {}
+    : ImageSkin(QStringLiteral("assets/bt_case_coche.svg"), true) {}

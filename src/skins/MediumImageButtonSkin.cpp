@@ -1,4 +1,4 @@
 #include "skins/MediumImageButtonSkin.h"
 
 MediumImageButtonSkin::MediumImageButtonSkin()
-    : ImageSkin(QStringLiteral(":/assets/bt_case_decoche.svg"), true) {}
+    : ImageSkin(QStringLiteral("assets/bt_case_decoche.svg"), true) {}

@@ -1,4 +1,4 @@
 #include "skins/SmallImageButtonSkin.h"
 
 SmallImageButtonSkin::SmallImageButtonSkin()
-    : ImageSkin(QStringLiteral(":/assets/bt_case_decoche_small.svg"), true) {}
+    : ImageSkin(QStringLiteral("assets/bt_case_decoche_small.svg"), true) {}

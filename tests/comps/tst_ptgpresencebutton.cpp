@@ -24,8 +24,8 @@ struct Tap {
     bool isEnabled = false;
 };
 
-const QString EMPTY_BOX = ":/assets/bt_case_decoche.svg";
-const QString TICKED_BOX = ":/assets/bt_case_coche.svg";
+const QString EMPTY_BOX = "assets/bt_case_decoche.svg";
+const QString TICKED_BOX = "assets/bt_case_coche.svg";
 
 QImage renderAlone(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
@@ -218,8 +218,8 @@ private slots:
         QTest::addColumn<int>("side");
         QTest::addColumn<QString>("empty");
         QTest::addColumn<QString>("ticked");
-        QTest::newRow("small") << 0 << 35 << ":/assets/bt_case_decoche_small.svg"
-                               << ":/assets/bt_case_coche_small.svg";
+        QTest::newRow("small") << 0 << 35 << "assets/bt_case_decoche_small.svg"
+                               << "assets/bt_case_coche_small.svg";
         QTest::newRow("medium") << 1 << 50 << EMPTY_BOX << TICKED_BOX;
         QTest::newRow("big") << 2 << 65 << EMPTY_BOX << TICKED_BOX;
         QTest::newRow("any other class") << -1 << 50 << EMPTY_BOX << TICKED_BOX;
@@ -244,9 +244,9 @@ private slots:
     void skinOfEachKind_data() {
         QTest::addColumn<CheckBoxSkin>("kind");
         QTest::addColumn<QString>("image");
-        QTest::newRow("small") << CheckBoxSkin::SmallImageButtonSkin << ":/assets/bt_case_decoche_small.svg";
+        QTest::newRow("small") << CheckBoxSkin::SmallImageButtonSkin << "assets/bt_case_decoche_small.svg";
         QTest::newRow("small ticked")
-            << CheckBoxSkin::SmallImageButtonSelectedSkin << ":/assets/bt_case_coche_small.svg";
+            << CheckBoxSkin::SmallImageButtonSelectedSkin << "assets/bt_case_coche_small.svg";
         QTest::newRow("medium") << CheckBoxSkin::MediumImageButtonSkin << EMPTY_BOX;
         QTest::newRow("medium ticked") << CheckBoxSkin::MediumImageButtonSelectedSkin << TICKED_BOX;
         QTest::newRow("big") << CheckBoxSkin::ImageButtonSkin << EMPTY_BOX;

@@ -63,8 +63,11 @@ private slots:
         d.addEventListener("x", [&](Event&) { ++calls; }, owner.get());
         auto shared = std::make_shared<int>(1);
         d.addEventListener("x", [&](Event&) { ++calls; }, ListenerOwner(shared));
+        auto widget = std::make_unique<DispatchingWidget>();
+        d.addEventListener("x", [&](Event&) { ++calls; }, widget.get());
         owner.reset();
         shared.reset();
+        widget.reset();
         QVERIFY(!d.hasEventListener("x"));
         d.dispatchEvent(Event("x"));
         QCOMPARE(calls, 0);

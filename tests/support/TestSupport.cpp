@@ -2,6 +2,7 @@
 
 #include "handler/logHandler.h"
 #include "platform/SecretStore.h"
+#include "platform/ViewNavigator.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,6 +16,8 @@ void initTestApplication() {
     // Secrets go to the key file of the test's own storage directory, never
     // to the desktop's Secret Service.
     SecretStore::setBackend(SecretStore::Backend::KeyFile);
+    // Screens change at once, so a test reads the new screen right after the change.
+    ViewNavigator::setTransitionsEnabled(false);
 }
 
 namespace {

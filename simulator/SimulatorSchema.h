@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDomElement>
+#include <QHash>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+class QXmlStreamWriter;
+
+// The service as the simulated intranet server publishes it: its record
+// types, its operations and its WSDL description, built from one table so
+// that the description and the answers cannot drift apart.
+class SimulatorSchema {
+public:
+    static inline const QString kNamespace = QStringLiteral("Tovak:Kalvoro:ServicesKalvoro");
+
+    struct Field {
+        QString name;
+        QString type; // "string", "int", "double", "dateTime" or a type of the table
+    };
+    struct Operation {
+        QString name;
+        QString requestType;
+        QString responseType;
+        QString soapAction() const { return kNamespace + QLatin1Char('/') + name; }
+        // Document/literal wrapped: the input wrapper is named after the
+        // operation and holds one argument; the output wrapper holds one result.
+        QString argumentElement() const { return requestType; }
+        QString outputElement() const { return name + QStringLiteral("Response"); }
+        QString resultElement() const { return name + QStringLiteral("Result"); }
+    };
+
+    static const SimulatorSchema& instance();
+
+    const QList<Operation>& operations() const { return m_operations; }
+    const Operation* operation(const QString& name) const;
+
+    bool isSimple(const QString& type) const;
+    bool isList(const QString& type) const { return m_listItems.contains(type); }
+    QString itemType(const QString& listType) const { return m_listItems.value(listType); }
+    QList<Field> fields(const QString& recordType) const { return m_records.value(recordType); }
+
+    // The WSDL text, declaring the given address as the service's endpoint.
+    QByteArray wsdl(const QUrl& endpoint) const;
+
+    // Writes a value as the element of the given type: a record from a JSON
+    // object (its fields in the type's order, absent ones left out), a list
+    // from an array (one element per item, named after the item's type), a
+    // simple value as text. Days ("yyyy-MM-dd") of dateTime fields travel as
+    // midnight UTC.
+    void write(QXmlStreamWriter& writer, const QString& element, const QString& type,
+               const QJsonValue& value) const;
+    // Reads an element of the given type back into JSON, children by local name.
+    QJsonValue read(const QDomElement& element, const QString& type) const;
+
+private:
+    SimulatorSchema();
+    void record(const QString& name, const QList<Field>& fields) {
+        m_records.insert(name, fields);
+        m_order << name;
+    }
+    void list(const QString& name, const QString& item) {
+        m_listItems.insert(name, item);
+        m_order << name;
+    }
+
+    QHash<QString, QList<Field>> m_records;
+    QHash<QString, QString> m_listItems;
+    QStringList m_order;
+    QList<Operation> m_operations;
+};

@@ -1,0 +1,220 @@
+#include "comps/popupInfo.h"
+
+#include "platform/MouseEvent.h"
+#include "platform/PopUpManager.h"
+
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kButtonWidth = 110;
+constexpr int kRowGap = 20;
+} // namespace
+
+popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
+    setObjectName(QStringLiteral("popupInfo"));
+    setModalTransparency(0.5);
+    setModalTransparencyBlur(3);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_title = new QLabel(QStringLiteral("Informations"), this);
+    m_title->setObjectName(QStringLiteral("panelTitle"));
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setContentsMargins(10, 6, 10, 6);
+    column->addWidget(m_title);
+
+    content = new QWidget(this);
+    content->setObjectName(QStringLiteral("content"));
+    auto* contentColumn = new QVBoxLayout(content);
+    contentColumn->setContentsMargins(10, 10, 10, 10);
+    contentColumn->setSpacing(10);
+    column->addWidget(content);
+
+    labelPopup = new QLabel(content);
+    labelPopup->setObjectName(QStringLiteral("labelPopup"));
+    labelPopup->setTextFormat(Qt::PlainText);
+    labelPopup->setWordWrap(true);
+    labelPopup->setAlignment(Qt::AlignCenter);
+    contentColumn->addWidget(labelPopup);
+
+    btnVlist = new QWidget(content);
+    btnVlist->setObjectName(QStringLiteral("btnVlist"));
+    auto* rows = new QVBoxLayout(btnVlist);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(10);
+    contentColumn->addWidget(btnVlist);
+
+    btnList = newRow();
+    btnList->setObjectName(QStringLiteral("btnList"));
+
+    btnPopup = new QPushButton(QStringLiteral("OK"), this);
+    btnPopup->setObjectName(QStringLiteral("btnPopup"));
+    btnPopup->setFixedWidth(kButtonWidth);
+    appendToRow(btnPopup);
+    connect(btnPopup, &QPushButton::clicked, this,
+            [this] { dispatchEvent(MouseEvent(QStringLiteral("btnClick"))); });
+
+    // Made with the pop-up, placed only by the kinds that use them.
+    btn2 = new QPushButton(this);
+    btn2->setObjectName(QStringLiteral("btn2"));
+    btn3 = new QPushButton(this);
+    btn3->setObjectName(QStringLiteral("btn3"));
+    btn4 = new QPushButton(this);
+    btn4->setObjectName(QStringLiteral("btn4"));
+    for (QPushButton* b : {btn2, btn3, btn4})
+        b->hide();
+
+    txtBox = new QPlainTextEdit(this);
+    txtBox->setObjectName(QStringLiteral("txtBox"));
+    txtBox->setReadOnly(true);
+    txtBox->setEnabled(false);
+    txtBox->hide();
+}
+
+void popupInfo::setLab(const QString& text) {
+    m_lab = text;
+    labelPopup->setText(text);
+    refit();
+}
+
+QWidget* popupInfo::newRow() {
+    auto* row = new QWidget(btnVlist);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(kRowGap);
+    layout->setAlignment(Qt::AlignHCenter);
+    btnVlist->layout()->addWidget(row);
+    return row;
+}
+
+void popupInfo::appendToRow(QPushButton* button) {
+    // Taken from the row where it stood, it goes to the end of this one.
+    if (QWidget* row = button->parentWidget(); row && row->layout())
+        row->layout()->removeWidget(button);
+    button->setParent(btnList);
+    static_cast<QHBoxLayout*>(btnList->layout())->addWidget(button);
+    button->show();
+}
+
+void popupInfo::configure(QPushButton* button, const QString& caption, const QString& event) {
+    button->setText(caption);
+    button->setFixedWidth(kButtonWidth);
+    if (button != btnPopup)
+        connect(button, &QPushButton::clicked, this, [this, event] { dispatchEvent(MouseEvent(event)); });
+}
+
+void popupInfo::initializePopUp() {
+    labelPopup->setText(m_lab);
+
+    auto* shadow = new QGraphicsDropShadowEffect(this);
+    shadow->setOffset(7, 7);
+    shadow->setBlurRadius(12);
+    shadow->setColor(QColor(0, 0, 0, 110));
+    setGraphicsEffect(shadow);
+    setStyleSheet(
+        QStringLiteral("popupInfo { background-color: white; border: 1px solid #CCCCCC; border-radius: 5px; }"
+                       "QLabel#panelTitle { background-color: #E4F3E4; border-top-left-radius: 5px;"
+                       " border-top-right-radius: 5px; }"
+                       // Read-only, yet readable.
+                       "QPlainTextEdit#txtBox:disabled { color: #202020; background-color: #F8F8F8; }"));
+
+    QWidget* layer = parentWidget();
+    maxWidth = (layer ? layer->width() : 0) - 10;
+    centreOnResizeOf(activeScreen());
+
+    switch (Type) {
+    case TYPE_OUINON:
+        initPourCharg();
+        break;
+    case TYPE_DECHARG:
+        initPourDechar();
+        break;
+    case TYPE_DETAILS_DECHARGEMENT:
+        initPourDetails();
+        break;
+    case TYPE_ANNULATION_PTG:
+        initPourAnnulation();
+        break;
+    default:
+        break;
+    }
+    if (maxWidth > 0) {
+        content->setMaximumWidth(maxWidth);
+        setMaximumWidth(maxWidth);
+    }
+}
+
+void popupInfo::initPourCharg() {
+    configure(btn2, QStringLiteral("oui"), QStringLiteral("btn2Click"));
+    appendToRow(btn2);
+    configure(btnPopup, QStringLiteral("non"), QStringLiteral("btnClick"));
+    appendToRow(btnPopup);
+}
+
+// Each button goes to the current row while the width left allows it, else
+// opens a row of its own; the row of the layout stays, empty or not.
+void popupInfo::initPourDechar() {
+    struct Step {
+        QPushButton* button;
+        QString caption;
+        QString event;
+        int threshold;
+        int deduction;
+    };
+    const Step steps[] = {
+        {btn4, QStringLiteral("Non pour tous"), QStringLiteral("btn4Click"), 110, 110},
+        {btn3, QStringLiteral("Oui pour tous"), QStringLiteral("btn3Click"), 110, 110},
+        {btn2, QStringLiteral("Oui"), QStringLiteral("btn2Click"), 130, 130},
+        {btnPopup, QStringLiteral("Non"), QStringLiteral("btnClick"), 110, 130},
+    };
+    const int start = maxWidth - 10;
+    int budget = start;
+    for (const Step& step : steps) {
+        configure(step.button, step.caption, step.event);
+        if (budget < step.threshold) {
+            btnList = newRow();
+            budget = start;
+        } else {
+            budget -= step.deduction;
+        }
+        appendToRow(step.button);
+    }
+}
+
+void popupInfo::initPourDetails() {
+    configure(btnPopup, QStringLiteral("Détails..."), QStringLiteral("btnClick"));
+    txtBox->hide();
+    txtBox->setEnabled(false);
+    static_cast<QVBoxLayout*>(content->layout())->insertWidget(2, txtBox);
+    m_txtBoxPlaced = true;
+}
+
+void popupInfo::initPourAnnulation() {
+    configure(btnPopup, QStringLiteral("Oui"), QStringLiteral("btnClick"));
+    appendToRow(btnPopup);
+    configure(btn2, QStringLiteral("Non"), QStringLiteral("btn2Click"));
+    appendToRow(btn2);
+    configure(btn3, QStringLiteral("Annuler"), QStringLiteral("btn3Click"));
+    appendToRow(btn3);
+}
+
+void popupInfo::afficherTxtBox() {
+    if (!m_txtBoxPlaced)
+        return;
+    txtBox->setMinimumHeight(200);
+    txtBox->setMaximumHeight(300);
+    txtBox->setEnabled(false);
+    txtBox->show();
+    refit();
+}
+
+void popupInfo::refit() {
+    if (isRegistered())
+        PopUpManager::centerPopUp(this);
+}

@@ -1,0 +1,400 @@
+#include "platform/SoapClient.h"
+
+#include "handler/logHandler.h"
+#include "platform/SameOriginRedirects.h"
+#include "platform/SoapEnvelope.h"
+#include "platform/SoapFaultEvent.h"
+#include "platform/SoapLoadEvent.h"
+#include "platform/SoapNode.h"
+#include "platform/SoapResultEvent.h"
+#include "platform/SoapTypeRegistry.h"
+#include "platform/XmlElements.h"
+
+#include <QCoreApplication>
+#include <QDomDocument>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+int SoapClient::s_timeoutOverrideMs = 0;
+
+namespace {
+const QString kInfo = QStringLiteral("INFO");
+const QString kDebug = QStringLiteral("DEBUG");
+const QString kWarning = QStringLiteral("WARN");
+const QString kError = QStringLiteral("ERROR");
+
+void trace(const QString& level, const QString& message) {
+    logHandler::getInstance()->wbs(level, message);
+}
+
+QString originOf(const QUrl& url) {
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toString();
+}
+
+bool named(const QByteArray& a, const char* b) {
+    return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0;
+}
+
+QHash<QString, QString> prefixesOf(const QByteArray& body) {
+    QHash<QString, QString> out;
+    QXmlStreamReader reader(body);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement)
+            for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
+                if (!out.contains(d.prefix().toString()))
+                    out.insert(d.prefix().toString(), d.namespaceUri().toString());
+    }
+    return out;
+}
+} // namespace
+
+SoapClient::SoapClient() = default;
+
+SoapClient::~SoapClient() {
+    cancelAll();
+}
+
+void SoapClient::setRequestTimeoutOverride(int milliseconds) {
+    s_timeoutOverrideMs = std::max(0, milliseconds);
+}
+
+int SoapClient::effectiveTimeoutMs() const {
+    if (s_timeoutOverrideMs > 0)
+        return s_timeoutOverrideMs;
+    return std::max(0, m_timeoutSeconds) * 1000;
+}
+
+bool SoapClient::withholdsAuthorization() const {
+    return !m_authorizationOrigin.isEmpty() &&
+           !SameOriginRedirects::sameOrigin(m_endpoint, m_authorizationOrigin);
+}
+
+QNetworkAccessManager* SoapClient::network() {
+    // One manager for every client of the run: it pools the connections.
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    return manager;
+}
+
+QString SoapClient::headerLine(const QByteArray& name, const QByteArray& value) {
+    // Credentials never reach a log.
+    if (named(name, "Authorization") || named(name, "Proxy-Authorization"))
+        return QString::fromLatin1(name) + QStringLiteral(": (masqué)");
+    return QString::fromLatin1(name) + QStringLiteral(": ") + QString::fromLatin1(value);
+}
+
+void SoapClient::dispatchGuarded(Event& event) {
+    // A listener may drop the last owner of this client while it dispatches.
+    const std::shared_ptr<SoapClient> keep = weak_from_this().lock();
+    dispatchEvent(event);
+}
+
+void SoapClient::loadWsdlFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loading = true;
+        const quint64 generation = ++m_loadGeneration;
+        const QString error = QStringLiteral("fichier %1 illisible : %2").arg(path, file.errorString());
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, error] {
+                if (generation == m_loadGeneration)
+                    finishLoad(nullptr, error);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    trace(kInfo, QStringLiteral("Lecture de la description du service : ") + path);
+    loadWsdlText(file.readAll());
+}
+
+void SoapClient::loadWsdlText(const QByteArray& text) {
+    m_loading = true;
+    const quint64 generation = ++m_loadGeneration;
+    auto description = std::make_shared<WsdlDescription>();
+    QString error;
+    const bool ok = description->parse(text, &error);
+    std::shared_ptr<const WsdlDescription> loaded = ok ? description : nullptr;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation, loaded, error] {
+            if (generation == m_loadGeneration)
+                finishLoad(loaded, error);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoapClient::finishLoad(std::shared_ptr<const WsdlDescription> description, const QString& error) {
+    m_loading = false;
+    const std::weak_ptr<void> life = lifeToken();
+    if (!description) {
+        m_waiting.clear();
+        SoapFaultEvent fault(SoapFaultEvent::Kind::Description, QString(), 0,
+                             QStringLiteral("Client.Description"),
+                             QStringLiteral("description du service inutilisable : ") + error);
+        trace(kError, QStringLiteral("Erreur : ") + fault.toString());
+        dispatchGuarded(fault);
+        return;
+    }
+    m_description = description;
+    m_endpoint = description->endpoint();
+    trace(kInfo, QStringLiteral("Description du service chargée : %1, %2 opération(s), adresse %3")
+                     .arg(description->targetNamespace())
+                     .arg(description->operations().size())
+                     .arg(m_endpoint.toString()));
+    SoapLoadEvent loaded(description);
+    dispatchGuarded(loaded);
+    if (life.expired())
+        return;
+    const QList<Call> waiting = std::move(m_waiting);
+    m_waiting.clear();
+    for (const Call& c : waiting)
+        send(c);
+}
+
+quint64 SoapClient::call(const QString& operation, const QVariantList& arguments) {
+    Call c;
+    c.operation = operation;
+    c.positional = arguments;
+    return enqueue(std::move(c));
+}
+
+quint64 SoapClient::callWith(const QString& operation, const QVariantMap& arguments) {
+    Call c;
+    c.operation = operation;
+    c.named = arguments;
+    return enqueue(std::move(c));
+}
+
+quint64 SoapClient::enqueue(Call c) {
+    c.id = m_nextId++;
+    const quint64 id = c.id;
+    if (m_description)
+        send(std::move(c));
+    else if (m_loading)
+        m_waiting.append(std::move(c));
+    else
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, id,
+                   QStringLiteral("Client.NoDescription"),
+                   QStringLiteral("aucune description du service n'est chargée"));
+    return id;
+}
+
+void SoapClient::faultLater(int kind, const QString& operation, quint64 id, const QString& code,
+                            const QString& text) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, kind, operation, id, code, text] {
+            SoapFaultEvent fault(static_cast<SoapFaultEvent::Kind>(kind), operation, id, code, text);
+            trace(kError,
+                  QStringLiteral("Erreur %1 (n°%2) : %3").arg(operation).arg(id).arg(fault.toString()));
+            dispatchGuarded(fault);
+        },
+        Qt::QueuedConnection);
+}
+
+void SoapClient::send(Call c) {
+    const WsdlDescription::Operation* op = m_description->operation(c.operation);
+    if (!op) {
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id,
+                   QStringLiteral("Client.NoSuchOperation"),
+                   QStringLiteral("opération inconnue du service : ") + c.operation);
+        return;
+    }
+    if (!op->isDocumentLiteral()) {
+        faultLater(static_cast<int>(SoapFaultEvent::Kind::Call), c.operation, c.id,
+                   QStringLiteral("Client.Unsupported"),
+                   QStringLiteral("opération %1 non prise en charge (style %2, %3)")
+                       .arg(c.operation, op->style, op->inputUse));
+        return;
+    }
+    const QByteArray body = SoapEnvelope::request(*m_description, *op, c.positional, c.named);
+
+    QNetworkRequest request(m_endpoint);
+    SameOriginRedirects::apply(request);
+    QStringList lines;
+    bool ownType = true;
+    const bool withhold = withholdsAuthorization();
+    for (const auto& [name, value] : std::as_const(m_headers)) {
+        if (named(name, "SOAPAction"))
+            continue;
+        if (withhold && named(name, "Authorization"))
+            continue;
+        if (named(name, "Content-Type"))
+            ownType = false;
+        request.setRawHeader(name, value);
+        lines << headerLine(name, value);
+    }
+    if (ownType) {
+        request.setRawHeader(QByteArrayLiteral("Content-Type"), QByteArrayLiteral("text/xml; charset=utf-8"));
+        lines << headerLine("Content-Type", "text/xml; charset=utf-8");
+    }
+    const QByteArray action = '"' + op->soapAction.toUtf8() + '"';
+    request.setRawHeader(QByteArrayLiteral("SOAPAction"), action);
+    lines << headerLine("SOAPAction", action);
+
+    trace(kInfo,
+          QStringLiteral("Appel %1 (n°%2) : POST %3").arg(c.operation).arg(c.id).arg(m_endpoint.toString()));
+    if (withhold)
+        trace(kWarning,
+              QStringLiteral("En-tête Authorization non envoyé : le service (%1) n'est pas à l'adresse de "
+                             "l'intranet (%2)")
+                  .arg(originOf(m_endpoint), originOf(m_authorizationOrigin)));
+    trace(kDebug, QStringLiteral("En-têtes : ") + lines.join(QStringLiteral(", ")));
+    trace(kDebug, QStringLiteral("Requête %1 : %2").arg(c.operation, QString::fromUtf8(body)));
+
+    QNetworkReply* reply = network()->post(request, body);
+    SameOriginRedirects::watch(reply);
+    c.reply = reply;
+    c.clock.start();
+    const quint64 id = c.id;
+    m_inFlight.insert(id, c);
+    connect(reply, &QNetworkReply::finished, this, [this, id] { finished(id); });
+    if (const int ms = effectiveTimeoutMs(); ms > 0) {
+        auto* timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, this, [this, id] {
+            const auto it = m_inFlight.find(id);
+            if (it == m_inFlight.end() || !it->reply)
+                return;
+            it->timedOut = true;
+            it->reply->abort();
+        });
+        timer->start(ms);
+    }
+}
+
+void SoapClient::cancelAll() {
+    m_waiting.clear();
+    const auto inFlight = m_inFlight;
+    m_inFlight.clear();
+    for (const Call& c : inFlight) {
+        if (!c.reply)
+            continue;
+        c.reply->disconnect(this);
+        c.reply->abort();
+        c.reply->deleteLater();
+    }
+}
+
+void SoapClient::finished(quint64 id) {
+    const auto it = m_inFlight.find(id);
+    if (it == m_inFlight.end())
+        return;
+    const Call c = it.value();
+    m_inFlight.erase(it);
+    QNetworkReply* reply = c.reply;
+    if (!reply)
+        return;
+    reply->deleteLater();
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    trace(kInfo, QStringLiteral("Réponse %1 (n°%2) : HTTP %3, %4 octets en %5 s")
+                     .arg(c.operation)
+                     .arg(id)
+                     .arg(status)
+                     .arg(body.size())
+                     .arg(c.clock.elapsed() / 1000.0, 0, 'f', 3));
+    if (reply->error() != QNetworkReply::NoError)
+        trace(kInfo, QStringLiteral("Erreur réseau : ") + reply->errorString());
+    if (!body.isEmpty())
+        trace(kDebug, QStringLiteral("Réponse %1 : %2").arg(c.operation, QString::fromUtf8(body)));
+
+    auto fault = [&](SoapFaultEvent::Kind kind, const QString& code, const QString& text,
+                     const QString& detail = QString()) {
+        SoapFaultEvent event(kind, c.operation, id, code, text, detail, status);
+        trace(kError, QStringLiteral("Erreur %1 (n°%2) : %3").arg(c.operation).arg(id).arg(event.toString()));
+        dispatchGuarded(event);
+    };
+
+    if (c.timedOut) {
+        fault(SoapFaultEvent::Kind::Timeout, QStringLiteral("Client.Timeout"),
+              QStringLiteral("pas de réponse du service en %1 s").arg(effectiveTimeoutMs() / 1000.0));
+        return;
+    }
+    if (const QUrl refused = SameOriginRedirects::refusedTarget(reply); !refused.isEmpty()) {
+        fault(SoapFaultEvent::Kind::Transport, QStringLiteral("Client.Redirect"),
+              QStringLiteral("redirection refusée vers une autre origine : ") + originOf(refused));
+        return;
+    }
+    QDomDocument document;
+    QString parseError;
+    int line = 0, column = 0;
+    const bool parsed = !body.isEmpty() && document.setContent(body, true, &parseError, &line, &column);
+    const SoapEnvelope::Fault soapFault = parsed ? SoapEnvelope::fault(document) : SoapEnvelope::Fault();
+    if (soapFault.present) {
+        fault(SoapFaultEvent::Kind::Soap, soapFault.code, soapFault.string, soapFault.detail);
+        return;
+    }
+    if (status == 0) {
+        fault(SoapFaultEvent::Kind::Transport, QStringLiteral("Client.Transport"), reply->errorString());
+        return;
+    }
+    if (reply->error() != QNetworkReply::NoError && status < 400) {
+        fault(SoapFaultEvent::Kind::Transport, QStringLiteral("Client.Transport"),
+              QStringLiteral("réponse interrompue : ") + reply->errorString());
+        return;
+    }
+    if (status >= 400) {
+        fault(SoapFaultEvent::Kind::Http, QStringLiteral("Server.Http"),
+              QStringLiteral("HTTP %1 %2").arg(status).arg(reason).trimmed());
+        return;
+    }
+    if (!parsed) {
+        fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("Client.BadAnswer"),
+              QStringLiteral("réponse illisible (ligne %1, colonne %2) : %3")
+                  .arg(line)
+                  .arg(column)
+                  .arg(parseError));
+        return;
+    }
+    const QDomElement content = SoapEnvelope::bodyContent(document);
+    if (content.isNull()) {
+        fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("Client.BadAnswer"),
+              QStringLiteral("la réponse n'est pas une enveloppe SOAP avec un contenu"));
+        return;
+    }
+
+    const WsdlDescription::Operation* op = m_description ? m_description->operation(c.operation) : nullptr;
+    if (op && XmlElements::localName(content) != op->outputElement.local)
+        trace(kWarning, QStringLiteral("Réponse %1 : élément %2 au lieu de %3")
+                            .arg(c.operation, XmlElements::localName(content), op->outputElement.local));
+
+    std::any result;
+    if (resultFormat(c.operation) == ResultFormat::Xml) {
+        result = content;
+    } else {
+        auto context = std::make_shared<SoapNode::Context>();
+        context->description = m_description;
+        if (body.contains("XMLSchema-instance"))
+            context->prefixes = prefixesOf(body);
+        const XmlSchema& schema = m_description->schema();
+        const XmlSchema::Particle* wrapper = op ? schema.element(op->outputElement) : nullptr;
+        const XmlName wrapperType = wrapper ? wrapper->type : XmlName();
+        const SoapNode node(content, wrapperType, context);
+        const XmlSchema::ComplexType* type = schema.complexType(wrapperType);
+        // Document/literal wrapped: the answer is the wrapper's one child.
+        if (type && type->particles.size() == 1 && !SoapTypeRegistry::instance().find(wrapperType)) {
+            const XmlSchema::Particle& part = type->particles.first();
+            if (part.repeated())
+                result = node.decodeList(part.element.local);
+            else
+                result = node.child(part.element.local).decode();
+        } else if (!type && content.firstChildElement().nextSiblingElement().isNull() &&
+                   !content.firstChildElement().isNull()) {
+            result = SoapNode(content.firstChildElement(), XmlName(), context).decode();
+        } else {
+            result = node.decode();
+        }
+    }
+    SoapResultEvent event(c.operation, id, result, document, content, status);
+    dispatchGuarded(event);
+}

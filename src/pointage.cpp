@@ -1,0 +1,88 @@
+#include "pointage.h"
+
+#include "Version.h"
+#include "handler/handler.h"
+#include "handler/logHandler.h"
+#include "handler/securityHandler.h"
+#include "model/tovakSkin.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/PersistedStore.h"
+#include "platform/SplashScreen.h"
+#include "platform/System.h"
+#include "platform/ViewNavigator.h"
+#include "views/pointageAccueilView.h"
+
+#include <QLocale>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+// In force from the start until the first size style sheet replaces it.
+const char* const kBuiltInStyle = "ApplicationWindow, View { background-color: #FFFFFF; color: #000000; }"
+                                  "ActionBar { background-color: #E4F3E4; color: #000000; }";
+} // namespace
+
+pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
+    setApplicationName(QStringLiteral("pointage"));
+    setOrganizationName(QString());
+    setApplicationVersion(QStringLiteral(POINTAGE_VERSION));
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    setStyleSheet(QString::fromLatin1(kBuiltInStyle));
+    firstView = ViewFactory::of<pointageAccueilView>();
+
+    m_window = std::make_unique<ApplicationWindow>();
+    m_window->setWindowTitle(QStringLiteral("pointage"));
+    m_splash = new SplashScreen(QPixmap(QStringLiteral(":/assets/kal_img_logo.png")),
+                                splashScreenMinimumDisplayTime, m_window.get());
+
+    addEventListener(QStringLiteral("preinitialize"), [this](Event&) { onPreinitialize(); });
+    addEventListener(QStringLiteral("initialize"), [this](Event&) { onInitialize(); });
+}
+
+// The window and its screens go before the application object.
+pointage::~pointage() {
+    m_window.reset();
+}
+
+ViewNavigator* pointage::navigator() const {
+    return m_window->navigator();
+}
+
+void pointage::start() {
+    if (m_started)
+        return;
+    m_started = true;
+    dispatchEvent(Event(QStringLiteral("preinitialize")));
+    dispatchEvent(Event(QStringLiteral("initialize")));
+    navigator()->pushView(firstView);
+    m_splash->dismiss();
+}
+
+void pointage::onPreinitialize() {
+    logHandler* log = logHandler::getInstance();
+    const QString stars(34, QLatin1Char('*'));
+    log->info(stars);
+    log->info(QStringLiteral("*** Ouverture de l'application ***"));
+    log->info(stars);
+
+    // Only fresh run state: disconnected, outside the security mode.
+    PersistedStore::clear();
+    PersistedStore::setValue(QStringLiteral("connected"), false);
+    PersistedStore::setValue(securityHandler::SECURITY_MODE_PROPERTY, false);
+    PersistedStore::setValue(QStringLiteral("verifOldPtg"), false);
+
+    System::setIdleMode(System::IdleMode::KeepAwake);
+    log->info(System::systemName());
+}
+
+void pointage::onInitialize() {
+    // Its creation opens the database, builds the settings table and loads
+    // the sheet of the size class.
+    tovakSkin::getInstance();
+    // Covering the screen also where no window manager applies the request.
+    if (QScreen* screen = m_window->screen())
+        m_window->setGeometry(screen->geometry());
+    m_window->showFullScreen();
+    m_splash->start();
+    handler::removeWsl();
+}

@@ -1,0 +1,410 @@
+#include "SimulatorFixture.h"
+#include "TestSupport.h"
+
+#include "platform/SoapClient.h"
+#include "platform/SoapFaultEvent.h"
+#include "platform/SoapResultEvent.h"
+#include "platform/XmlElements.h"
+
+#include <QJsonArray>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+
+// The simulated intranet server answers from its scenario as the service's
+// operations say; the exchange tests and the demo rely on it.
+namespace {
+using X = XmlElements;
+
+QVariantMap criterion(const QString& code, const QStringList& values) {
+    QVariantList chosen;
+    for (const QString& v : values)
+        chosen << QVariantMap{{"CodeRestri", v}};
+    return {{"CodeCritere", code}, {"Restrictions", chosen}};
+}
+
+QVariantList days(std::initializer_list<QDate> list) {
+    QVariantList out;
+    for (const QDate& d : list)
+        out << QDateTime(d, QTime(0, 0), Qt::UTC);
+    return out;
+}
+
+// Codes of the people of an answer, and of their records' days.
+QStringList people(const QDomElement& answer) {
+    QStringList out;
+    for (const QDomElement& p : X::children(X::descendant(answer, "ListePersonnes")))
+        out << X::childText(p, "CodePers");
+    return out;
+}
+} // namespace
+
+class TestSimulatedServer : public QObject {
+    Q_OBJECT
+    std::unique_ptr<SimulatedServer> server;
+    std::shared_ptr<SoapClient> client;
+
+    bool connectTo(std::unique_ptr<SimulatedServer> s) {
+        server = std::move(s);
+        if (!server)
+            return false;
+        client = std::make_shared<SoapClient>();
+        client->loadWsdlText(httpGet(server->descriptionUrl()).body);
+        return waitUntil([&] { return client->isLoaded(); });
+    }
+
+    // The answer's output element, or a null element after a fault.
+    QDomElement ask(const QString& operation, const QVariantMap& request) {
+        client->setResultFormat(operation, SoapClient::ResultFormat::Xml);
+        QDomElement answer;
+        bool done = false;
+        const auto r = client->addEventListener(SoapResultEvent::RESULT, [&](Event& e) {
+            answer = static_cast<SoapResultEvent&>(e).xml();
+            done = true;
+        });
+        const auto f = client->addEventListener(SoapFaultEvent::FAULT, [&](Event&) { done = true; });
+        client->call(operation, {request});
+        waitUntil([&] { return done; }, 20000);
+        client->removeEventListener(r);
+        client->removeEventListener(f);
+        return answer;
+    }
+
+private slots:
+    void cleanup() {
+        client.reset();
+        server.reset();
+    }
+
+    void theDemoScenarioIsAWholeSetting() {
+        QVERIFY(connectTo(startDemoSimulator()));
+        const SimulatorScenario& s = server->scenario();
+        QVERIFY(s.childCount() >= 140 && s.childCount() <= 160);
+        QCOMPARE(s.days().size(), 10);
+        QCOMPARE(s.days().first(), QDate(2027, 1, 4));
+        QCOMPARE(s.days().last(), QDate(2027, 1, 15));
+        QSet<QString> kinds, displays;
+        bool slotList = false;
+        for (const QJsonValue& c : s.source().value("enfants").toArray()) {
+            for (const QJsonValue& a : c.toObject().value("ListeActivites").toArray()) {
+                kinds << a.toObject().value("TypePtg").toString();
+                if (a.toObject().value("IsTap").toInt() == 1) {
+                    QSet<int> used;
+                    for (const QJsonValue& d : a.toObject().value("ListeDisciplines").toArray())
+                        for (const QJsonValue& p : d.toObject().value("ListePointages").toArray())
+                            used << p.toObject().value("CodeCreneau").toInt();
+                    slotList = slotList || used.size() > 1;
+                }
+            }
+            for (const QJsonValue& i : c.toObject().value("infos").toArray())
+                displays << i.toObject().value("TypeAffichage").toString();
+        }
+        QCOMPARE(kinds, (QSet<QString>{"P", "H"}));
+        QVERIFY(slotList);
+        QCOMPARE(displays, (QSet<QString>{"LIBELL", "MULTI", "GRILLE"}));
+
+        const QDomElement settings = ask("MobileParametre", {{"CodeTab", "TAB-DEMO"}});
+        QCOMPARE(X::childText(X::descendant(settings, "Erreurs"), "CodeRetour"), QStringLiteral("0"));
+        QCOMPARE(X::children(X::descendant(settings, "ListeCriteres")).size(), 4);
+        QCOMPARE(X::children(X::descendant(settings, "ListStructureInfosComp")).size(), 3);
+        for (const QDomElement& c : X::children(X::descendant(settings, "ListeCriteres")))
+            QVERIFY(!X::children(X::child(c, "listeRestri")).isEmpty());
+    }
+
+    void peoplePagesHoldEachChildOfTheDaysOnce() {
+        QVERIFY(connectTo(startDemoSimulator()));
+        const QSet<QString> wanted{"2027-01-05", "2027-01-06"};
+        QSet<QString> expected;
+        for (const QJsonValue& c : server->scenario().source().value("enfants").toArray())
+            for (const QJsonValue& a : c.toObject().value("ListeActivites").toArray())
+                for (const char* list : {"ListeElements", "ListeDisciplines"})
+                    for (const QJsonValue& sub : a.toObject().value(list).toArray())
+                        for (const QJsonValue& p : sub.toObject().value("ListePointages").toArray())
+                            for (const QJsonValue& d : p.toObject().value("jours").toArray())
+                                if (wanted.contains(d.toString()))
+                                    expected << c.toObject().value("CodePers").toString();
+        QVERIFY(expected.size() > 60);
+
+        QStringList seen;
+        QList<int> sizes;
+        for (int page = 1; page < 10; ++page) {
+            const QDomElement answer =
+                ask("MobilePersonne", {{"CodeTab", "TAB-DEMO"},
+                                       {"ListeDates", days({QDate(2027, 1, 5), QDate(2027, 1, 6)})},
+                                       {"Page", page},
+                                       {"TaillePage", 30}});
+            QVERIFY(!answer.isNull());
+            const QStringList codes = people(answer);
+            seen += codes;
+            sizes << codes.size();
+            // Every record of the page lies on an asked day.
+            QDomElement list = X::descendant(answer, "ListePersonnes");
+            for (const QDomElement& p : X::children(list))
+                for (const QDomElement& a : X::children(X::child(p, "ListeActivites")))
+                    for (const char* subs : {"ListeElements", "ListeDisciplines"})
+                        for (const QDomElement& s : X::children(X::child(a, subs)))
+                            for (const QDomElement& r : X::children(X::child(s, "ListePointages")))
+                                QVERIFY(wanted.contains(X::childText(r, "Jour").left(10)));
+            if (codes.size() < 30)
+                break;
+        }
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), seen.size());
+        QCOMPARE(QSet<QString>(seen.begin(), seen.end()), expected);
+        QVERIFY(sizes.last() < 30);
+    }
+
+    void chosenCriteriaNarrowThePeople_data() {
+        QTest::addColumn<QVariantList>("criteria");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("none") << QVariantList{} << QStringList{"E2", "E1", "E3"};
+        QTest::newRow("group") << QVariantList{criterion("GRP", {"GRA"})} << QStringList{"E2"};
+        QTest::newRow("activity") << QVariantList{criterion("ACTI", {"TAP"})} << QStringList{"E1"};
+        QTest::newRow("two criteria") << QVariantList{criterion("GRP", {"PET"}), criterion("ACTI", {"CANT"})}
+                                      << QStringList{"E1", "E3"};
+        QTest::newRow("no value chosen") << QVariantList{criterion("GRP", {})} << QStringList{};
+    }
+    void chosenCriteriaNarrowThePeople() {
+        QFETCH(QVariantList, criteria);
+        QFETCH(QStringList, codes);
+        QVERIFY(connectTo(startSimulator(smallScenario())));
+        const QDomElement answer =
+            ask("MobilePersonne", {{"CodeTab", "TAB1"},
+                                   {"ListeDates", days({QDate(2027, 1, 4), QDate(2027, 1, 5)})},
+                                   {"CritereParent", criteria},
+                                   {"Page", 1},
+                                   {"TaillePage", 0}});
+        QCOMPARE(people(answer), codes);
+    }
+
+    void disciplinesComeWithTheirSlots() {
+        QVERIFY(connectTo(startSimulator(smallScenario())));
+        const QDomElement answer =
+            ask("MobilePersonne", {{"CodeTab", "TAB1"},
+                                   {"ListeDates", days({QDate(2027, 1, 5)})},
+                                   {"CritereParent", QVariantList{criterion("ACTI", {"TAP"})}},
+                                   {"Page", 1},
+                                   {"TaillePage", 50}});
+        const QDomElement activity = X::descendant(answer, "mbActivite");
+        QCOMPARE(X::childText(activity, "IsTap"), QStringLiteral("1"));
+        QVERIFY(!X::hasChild(activity, "ListeElements"));
+        const QList<QDomElement> disciplines = X::children(X::child(activity, "ListeDisciplines"));
+        QCOMPARE(disciplines.size(), 1);
+        QStringList slotList;
+        for (const QDomElement& r : X::children(X::child(disciplines.first(), "ListePointages")))
+            slotList << X::childText(r, "CodeCreneau") + "@" + X::childText(r, "Heudeb") + ":" +
+                            X::childText(r, "CodeDiscipline") + ":" + X::childText(r, "CodeGroupe");
+        QCOMPARE(slotList, (QStringList{"1@1330:JUDO:PET", "2@1440:JUDO:PET"}));
+    }
+
+    void criterionValuesPerDayCountTheRecords() {
+        QVERIFY(connectTo(startSimulator(smallScenario())));
+        const QDomElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
+                                                                 {"CodeCri", "GRP"},
+                                                                 {"DateDebut", QDate(2027, 1, 4)},
+                                                                 {"DateFin", QDate(2027, 1, 5)}});
+        QStringList values;
+        for (const QDomElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
+            values << X::childText(v, "DateSel").left(10) + " " + X::childText(v, "CodeRestri") + " " +
+                          X::childText(v, "LibelleRestri") + " " + X::childText(v, "total");
+        QCOMPARE(values, (QStringList{"2027-01-04 GRA Les Grands 1", "2027-01-04 PET Les Petits 1",
+                                      "2027-01-05 PET Les Petits 4"}));
+    }
+
+    void criterionValuesPerDayMayBeFixedByTheScenario() {
+        QJsonObject scenario = smallScenario();
+        QJsonArray fixed;
+        for (const auto& [day, total] : {std::pair{"2027-01-04", 4}, {"2027-01-05", 0}, {"2027-01-06", 6}})
+            fixed.append(QJsonObject{{"CodeCri", "GRP"},
+                                     {"CodeRestri", "V"},
+                                     {"LibelleRestri", "Valeur V"},
+                                     {"DateSel", day},
+                                     {"total", total}});
+        scenario.insert("valeursParJour", fixed);
+        QVERIFY(connectTo(startSimulator(scenario)));
+        const QDomElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
+                                                                 {"CodeCri", "GRP"},
+                                                                 {"DateDebut", QDate(2027, 1, 5)},
+                                                                 {"DateFin", QDate(2027, 1, 6)}});
+        QStringList totals;
+        for (const QDomElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
+            totals << X::childText(v, "CodeRestriEdi") + X::childText(v, "total");
+        QCOMPARE(totals, (QStringList{"V0", "V6"}));
+    }
+
+    void informationLinesOfTheAskedChildren() {
+        QVERIFY(connectTo(startSimulator(smallScenario())));
+        const QDomElement answer =
+            ask("MobileInfoComplementaire",
+                {{"CodeTab", "TAB1"},
+                 {"listePersonne", QVariantList{QVariantMap{{"CodePers", "E1"}, {"Nom", "MARTIN"}},
+                                                QVariantMap{{"CodePers", "E2"}}}},
+                 {"gNumPage", 1},
+                 {"TaillePage", 50}});
+        const QList<QDomElement> lines = X::children(X::descendant(answer, "listeInfosComp"));
+        QCOMPARE(lines.size(), 1);
+        QCOMPARE(X::childText(lines.first(), "CodePers"), QStringLiteral("E1"));
+        QCOMPARE(X::childText(lines.first(), "Value"), QStringLiteral("Asthme"));
+        QCOMPARE(server->requests("MobileInfoComplementaire")
+                     .first()
+                     .arguments.value("listePersonne")
+                     .toList()
+                     .size(),
+                 2);
+    }
+
+    void unloadingRecordsAreKeptAndRefusalsExplained() {
+        QJsonObject scenario = smallScenario();
+        scenario.insert("refus", QJsonArray{QJsonObject{{"NumeroIndividu", "E2"},
+                                                        {"LibelleErreur", "Inscription close"}}});
+        QVERIFY(connectTo(startSimulator(scenario)));
+        QVariantList batch;
+        for (const char* person : {"E1", "E2", "E9"})
+            batch << QVariantMap{{"NumeroIndividu", person},    {"CodeActivite", "CANT"},
+                                 {"CodeElement", "REPAS"},      {"DatePointage", "04/01/2027"},
+                                 {"HeurePointage", "12:00:00"}, {"IndicPresenceAbsence", "O"}};
+        const QDomElement answer = ask("TraitePointages", {{"Origine", "TAB1"}, {"Pointage", batch}});
+        const QDomElement result = X::descendant(answer, "TraitePointagesResult");
+        QCOMPARE(X::childText(result, "NombrePointagesTraites"), QStringLiteral("1"));
+        QStringList refused;
+        for (const QDomElement& e : X::children(X::child(result, "ErreursTraitementPointages")))
+            refused << X::childText(e, "NomIndividu") + "/" + X::childText(e, "LibelleActivite") + "/" +
+                           X::childText(e, "LibelleElement") + "/" + X::childText(e, "LibelleErreur");
+        QCOMPARE(refused, (QStringList{"DUBOIS/Restauration scolaire/Repas/Inscription close",
+                                       "///Individu inconnu"}));
+        QCOMPARE(server->receivedBatches().size(), 1);
+        QCOMPARE(server->receivedPointages().size(), 3);
+        QCOMPARE(server->receivedPointages().at(1).value("Origine").toString(), QStringLiteral("TAB1"));
+    }
+
+    void theVersionAnswerAnnouncesThePackage() {
+        QVERIFY(connectTo(startSimulator(smallScenario())));
+        const QDomElement answer =
+            ask("MobileMAJ", {{"CodeTab", "TAB1"}, {"NumVersion", "1.0.0"}, {"Environnement", 1}});
+        const QDomElement sup = X::descendant(answer, "VersionSup");
+        QCOMPARE(X::childText(sup, "NumVersion"), QStringLiteral("1.1.0"));
+        QCOMPARE(X::childText(sup, "TailleFichier"), QStringLiteral("3000"));
+        QCOMPARE(X::childText(sup, "NomFichier"), QStringLiteral("pointage-1.1.0.deb"));
+        QVERIFY(!X::hasChild(sup, "ComplementUrlRecupDoc"));
+        QCOMPARE(X::childText(X::descendant(answer, "VersionMin"), "NumVersion"), QStringLiteral("1.0.0"));
+        QCOMPARE(X::childText(X::descendant(answer, "MobileMAJResult"), "baseRetour"),
+                 QStringLiteral("KALVORO"));
+    }
+
+    void thePackageIsServedForTheAnnouncedVersion_data() {
+        QTest::addColumn<QByteArray>("form");
+        QTest::addColumn<QString>("complement");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("status");
+        const QByteArray right = "Connexion=KALVORO&base=KALVORO&schemaDos=KAL&Dossier=APPLIS&Piece=12";
+        QTest::newRow("form fields") << right << QString() << QString() << 200;
+        QTest::newRow("another document")
+            << QByteArray("Connexion=KALVORO&base=KALVORO&schemaDos=KAL&Dossier=APPLIS&Piece=13") << QString()
+            << QString() << 404;
+        QTest::newRow("encrypted parameters") << QByteArray() << "p=Zx81kQ"
+                                              << "p=Zx81kQ" << 200;
+        QTest::newRow("empty complement") << QByteArray() << ""
+                                          << "" << 200;
+        QTest::newRow("wrong encrypted parameters") << QByteArray() << "p=Zx81kQ"
+                                                    << "p=other" << 404;
+    }
+    void thePackageIsServedForTheAnnouncedVersion() {
+        QFETCH(QByteArray, form);
+        QFETCH(QString, complement);
+        QFETCH(QString, query);
+        QFETCH(int, status);
+        QJsonObject scenario = smallScenario();
+        if (!complement.isNull()) {
+            QJsonObject version = scenario.value("version").toObject();
+            QJsonObject sup = version.value("VersionSup").toObject();
+            sup.insert("ComplementUrlRecupDoc", complement);
+            version.insert("VersionSup", sup);
+            scenario.insert("version", version);
+        }
+        server = startSimulator(scenario);
+        QVERIFY(server);
+        QUrl url = server->documentUrl();
+        if (!query.isNull())
+            url = QUrl(url.toString() + "?" + query);
+        const HttpAnswer answer = httpPost(url, form, "application/x-www-form-urlencoded");
+        QCOMPARE(answer.status, status);
+        if (status == 200) {
+            QCOMPARE(answer.body.size(), 3000);
+            QCOMPARE(answer.body, server->scenario().package());
+        }
+    }
+
+    void authenticationGuardsEveryAddress() {
+        QJsonObject scenario = smallScenario();
+        scenario.insert("authentification", QJsonObject{{"login", "tovak"}, {"password", "pw-demo"}});
+        server = startSimulator(scenario);
+        QVERIFY(server);
+        const HttpAnswer refused = httpGet(server->descriptionUrl());
+        QCOMPARE(refused.status, 401);
+        QVERIFY(refused.body.contains("401"));
+        const QList<QPair<QByteArray, QByteArray>> credentials{
+            {"Authorization", "Basic " + QByteArray("tovak:pw-demo").toBase64()}};
+        QCOMPARE(httpGet(server->descriptionUrl(), credentials).status, 200);
+        const QByteArray form = "Connexion=KALVORO&base=KALVORO&schemaDos=KAL&Dossier=APPLIS&Piece=12";
+        QCOMPARE(httpPost(server->documentUrl(), form, "application/x-www-form-urlencoded").status, 401);
+        QCOMPARE(
+            httpPost(server->documentUrl(), form, "application/x-www-form-urlencoded", credentials).status,
+            200);
+    }
+
+    void theDescriptionAddressFailsOnRequest_data() {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("start");
+        QTest::newRow("html page") << int(SimulatedServer::Fault::NotWsdl) << 200 << QByteArray("<html>");
+        QTest::newRow("server error") << int(SimulatedServer::Fault::Http500) << 500 << QByteArray("<html>");
+        QTest::newRow("malformed") << int(SimulatedServer::Fault::MalformedXml) << 200 << QByteArray("<?xml");
+    }
+    void theDescriptionAddressFailsOnRequest() {
+        QFETCH(int, fault);
+        QFETCH(int, status);
+        QFETCH(QByteArray, start);
+        server = startSimulator(smallScenario());
+        server->injectFault(SimulatedServer::kDescription, SimulatedServer::Fault(fault));
+        const HttpAnswer failed = httpGet(server->descriptionUrl());
+        QCOMPARE(failed.status, status);
+        QVERIFY(failed.body.startsWith(start));
+        const HttpAnswer next = httpGet(server->descriptionUrl());
+        QCOMPARE(next.status, 200);
+        QVERIFY(next.body.contains("definitions"));
+        QCOMPARE(server->callCount(SimulatedServer::kDescription), 2);
+    }
+
+    void theProgramServesTheDemo() {
+        QProcess program;
+        program.setProgram(QStringLiteral(POINTAGE_SIMSERVER));
+        program.setArguments(
+            {"--port", "0", "--scenario", QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/demo.json")});
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start();
+        QVERIFY(program.waitForStarted(10000));
+        QVERIFY(
+            waitUntil([&] { return program.canReadLine() || program.state() != QProcess::Running; }, 20000));
+        const QString line = QString::fromUtf8(program.readLine()).trimmed();
+        const auto match = QRegularExpression(R"(^listening on http://127\.0\.0\.1:(\d+)/$)").match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        const QString port = match.captured(1);
+        const HttpAnswer wsdl =
+            httpGet(QUrl("http://127.0.0.1:" + port + "/cgi-bin/ws.exe/cgi-bin/kal_pointages.exe?wsdl"));
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000) || (program.kill(), program.waitForFinished(5000), false));
+        QCOMPARE(wsdl.status, 200);
+        QVERIFY(wsdl.body.contains("location=\"http://127.0.0.1:" + port.toUtf8() +
+                                   "/cgi-bin/ws.exe/cgi-bin/kal_pointages.exe\""));
+    }
+
+    void theProgramRefusesABadScenario() {
+        QProcess program;
+        program.start(QStringLiteral(POINTAGE_SIMSERVER), {"--port", "0", "--scenario", "/nonexistent.json"});
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitCode(), 1);
+        QVERIFY(program.readAllStandardError().contains("nonexistent.json"));
+    }
+};
+
+POINTAGE_TEST_MAIN(TestSimulatedServer)
+#include "tst_simulatedserver.moc"
