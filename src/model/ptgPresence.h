@@ -37,6 +37,10 @@ public:
     bool isSelected() const { return selected; }
     bool isPrevSelected() const { return IndicateurPrevu() == PRESENT; }
 
+    // Whether the check box is ticked. Readers set it directly; the entry
+    // rules go through the setters.
+    bool selected = false;
+
 protected:
     // A tap in entry mode "C" on the expected value asks whether to cancel
     // (ptgPresenceQuestion) and changes nothing; any other tap stores the
@@ -44,9 +48,4 @@ protected:
     // back as it was, raises "ptgChange" with the old tick and
     // "ptgHoraireErreur" with MSG_NON_ENREGISTRE.
     void onTap(ptgChangeEvent& event) override;
-
-public:
-    // Whether the check box is ticked. Readers set it directly; the entry
-    // rules go through the setters.
-    bool selected = false;
 };
