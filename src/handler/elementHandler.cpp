@@ -80,10 +80,13 @@ bool elementHandler::setElement(const element& record, bool ownTransaction, bool
                 parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
+    // The attendance store does not tell a refused record from a failed
+    // database: every record is tried, and any that was not saved is reported.
+    bool saved = true;
     for (const auto& pointage : record.ListePointages)
-        if (pointage && !pointageHandler().setPointage(*pointage, ownTransaction, check))
-            return false;
-    return true;
+        if (pointage)
+            saved = pointageHandler().setPointage(*pointage, ownTransaction, check) && saved;
+    return saved;
 }
 
 void elementHandler::prepareElementsOfChild(const QString& codePers, const QString& codeActi,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/critere.h"
 #include "model/model.h"
 
 #include <QDate>
@@ -8,8 +9,6 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
-
-#include "model/critere.h"
 
 class SubListe;
 class discipline;
