@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+class QDomElement;
 class ptg;
 class personne;
 class SqlRow;
@@ -35,6 +36,13 @@ public:
     // statement failed, so that nothing was saved; true for an insert and for
     // an update alike.
     bool setPointage(const ptg& record, bool ownTransaction = true, bool check = true);
+    // Writes one record of the people answer (pointageHandlerXml.cpp): a
+    // fresh row is neither entered, nor sent, nor finished; the planned hours
+    // become its entered hours with copyPlannedHours. A row the unique index
+    // refuses (check off) is logged and is no failure; false only when the
+    // database could not do the work.
+    bool setXmlPointage(const QDomElement& record, bool ownTransaction = true, bool check = true,
+                        bool copyPlannedHours = true);
 
     // The records of a sub-item on a day, as presence records when the
     // sub-item's TypePtg is "N", else as hours records. The discipline code,
