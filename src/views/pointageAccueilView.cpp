@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "comps/popupInfo.h"
+#include "handler/activiteHandler.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
 #include "handler/pointageHandler.h"
@@ -55,6 +56,7 @@ void pointageAccueilView::checkOldRecords() {
 }
 
 void pointageAccueilView::constructStores() {
+    activiteHandler activities;
     elementHandler elements;
     disciplineHandler disciplines;
     pointageHandler records;
