@@ -48,4 +48,5 @@ protected:
     // back as it was, raises "ptgChange" with the old tick and
     // "ptgHoraireErreur" with MSG_NON_ENREGISTRE.
     void onTap(ptgChangeEvent& event) override;
+    void presenceFromHours() override { calculerIndicateurPrescence(); }
 };
