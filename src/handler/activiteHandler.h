@@ -44,6 +44,5 @@ public:
 
 private:
     // The query of a child's activities of a day, shared by the readers.
-    void prepareActivitesOfChild(const QString& codePers, const QDate& day,
-                                 class TovakSQLStatement& statement);
+    void prepareActivitesOfChild(const QString& codePers, const QDate& day, TovakSQLStatement& statement);
 };
