@@ -11,10 +11,7 @@
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
-#if __has_include("model/personne.h") // PENDING-PEOPLE
 #include "model/personne.h"
-#define HAS_PEOPLE 1
-#endif
 
 namespace {
 // The columns every reader fills a record from.
@@ -442,8 +439,6 @@ std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers)
     return dossiers;
 }
 
-#ifdef HAS_PEOPLE
 std::optional<QStringList> pointageHandler::getDossiers(const personne& person) {
-    return getDossiers(person.CodePers());
+    return getDossiers(person.CodePers);
 }
-#endif
