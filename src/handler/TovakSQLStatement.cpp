@@ -39,6 +39,7 @@ void TovakSQLStatement::writeLogLines() {
     if (m_startTime == 0)
         return;
     logHandler* log = logHandler::getInstance();
+    const logHandler::Batch batch;
     log->info(QStringLiteral("Requête :"));
     log->info(m_runText);
     if (m_runLogParameters) {
@@ -53,6 +54,7 @@ void TovakSQLStatement::writeLogLines() {
 
 void TovakSQLStatement::writeErrorLines(const SqlError& error) {
     logHandler* log = logHandler::getInstance();
+    const logHandler::Batch batch;
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
     log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(m_runText));
