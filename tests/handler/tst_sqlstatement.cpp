@@ -177,10 +177,28 @@ private slots:
         QVERIFY(rw->begin());
         QVERIFY(insert());
         rw->rollback();
+        // The caller goes on, not knowing yet: its later work is lost with the rest.
+        QVERIFY(insert());
         QVERIFY(!rw->commit());
         QVERIFY(!rw->inTransaction());
         QCOMPARE(count(), 2);
         QVERIFY(!rw->commit()); // nothing open
+
+        // The same when the caller ends with a rollback of its own.
+        QVERIFY(rw->begin());
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        rw->rollback();
+        QVERIFY(insert());
+        rw->rollback();
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 2);
+
+        // A fresh transaction afterwards commits as usual.
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        QVERIFY(rw->commit());
+        QCOMPARE(count(), 3);
     }
 
     void durationFormat_data() {
