@@ -2,6 +2,9 @@
 
 #include "handler/logHandler.h"
 #include "model/WebServices/MobileInfosCompRequest.h"
+#include "model/WebServices/MobileInfosCompResponse.h"
+#include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapNode.h"
 #include "platform/SqlConnection.h"
@@ -24,6 +27,59 @@ infosCompHandler::infosCompHandler() {
 }
 
 infosCompHandler::~infosCompHandler() = default;
+
+void infosCompHandler::loadWbsData(const QString& codeTab, const PersonneList& children, qint32 page) {
+    m_children = children;
+    m_codeTab = codeTab;
+    m_page = std::max<qint32>(1, page);
+    // Created once, so the page size is read once per handler.
+    if (!m_request)
+        m_request = std::make_unique<MobileInfosCompRequest>(codeTab);
+    preparePage();
+}
+
+void infosCompHandler::preparePage() {
+    m_request->gNumPage = m_page;
+    const qint64 size = m_request->TaillePage;
+    const qint64 first = size * (m_page - 1);
+    m_request->listePersonne =
+        first < m_children.size() ? m_children.mid(first, size) : PersonneList();
+    MobileInfosCompResponse::registerServiceTypes();
+    // One client per page.
+    initWbs();
+}
+
+void infosCompHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!m_request || !wbsConnection())
+        return;
+    wbsConnection()->setResultFormat(QStringLiteral("MobileInfoComplementaire"), SoapClient::ResultFormat::Xml);
+    listenWbsFaults();
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) { receptionPage(static_cast<SoapResultEvent&>(event)); });
+    logHandler::getInstance()->info(QStringLiteral("Load Personne, page: ") + QString::number(m_page));
+    wbsConnection()->call(QStringLiteral("MobileInfoComplementaire"), {m_request->toSoap()});
+}
+
+void infosCompHandler::receptionPage(SoapResultEvent& event) {
+    // An answer without the list stores nothing and goes on as a page
+    // without lines, so the caller is never left waiting.
+    const QDomElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
+    const QList<QDomElement> lines = list.isNull() ? QList<QDomElement>() : XmlElements::children(list);
+    const bool last = m_request->listePersonne.size() < m_request->TaillePage;
+    if (last) {
+        stopListeningWbs();
+    } else {
+        // The next page's client loads its description while this page is
+        // stored; its request leaves only afterwards.
+        ++m_page;
+        preparePage();
+    }
+    setXMLListeInfosComp(lines);
+    if (last)
+        dispatchEvent(event);
+    else
+        dispatchEvent(ProgressEvent(qint64(m_request->TaillePage) * (m_page - 1), 0));
+}
 
 void infosCompHandler::setXMLListeInfosComp(const QList<QDomElement>& lines) {
     if (!_sqlConnection)

@@ -7,6 +7,8 @@
 #include "platform/NativeExtension.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
+#include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/SoapNode.h"
 #include "platform/System.h"
 #include "platform/XmlElements.h"
@@ -57,6 +59,34 @@ int majHandler::getEnvironement() {
 #else
     return DESKTOP_RUNTIME;
 #endif
+}
+
+void majHandler::loadWbsData() {
+    parametreHandler params;
+    m_codeTab = param(params, "PA_CODE");
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("  Tablette :") + m_codeTab);
+    log->info(QStringLiteral("  Version :") + getNumVersion());
+    log->info(QStringLiteral("  Environnement :") + QString::number(getEnvironement()));
+    initWbs();
+}
+
+void majHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!wbsConnection())
+        return;
+    wbsConnection()->setResultFormat(QStringLiteral("MobileMAJ"), SoapClient::ResultFormat::Xml);
+    // No fault listener: every fault of this single request is a first
+    // fault, which the handler base takes.
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) {
+        if (readAnswer(static_cast<SoapResultEvent&>(event).xml()))
+            stopListeningWbs();
+        dispatchEvent(event);
+    });
+    wbsConnection()->call(QStringLiteral("MobileMAJ"),
+                          {QVariantMap{{QStringLiteral("CodeTab"), m_codeTab},
+                                       {QStringLiteral("NumVersion"), getNumVersion()},
+                                       {QStringLiteral("Environnement"), getEnvironement()}}});
 }
 
 qint64 majHandler::toNumericVersion(const QString& version) {
@@ -191,12 +221,8 @@ bool majHandler::loadFile(const QString& rowId) {
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (param(params, "PA_AUTH") == QLatin1String("true")) {
         log->info(QStringLiteral("Ajout de l'authentification HTTP."));
-        const QString login = param(params, "PA_AUTH_LOGIN");
-        const QString password = param(params, "PA_AUTH_PASSWD");
-        if (!login.isEmpty() && !password.isEmpty())
-            request.setRawHeader(QByteArrayLiteral("Authorization"),
-                                 QByteArrayLiteral("Basic ") +
-                                     (login + QLatin1Char(':') + password).toUtf8().toBase64());
+        if (const auto header = credsHeader())
+            request.setRawHeader(header->first, header->second);
     }
     // The credentials never follow a redirect to another server.
     SameOriginRedirects::apply(request);

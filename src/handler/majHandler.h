@@ -50,6 +50,10 @@ public:
     static QString getNumVersion();
     static int getEnvironement();
 
+    // Starts the version check with PA_CODE; returns at once.
+    void loadWbsData();
+    void receptionWsdlOk() override;
+
     // Numeric form of a dotted version: its first three parts, each read as
     // a number from 0 to 999 (a missing or unreadable part counts as 0), as
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
@@ -85,6 +89,7 @@ private:
     void handOver(const QString& path);
     QString withoutSecrets(QString text) const;
 
+    QString m_codeTab;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_written = 0;

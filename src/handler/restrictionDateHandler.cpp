@@ -2,6 +2,9 @@
 
 #include "handler/logHandler.h"
 #include "model/WebServices/MobileRestrictionDateRequest.h"
+#include "model/WebServices/MobileRestrictionDateResponse.h"
+#include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
@@ -19,6 +22,48 @@ restrictionDateHandler::restrictionDateHandler() {
 }
 
 restrictionDateHandler::~restrictionDateHandler() = default;
+
+void restrictionDateHandler::loadWbsData(const QString& codeTab, const QString& codeCri, const QDateTime& debut,
+                                         const QDateTime& fin, const CritereList& parents) {
+    remRestriction(codeCri, debut, fin);
+    m_request = std::make_unique<MobileRestrictionDateRequest>();
+    m_request->CodeTab = codeTab;
+    m_request->CodeCri = codeCri;
+    // The correction goes on copies: the period travels on through the
+    // criterion steps to the day totals, and is shifted once per request.
+    m_request->DateDebut = debut;
+    m_request->DateFin = fin;
+    DateUtils::corrigerDecallageDate(m_request->DateDebut);
+    DateUtils::corrigerDecallageDate(m_request->DateFin);
+    m_request->CritereParent = parents;
+    MobileRestrictionDateResponse::registerServiceTypes();
+    initWbs();
+}
+
+void restrictionDateHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!m_request || !wbsConnection())
+        return;
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) {
+        stopListeningWbs();
+        if (const auto* answer = static_cast<SoapResultEvent&>(event).resultAs<MobileRestrictionDateResponse>())
+            storeAnswer(*answer);
+        dispatchEvent(event);
+    });
+    listenWbsFaults();
+    wbsConnection()->call(QStringLiteral("MobileRestrictionDate"), {m_request->toSoap()});
+}
+
+void restrictionDateHandler::storeAnswer(const MobileRestrictionDateResponse& answer) {
+    if (!answer.hasListeRestrictionsDate || answer.ListeRestrictionsDate.isEmpty() || !_sqlConnection)
+        return;
+    const bool began = _sqlConnection->begin();
+    for (const auto& value : answer.ListeRestrictionsDate)
+        if (value)
+            setRestriction(*value, false);
+    if (began)
+        _sqlConnection->commit();
+}
 
 QString restrictionDateHandler::dayText(const QDateTime& date) {
     return date.isValid() ? dateFor(date.toLocalTime().date()) : QString();

@@ -5,12 +5,12 @@
 #include "model/restrictionDate.h"
 
 #include <QDateTime>
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class MobileRestrictionDateRequest;
+class MobileRestrictionDateResponse;
 
 // The values of one criterion on each day of a load period with their counts
 // (MB_RESTRICTION_DATE), as the server reports them (MobileRestrictionDate),
@@ -30,6 +30,7 @@ public:
     // step or exchange shifts them once only as well.
     void loadWbsData(const QString& codeTab, const QString& codeCri, const QDateTime& debut,
                      const QDateTime& fin, const CritereList& parents);
+    void receptionWsdlOk() override;
     // The request of the last exchange; null before.
     const MobileRestrictionDateRequest* request() const { return m_request.get(); }
 
@@ -51,7 +52,7 @@ public:
 
 private:
     static QString dayText(const QDateTime& date);
-    void storeAnswer(const QDomElement& answer);
+    void storeAnswer(const MobileRestrictionDateResponse& answer);
 
     std::unique_ptr<MobileRestrictionDateRequest> m_request;
 };

@@ -6,6 +6,7 @@
 #include "platform/Directories.h"
 #include "platform/NativeExtension.h"
 #include "platform/ProgressEvent.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -98,6 +99,8 @@ private slots:
             QFile::remove(Directories::documentsFile(f));
         parametreHandler params;
         params.setParametre("PA_AUTH", QStringLiteral("false"));
+        params.setParametre("PA_CODE", QStringLiteral("TAB1"));
+        handler::removeWsl();
         startServer(smallScenario());
     }
     void cleanup() {
@@ -178,6 +181,40 @@ private slots:
         // A later incomplete answer changes nothing.
         QVERIFY(!maj.readAnswer(element("<r><VersionSup><NumVersion>9.0.0</NumVersion></VersionSup></r>")));
         QCOMPARE(maj.newVersion, QString("1.1.0"));
+    }
+
+    void versionCheckThenDownloadOverHttp() {
+        QCoreApplication::setApplicationVersion("1.0.5");
+        majHandler maj;
+        int results = 0;
+        maj.addEventListener(SoapResultEvent::RESULT, [&results](Event&) { ++results; });
+        const int logStart = applicationLogMessages().size();
+        maj.loadWbsData();
+        QVERIFY(waitUntil([&] { return results > 0; }));
+        QCOMPARE(results, 1);
+        const QStringList log = applicationLogMessagesSince(logStart);
+        for (const QString& line : {"  Tablette :TAB1", "  Version :1.0.5", "  Environnement :1"})
+            QVERIFY2(log.contains(line), qPrintable(line));
+        const auto requests = server->requests("MobileMAJ");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].arguments.value("CodeTab").toString(), QString("TAB1"));
+        QCOMPARE(requests[0].arguments.value("NumVersion").toString(), QString("1.0.5"));
+        QCOMPARE(requests[0].arguments.value("Environnement").toInt(), majHandler::DESKTOP_RUNTIME);
+        QCOMPARE(maj.nouvelleVersion, true);
+        QCOMPARE(maj.versionValide, true);
+        QCOMPARE(maj.newVersion, QString("1.1.0"));
+        QCOMPARE(maj.versionMin, QString("1.0.0"));
+        QCOMPARE(maj.newSize, qint32(package.size()));
+        QCOMPARE(maj.nomFichier, QString("pointage-1.1.0.deb"));
+        QCOMPARE(maj.newRowID, QString("7"));
+        QVERIFY(!maj.ComplementUrlRecupDoc.has_value());
+
+        Outcome out;
+        listen(maj, out);
+        QVERIFY(maj.loadFile(maj.newRowID));
+        QVERIFY(waitUntil([&] { return out.done(); }));
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(opened, QStringList{Directories::documentsFile("pointage-1.1.0.deb")});
     }
 
     void packageName_data() {
