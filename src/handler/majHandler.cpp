@@ -8,8 +8,8 @@
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
-#include "platform/SoapResultEvent.h"
 #include "platform/SoapNode.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 #include "platform/XmlElements.h"
 
@@ -46,7 +46,9 @@ QString numVersionOf(const QDomElement& version) {
 
 majHandler::majHandler() = default;
 
-majHandler::~majHandler() { dropDownload(); }
+majHandler::~majHandler() {
+    dropDownload();
+}
 
 QString majHandler::getNumVersion() {
     const QString version = QCoreApplication::applicationVersion();
@@ -100,12 +102,14 @@ qint64 majHandler::toNumericVersion(const QString& version) {
     return numeric;
 }
 
-bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement, const QDomElement& versionSupElement) {
+bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement,
+                                     const QDomElement& versionSupElement) {
     Q_UNUSED(versionMinElement);
     return toNumericVersion(getNumVersion()) < toNumericVersion(numVersionOf(versionSupElement));
 }
 
-bool majHandler::testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement) {
+bool majHandler::testVersionValide(const QDomElement& versionMinElement,
+                                   const QDomElement& versionSupElement) {
     Q_UNUSED(versionSupElement);
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
@@ -166,7 +170,8 @@ QString majHandler::pourcentage(qint64 bytesLoaded, qint64 announcedSize) {
     int decimals = std::max(0, 2 - int(std::floor(std::log10(value))));
     QString text = QString::number(value, 'f', decimals);
     // Rounding up may add a digit (99.96 gives 100.0): one decimal less.
-    const QString digits = QString(text).remove(QLatin1Char('.')).remove(QRegularExpression(QStringLiteral("^0+")));
+    const QString digits =
+        QString(text).remove(QLatin1Char('.')).remove(QRegularExpression(QStringLiteral("^0+")));
     if (decimals > 0 && digits.size() > 3)
         text = QString::number(value, 'f', decimals - 1);
     return text;
@@ -181,8 +186,8 @@ bool majHandler::loadFile(const QString& rowId) {
 
     const QString fileName = packageFileName(nomFichier);
     if (fileName.isEmpty()) {
-        const QString why = QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") + nomFichier +
-                            QStringLiteral("\"");
+        const QString why = QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") +
+                            nomFichier + QStringLiteral("\"");
         log->info(QStringLiteral("IOError : ") + why);
         // Told after the call has returned, so that a caller listening only
         // after loadFile hears it too.
@@ -202,7 +207,8 @@ bool majHandler::loadFile(const QString& rowId) {
     if (ComplementUrlRecupDoc) {
         address = QUrl(url + QStringLiteral("cgi-bin/document.exe?") + *ComplementUrlRecupDoc);
         // The parameters open the document to whoever holds them: never logged.
-        log->info(QStringLiteral("Récupération de l'application avec document.exe avec les paramètres cryptés."));
+        log->info(
+            QStringLiteral("Récupération de l'application avec document.exe avec les paramètres cryptés."));
     } else {
         address = QUrl(url + QStringLiteral("cgi-bin/document.exe"));
         body = formField("Connexion", base) + '&' + formField("base", base) + '&' +
@@ -214,11 +220,13 @@ bool majHandler::loadFile(const QString& rowId) {
         log->info(QStringLiteral("schemaDos :") + SchemaDos);
         log->info(QStringLiteral("NumDos :") + NumDos);
         log->info(QStringLiteral("Piece :") + NumPiece);
-        log->info(QStringLiteral("Récupération de l'application avec document.exe avec les paramètres non cryptés."));
+        log->info(QStringLiteral(
+            "Récupération de l'application avec document.exe avec les paramètres non cryptés."));
     }
 
     QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (param(params, "PA_AUTH") == QLatin1String("true")) {
         log->info(QStringLiteral("Ajout de l'authentification HTTP."));
         if (const auto header = credsHeader())
@@ -260,10 +268,11 @@ bool majHandler::loadFile(const QString& rowId) {
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (reply == m_reply)
-            dispatchEvent(ProgressEvent(received, total));
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [this, reply](qint64 received, qint64 total) {
+                         if (reply == m_reply)
+                             dispatchEvent(ProgressEvent(received, total));
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         if (reply == m_reply)
             downloadFinished();

@@ -59,7 +59,8 @@ public:
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
+    static bool testNouvelleVersion(const QDomElement& versionMinElement,
+                                    const QDomElement& versionSupElement);
     static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
     // element). False, with every field as it was, when VersionMin or

@@ -23,8 +23,9 @@ restrictionDateHandler::restrictionDateHandler() {
 
 restrictionDateHandler::~restrictionDateHandler() = default;
 
-void restrictionDateHandler::loadWbsData(const QString& codeTab, const QString& codeCri, const QDateTime& debut,
-                                         const QDateTime& fin, const CritereList& parents) {
+void restrictionDateHandler::loadWbsData(const QString& codeTab, const QString& codeCri,
+                                         const QDateTime& debut, const QDateTime& fin,
+                                         const CritereList& parents) {
     remRestriction(codeCri, debut, fin);
     m_request = std::make_unique<MobileRestrictionDateRequest>();
     m_request->CodeTab = codeTab;
@@ -46,7 +47,8 @@ void restrictionDateHandler::receptionWsdlOk() {
         return;
     listenWbs(SoapResultEvent::RESULT, [this](Event& event) {
         stopListeningWbs();
-        if (const auto* answer = static_cast<SoapResultEvent&>(event).resultAs<MobileRestrictionDateResponse>())
+        if (const auto* answer =
+                static_cast<SoapResultEvent&>(event).resultAs<MobileRestrictionDateResponse>())
             storeAnswer(*answer);
         dispatchEvent(event);
     });
@@ -90,10 +92,11 @@ bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool o
                                        "TypePtg, ordre) VALUES (:codeCri, :codeRestri, :codeRestriEdi, :day, "
                                        ":total, :libelleRestri, :typePtg, :ordre)");
         else
-            Stmt.text = QStringLiteral("UPDATE ") + nameDB +
-                        QStringLiteral(" SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
-                                       "CodeRestriEdi = :codeRestriEdi, ordre = :ordre WHERE CodeCri = :codeCri "
-                                       "AND CodeRestri = :codeRestri AND date(DateSel) = :day");
+            Stmt.text =
+                QStringLiteral("UPDATE ") + nameDB +
+                QStringLiteral(" SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
+                               "CodeRestriEdi = :codeRestriEdi, ordre = :ordre WHERE CodeCri = :codeCri "
+                               "AND CodeRestri = :codeRestri AND date(DateSel) = :day");
         Stmt.setParameter(QStringLiteral(":codeRestriEdi"), boundText(value.CodeRestriEdi));
         Stmt.setParameter(QStringLiteral(":total"), value.total);
         Stmt.setParameter(QStringLiteral(":typePtg"), boundText(value.TypePtg));
@@ -117,15 +120,17 @@ bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateT
     return true;
 }
 
-QList<std::shared_ptr<restrictionDate>>
-restrictionDateHandler::getRestrictionsDates(const QString& codeCri, const QDateTime& debut, const QDateTime& fin) {
+QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsDates(const QString& codeCri,
+                                                                                     const QDateTime& debut,
+                                                                                     const QDateTime& fin) {
     QList<std::shared_ptr<restrictionDate>> values;
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
-                               "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
-                nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
-                               "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
+    Stmt.text =
+        QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
+                       "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
+        nameDB +
+        QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
+                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), boundText(dayText(debut)));
     Stmt.setParameter(QStringLiteral(":fin"), boundText(dayText(fin)));

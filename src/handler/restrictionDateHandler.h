@@ -36,8 +36,8 @@ public:
 
     // The criterion's values over the period, both days included, one per
     // value with its totals summed, ordered by label.
-    QList<std::shared_ptr<restrictionDate>> getRestrictionsDates(const QString& codeCri, const QDateTime& debut,
-                                                                 const QDateTime& fin);
+    QList<std::shared_ptr<restrictionDate>>
+    getRestrictionsDates(const QString& codeCri, const QDateTime& debut, const QDateTime& fin);
     // Upsert of one value of one day. Always true: a failing statement is logged.
     bool setRestriction(const restrictionDate& value, bool ownTransaction = true);
     // Deletes the criterion's rows of the period, both days included. No

@@ -23,7 +23,9 @@ template <class H, class Start> bool answered(H& exchange, Start start) {
     return waitUntil([&] { return results > 0; }, 20000);
 }
 
-QDateTime localDay(int d) { return QDateTime(QDate(2027, 1, d), QTime(0, 0)); }
+QDateTime localDay(int d) {
+    return QDateTime(QDate(2027, 1, d), QTime(0, 0));
+}
 } // namespace
 
 class TestExchangesSpyne : public QObject {

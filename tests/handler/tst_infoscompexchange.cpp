@@ -133,11 +133,13 @@ private slots:
         parametreHandler settings;
         settings.setParametre("PA_TAILLEPAGE", "2");
         run("DROP TABLE IF EXISTS MB_STRUCT_INFOS_COMP");
-        run("CREATE TABLE MB_STRUCT_INFOS_COMP (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Code TEXT NOT NULL, "
+        run("CREATE TABLE MB_STRUCT_INFOS_COMP (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Code TEXT NOT "
+            "NULL, "
             "Libelle TEXT NOT NULL, OrderInfo INTEGER NOT NULL)");
         run("INSERT INTO MB_STRUCT_INFOS_COMP (Code, Libelle, OrderInfo) VALUES ('SANTE', 'Santé', 1)");
         run("DROP TABLE IF EXISTS MB_PERSONNE");
-        run("CREATE TABLE MB_PERSONNE (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CodePers TEXT NOT NULL, "
+        run("CREATE TABLE MB_PERSONNE (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CodePers TEXT NOT "
+            "NULL, "
             "Nom TEXT NOT NULL, NumDossier TEXT NOT NULL)");
         PersonneList list;
         for (const auto& [code, dossier] :
@@ -160,8 +162,7 @@ private slots:
         store.setEmptyInfoComp();
 
         QStringList lines;
-        for (const SqlRow& r :
-             run("SELECT CodePers, Code, Value FROM MB_INFOS_COMP ORDER BY CodePers").data)
+        for (const SqlRow& r : run("SELECT CodePers, Code, Value FROM MB_INFOS_COMP ORDER BY CodePers").data)
             lines << r.text("CodePers") + "|" + r.text("Code") + "|" + r.text("Value");
         QCOMPARE(lines, QStringList({"E1|SANTE|Asthme", "E2|SANTE|", "E3|SANTE|"}));
         personne e1;
@@ -194,8 +195,9 @@ private slots:
         QCOMPARE(faults, 0);
         QCOMPARE(heard.progress, QList<qint64>({1}));
         // The first page stays stored.
-        QCOMPARE(run("SELECT COUNT(*) AS n FROM MB_INFOS_COMP WHERE CodePers = 'E1'").data.first().integer("n"),
-                 1);
+        QCOMPARE(
+            run("SELECT COUNT(*) AS n FROM MB_INFOS_COMP WHERE CodePers = 'E1'").data.first().integer("n"),
+            1);
     }
 };
 

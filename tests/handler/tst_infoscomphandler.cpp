@@ -30,7 +30,8 @@ QStringList rows(const QString& sql) {
 // The kinds and the children, as the settings exchange and the people load leave them.
 void storeKinds(const QList<std::tuple<QString, QString, int>>& list) {
     run("DROP TABLE IF EXISTS MB_STRUCT_INFOS_COMP");
-    run("CREATE TABLE MB_STRUCT_INFOS_COMP (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Code TEXT NOT NULL, "
+    run("CREATE TABLE MB_STRUCT_INFOS_COMP (Id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, Code TEXT NOT "
+        "NULL, "
         "Libelle TEXT NOT NULL, OrderInfo INTEGER NOT NULL)");
     for (const auto& [code, label, order] : list)
         run("INSERT INTO MB_STRUCT_INFOS_COMP (Code, Libelle, OrderInfo) VALUES (:c, :l, :o)",
@@ -57,11 +58,12 @@ QDomElement lineElement(const Line& l, bool withDossier = true) {
     QString xml = QStringLiteral("<mbInfosComp><Code>%1</Code><CodePers>%2</CodePers>").arg(l.code, l.pers);
     if (withDossier)
         xml += QStringLiteral("<NumeroDossier>%1</NumeroDossier>").arg(l.dossier);
-    xml += QStringLiteral("<OrderInfo>%1</OrderInfo><OrderLigne>%2</OrderLigne><TypeAffichage>%3</TypeAffichage>"
-                          "<Libelle>Libellé %4</Libelle><Value>%5</Value></mbInfosComp>")
-               .arg(l.orderInfo)
-               .arg(l.orderLigne)
-               .arg(l.type, l.code, l.value);
+    xml +=
+        QStringLiteral("<OrderInfo>%1</OrderInfo><OrderLigne>%2</OrderLigne><TypeAffichage>%3</TypeAffichage>"
+                       "<Libelle>Libellé %4</Libelle><Value>%5</Value></mbInfosComp>")
+            .arg(l.orderInfo)
+            .arg(l.orderLigne)
+            .arg(l.type, l.code, l.value);
     doc.setContent(xml);
     keep.append(doc);
     return doc.documentElement();

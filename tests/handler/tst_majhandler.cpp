@@ -129,12 +129,24 @@ private slots:
         QTest::addColumn<QString>("sup");
         QTest::addColumn<bool>("nouvelle");
         QTest::addColumn<bool>("valide");
-        QTest::newRow("newer offered") << "1.2.3" << "1.2.0" << "1.3.0" << true << true;
-        QTest::newRow("up to date") << "1.2.3" << "1.2.3" << "1.2.3" << false << true;
-        QTest::newRow("below the minimum") << "1.2.3" << "1.4.0" << "1.4.0" << true << false;
-        QTest::newRow("1.10 after 1.9") << "1.9.0" << "1.0.0" << "1.10.0" << true << true;
-        QTest::newRow("no minimum") << "1.2.3" << "" << "1.2.3" << false << true;
-        QTest::newRow("below, nothing newer") << "1.2.3" << "1.5.0" << "1.2.0" << false << false;
+        QTest::newRow("newer offered") << "1.2.3"
+                                       << "1.2.0"
+                                       << "1.3.0" << true << true;
+        QTest::newRow("up to date") << "1.2.3"
+                                    << "1.2.3"
+                                    << "1.2.3" << false << true;
+        QTest::newRow("below the minimum") << "1.2.3"
+                                           << "1.4.0"
+                                           << "1.4.0" << true << false;
+        QTest::newRow("1.10 after 1.9") << "1.9.0"
+                                        << "1.0.0"
+                                        << "1.10.0" << true << true;
+        QTest::newRow("no minimum") << "1.2.3"
+                                    << ""
+                                    << "1.2.3" << false << true;
+        QTest::newRow("below, nothing newer") << "1.2.3"
+                                              << "1.5.0"
+                                              << "1.2.0" << false << false;
     }
     void versionTable() {
         QFETCH(QString, running);
@@ -220,15 +232,24 @@ private slots:
     void packageName_data() {
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "pointage-1.1.0.deb" << "pointage-1.1.0.deb";
-        QTest::newRow("parent directory") << "../x.apk" << "x.apk";
-        QTest::newRow("both separators") << "a/b\\c.exe" << "c.exe";
-        QTest::newRow("windows path") << "..\\..\\Startup\\evil.exe" << "evil.exe";
-        QTest::newRow("absolute") << "/etc/cron.d/job" << "job";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("dot dot") << "a/.." << "";
-        QTest::newRow("a directory") << "dir/" << "";
+        QTest::newRow("plain") << "pointage-1.1.0.deb"
+                               << "pointage-1.1.0.deb";
+        QTest::newRow("parent directory") << "../x.apk"
+                                          << "x.apk";
+        QTest::newRow("both separators") << "a/b\\c.exe"
+                                         << "c.exe";
+        QTest::newRow("windows path") << "..\\..\\Startup\\evil.exe"
+                                      << "evil.exe";
+        QTest::newRow("absolute") << "/etc/cron.d/job"
+                                  << "job";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("dot dot") << "a/.."
+                                 << "";
+        QTest::newRow("a directory") << "dir/"
+                                     << "";
     }
     void packageName() {
         QFETCH(QString, announced);
@@ -258,9 +279,12 @@ private slots:
     void packageWrittenUnderItsLastNameAndOpened_data() {
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "pointage-1.1.0.deb" << "pointage-1.1.0.deb";
-        QTest::newRow("parent directory") << "../x.apk" << "x.apk";
-        QTest::newRow("both separators") << "a/b\\c.exe" << "c.exe";
+        QTest::newRow("plain") << "pointage-1.1.0.deb"
+                               << "pointage-1.1.0.deb";
+        QTest::newRow("parent directory") << "../x.apk"
+                                          << "x.apk";
+        QTest::newRow("both separators") << "a/b\\c.exe"
+                                         << "c.exe";
     }
     void packageWrittenUnderItsLastNameAndOpened() {
         QFETCH(QString, announced);

@@ -9,13 +9,16 @@
 #include "simulator/SimulatorScenario.h"
 
 #include <QJsonArray>
+#include <QTimeZone>
 
 // The criterion steps and the day totals of a load period, over real HTTP
 // against the simulated server, under several time zones: each request
 // carries the period shifted once, so the server reads the days the user
 // chose however many steps came before; the caller's dates stay as chosen.
 namespace {
-QDateTime localDay(int d) { return QDateTime(QDate(2027, 1, d), QTime(0, 0)); }
+QDateTime localDay(int d) {
+    return QDateTime(QDate(2027, 1, d), QTime(0, 0));
+}
 
 std::shared_ptr<critere> chosen(const QString& code, const QStringList& values) {
     auto c = std::make_shared<critere>();

@@ -24,7 +24,9 @@ QStringList rows(const QString& sql) {
     return out;
 }
 
-QDateTime day(int d) { return QDateTime(QDate(2027, 1, d), QTime(0, 0)); }
+QDateTime day(int d) {
+    return QDateTime(QDate(2027, 1, d), QTime(0, 0));
+}
 
 restrictionDate value(const QString& cri, const QString& code, const QString& label, int d, int total) {
     restrictionDate v;
@@ -42,7 +44,10 @@ restrictionDate value(const QString& cri, const QString& code, const QString& la
 QStringList sums(const QList<std::shared_ptr<restrictionDate>>& list) {
     QStringList out;
     for (const auto& v : list)
-        out << QStringLiteral("%1|%2|%3|%4|%5").arg(v->CodeRestri, v->CodeRestriEdi, v->LibelleRestri).arg(v->total).arg(v->DateSel().isValid());
+        out << QStringLiteral("%1|%2|%3|%4|%5")
+                   .arg(v->CodeRestri, v->CodeRestriEdi, v->LibelleRestri)
+                   .arg(v->total)
+                   .arg(v->DateSel().isValid());
     return out;
 }
 } // namespace
@@ -91,7 +96,8 @@ private slots:
         again.CodeRestriEdi = "V2";
         again.ordre = 5;
         store.setRestriction(again);
-        QCOMPARE(rows("SELECT CodeRestriEdi, total, ordre FROM MB_RESTRICTION_DATE"), QStringList({"V2|7|5"}));
+        QCOMPARE(rows("SELECT CodeRestriEdi, total, ordre FROM MB_RESTRICTION_DATE"),
+                 QStringList({"V2|7|5"}));
 
         // A value without label matches no row: it is added, then updates
         // every row of its code on that day.

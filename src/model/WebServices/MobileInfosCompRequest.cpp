@@ -10,7 +10,8 @@ MobileInfosCompRequest::MobileInfosCompRequest(const QString& codeTab)
 qint32 MobileInfosCompRequest::taillePage() {
     parametreHandler params;
     bool ok = false;
-    const qint32 size = params.getParametre(QStringLiteral("PA_TAILLEPAGE")).value_or(QString()).trimmed().toInt(&ok);
+    const qint32 size =
+        params.getParametre(QStringLiteral("PA_TAILLEPAGE")).value_or(QString()).trimmed().toInt(&ok);
     // A size of 0 or less would never end the paging.
     return ok && size > 0 ? size : TAILLE_PAGE;
 }
