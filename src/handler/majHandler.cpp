@@ -47,7 +47,7 @@ QString numVersionOf(const QDomElement& version) {
 majHandler::majHandler() = default;
 
 majHandler::~majHandler() {
-    dropDownload();
+    dropPackageDownload();
 }
 
 QString majHandler::getNumVersion() {
@@ -179,26 +179,15 @@ QString majHandler::pourcentage(qint64 bytesLoaded, qint64 announcedSize) {
 
 bool majHandler::loadFile(const QString& rowId) {
     Q_UNUSED(rowId);
-    dropDownload();
+    dropPackageDownload();
     logHandler* log = logHandler::getInstance();
     parametreHandler params;
     const QString url = param(params, "PA_URL");
 
     const QString fileName = packageFileName(nomFichier);
     if (fileName.isEmpty()) {
-        const QString why = QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") +
-                            nomFichier + QStringLiteral("\"");
-        log->info(QStringLiteral("IOError : ") + why);
-        // Told after the call has returned, so that a caller listening only
-        // after loadFile hears it too.
-        const std::weak_ptr<void> life = lifeToken();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, life, why] {
-                if (!life.expired())
-                    dispatchEvent(ErrorTextEvent(IO_ERROR, why));
-            },
-            Qt::QueuedConnection);
+        failLater(QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") + nomFichier +
+                  QStringLiteral("\""));
         return false;
     }
 
@@ -241,9 +230,9 @@ bool majHandler::loadFile(const QString& rowId) {
     m_writeFailed = false;
     m_oversize = false;
     if (!m_file->open(QIODevice::WriteOnly)) {
-        const QString why = m_file->errorString();
+        const QString why = QStringLiteral("écriture impossible : ") + m_file->errorString();
         m_file.reset();
-        failDownload(why);
+        failLater(why);
         return false;
     }
 
@@ -337,6 +326,20 @@ void majHandler::downloadFinished() {
     dispatchEvent(Event(COMPLETE));
 }
 
+void majHandler::failLater(const QString& text) {
+    logHandler::getInstance()->info(QStringLiteral("IOError : ") + text);
+    // Told after the call has returned, so that a caller listening only after
+    // loadFile hears it too.
+    const std::weak_ptr<void> life = lifeToken();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, life, text] {
+            if (!life.expired())
+                dispatchEvent(ErrorTextEvent(IO_ERROR, text));
+        },
+        Qt::QueuedConnection);
+}
+
 void majHandler::failDownload(const QString& text) {
     if (m_file) {
         // Nothing of a package that is not whole stays behind.
@@ -347,7 +350,7 @@ void majHandler::failDownload(const QString& text) {
     dispatchEvent(ErrorTextEvent(IO_ERROR, text));
 }
 
-void majHandler::dropDownload() {
+void majHandler::dropPackageDownload() {
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         QObject::disconnect(reply, nullptr, nullptr, nullptr);

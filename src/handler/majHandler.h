@@ -26,7 +26,6 @@ public:
     static constexpr int DESKTOP_RUNTIME = 1;
     static constexpr int ANDROID = 2;
     static inline const QString COMPLETE = QStringLiteral("complete");
-    static inline const QString IO_ERROR = QStringLiteral("ioError");
 
     majHandler();
     ~majHandler() override;
@@ -86,7 +85,8 @@ public:
 private:
     void downloadFinished();
     void failDownload(const QString& text);
-    void dropDownload();
+    void failLater(const QString& text);
+    void dropPackageDownload();
     void handOver(const QString& path);
     QString withoutSecrets(QString text) const;
 
