@@ -7,6 +7,9 @@
 // Bubbles, cancelable.
 class ErreurEvent : public CellEvent {
 public:
+    // typeHeure of a message that concerns neither hour (an entry that could not be saved).
+    static constexpr int AUCUNE_HEURE = -1;
+
     ErreurEvent(const QString& type, const QString& msgErreur, int typeHeure, const QString& codeActi,
                 const QString& codeEle, int codeCreneau, bool isEnabled = false);
 

@@ -1,6 +1,17 @@
 #include "handler/disciplineHandler.h"
 
+#include "handler/ServerAnswer.h"
+#include "handler/Upsert.h"
+#include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
 #include "model/discipline.h"
+
+namespace {
+const QString kKey =
+    QStringLiteral(" WHERE CodePers = :codePers AND CodeDiscipline = :codeDisc AND CodeActi = :codeActi");
+const QString kDisc = QStringLiteral("DISC");
+const QString kGrp = QStringLiteral("GRP");
+} // namespace
 
 disciplineHandler::disciplineHandler() {
     _xmlDatabasePath = QStringLiteral("model/xml/discipline.xml");
@@ -9,6 +20,100 @@ disciplineHandler::disciplineHandler() {
 }
 
 disciplineHandler::~disciplineHandler() = default;
+
+bool disciplineHandler::setXmlDiscipline(const QDomElement& xml, bool ownTransaction, bool check) {
+    using A = ServerAnswer;
+    const SqlParameters parameters = {
+        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
+        {QStringLiteral(":codeDisc"), A::text(xml, QStringLiteral("CodeDiscipline"))},
+        {QStringLiteral(":codeDisciplineEdi"), A::text(xml, QStringLiteral("CodeDisciplineEdi"))},
+        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
+        {QStringLiteral(":libelleDisc"), A::text(xml, QStringLiteral("LibelleDisc"))},
+        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
+        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
+        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
+    };
+    const Upsert::Outcome outcome =
+        Upsert(Stmt, _sqlConnection)
+            .run(
+                ownTransaction, check, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + kKey,
+                QStringLiteral("INSERT INTO ") + nameDB +
+                    QStringLiteral(
+                        " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
+                        "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
+                        ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
+                QStringLiteral("UPDATE ") + nameDB +
+                    QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
+                                   "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
+                    kKey,
+                parameters);
+    if (outcome != Upsert::Outcome::Written)
+        return outcome != Upsert::Outcome::Failed;
+    for (const QDomElement& record : A::items(xml, QStringLiteral("ListePointages")))
+        if (!pointageHandler().setXmlPointage(record, ownTransaction, check, true))
+            return false;
+    return true;
+}
+
+void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,
+                                                  const QDate& day, TovakSQLStatement& statement) {
+    statement.clearParameters();
+    statement.text =
+        QStringLiteral("SELECT DISTINCT d.*, p.CodeCreneau AS CodeCreneau FROM ") + nameDB +
+        QStringLiteral(" d JOIN MB_POINTAGE p ON p.CodePers = d.CodePers AND p.CodeActi = "
+                       "d.CodeActi AND p.CodeDisc = d.CodeDiscipline WHERE d.CodePers = :codePers "
+                       "AND d.CodeActi = :codeActi AND p.Jour = :jour ORDER BY d.ordre, "
+                       "p.CodeCreneau");
+    statement.setParameter(QStringLiteral(":codePers"), codePers);
+    statement.setParameter(QStringLiteral(":codeActi"), codeActi);
+    statement.setParameter(QStringLiteral(":jour"), dateFor(day));
+}
+
+QList<std::shared_ptr<discipline>>
+disciplineHandler::getDisciplines(const QString& codePers, const QString& codeActi, const QDate& day) {
+    QList<std::shared_ptr<discipline>> list;
+    prepareDisciplinesOfChild(codePers, codeActi, day, Stmt);
+    if (!Stmt.execute())
+        return list;
+    const SqlResult rows = Stmt.getResult();
+    for (const SqlRow& row : rows.data)
+        list.append(disciplineFromRow(row));
+    for (const auto& d : list)
+        d->loadPointage(day);
+    return list;
+}
+
+QList<std::shared_ptr<discipline>>
+disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, const CritereList& criteres) {
+    QList<std::shared_ptr<discipline>> list;
+    // Only the discipline and group criteria narrow the columns; the clause
+    // names the columns of mb_pointage.
+    CriteriaClause clause = sqlHandler::getCriterClauseSql(kDisc, criteres);
+    const CriteriaClause group = sqlHandler::getCriterClauseSql(kGrp, criteres);
+    clause.text += group.text;
+    clause.parameters += group.parameters;
+    Stmt.clearParameters();
+    Stmt.text =
+        QStringLiteral("SELECT d.CodeDiscipline AS CodeDiscipline, d.LibelleDisc AS LibelleDisc, "
+                       "d.TypePtg AS TypePtg, d.PtgAuto AS PtgAuto, mb_pointage.CodeCreneau AS "
+                       "CodeCreneau FROM ") +
+        nameDB +
+        QStringLiteral(" d JOIN MB_POINTAGE ON mb_pointage.CodeActi = d.CodeActi AND "
+                       "mb_pointage.CodePers = d.CodePers AND mb_pointage.CodeDisc = d.CodeDiscipline "
+                       "WHERE d.CodeActi = :codeActi AND mb_pointage.Jour = :jour ") +
+        clause.text +
+        QStringLiteral("GROUP BY d.CodeDiscipline, d.LibelleDisc, d.TypePtg, d.PtgAuto, "
+                       "mb_pointage.CodeCreneau ORDER BY MIN(mb_pointage.Heudeb), "
+                       "mb_pointage.CodeCreneau");
+    Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
+    Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
+    clause.bindTo(Stmt);
+    if (!Stmt.execute())
+        return list;
+    for (const SqlRow& row : Stmt.getResult().data)
+        list.append(disciplineFromRow(row));
+    return list;
+}
 
 // Built once per run, after the table; the statement keeps a view that exists.
 void disciplineHandler::createView() {

@@ -2,11 +2,17 @@
 
 #include "handler/handler.h"
 
+#include "model/critere.h"
+
+#include <QDate>
+#include <QDomElement>
+#include <QList>
 #include <QString>
 #include <memory>
 
 class discipline;
 class SqlRow;
+class TovakSQLStatement;
 
 // Store of MB_DISCIPLINE, the disciplines of the children's activities, and of
 // the view "mb_velemdisc", which lists elements and disciplines together.
@@ -16,6 +22,22 @@ public:
 
     disciplineHandler();
     ~disciplineHandler() override;
+
+    // Writes a discipline of the people answer, then its records (whose planned
+    // hours become their entered hours). False only when the database could
+    // not do the work.
+    bool setXmlDiscipline(const QDomElement& discipline, bool ownTransaction = true, bool check = true);
+
+    // The child's disciplines of the activity that have records on the day,
+    // one per discipline and slot, in display order; each holds the records
+    // of its slot.
+    QList<std::shared_ptr<discipline>> getDisciplines(const QString& codePers, const QString& codeActi,
+                                                      const QDate& day);
+    // The column disciplines of the activity on the day, one per discipline
+    // and slot, any child, in the order of the records' planned start, under
+    // the chosen "DISC" and "GRP" criteria only; without records.
+    QList<std::shared_ptr<discipline>> getAllDisciplines(const QDate& day, const QString& codeActi,
+                                                         const CritereList& criteres);
 
     // The discipline of this child and activity with this code (slot 0), or null.
     std::shared_ptr<discipline> getDiscipline(const QString& codePers, const QString& codeActi,
@@ -27,4 +49,7 @@ public:
 
 private:
     void createView();
+    // The query of a child's disciplines of a day with their slots, shared by the readers.
+    void prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi, const QDate& day,
+                                   TovakSQLStatement& statement);
 };

@@ -1,6 +1,16 @@
 #include "handler/elementHandler.h"
 
+#include "handler/ServerAnswer.h"
+#include "handler/Upsert.h"
+#include "handler/pointageHandler.h"
 #include "model/element.h"
+#include "model/ptg.h"
+#include "platform/SqlConnection.h"
+
+namespace {
+const QString kKey =
+    QStringLiteral(" WHERE CodePers = :codePers AND CodeElement = :codeElem AND CodeActi = :codeActi");
+} // namespace
 
 elementHandler::elementHandler() {
     _xmlDatabasePath = QStringLiteral("model/xml/element.xml");
@@ -8,6 +18,141 @@ elementHandler::elementHandler() {
 }
 
 elementHandler::~elementHandler() = default;
+
+bool elementHandler::setXmlElement(const QDomElement& xml, bool ownTransaction, bool check,
+                                   bool copyPlannedHours) {
+    using A = ServerAnswer;
+    const SqlParameters parameters = {
+        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
+        {QStringLiteral(":codeElem"), A::text(xml, QStringLiteral("CodeElement"))},
+        {QStringLiteral(":codeElementEdi"), A::text(xml, QStringLiteral("CodeElementEdi"))},
+        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
+        {QStringLiteral(":libelleElem"), A::text(xml, QStringLiteral("LibelleElem"))},
+        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
+        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
+        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
+    };
+    const Upsert::Outcome outcome =
+        Upsert(Stmt, _sqlConnection)
+            .run(
+                ownTransaction, check, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + kKey,
+                QStringLiteral("INSERT INTO ") + nameDB +
+                    QStringLiteral(
+                        " ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
+                        "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
+                        ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
+                QStringLiteral("UPDATE ") + nameDB +
+                    QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
+                                   "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
+                    kKey,
+                parameters);
+    if (outcome != Upsert::Outcome::Written)
+        return outcome != Upsert::Outcome::Failed;
+    for (const QDomElement& record : A::items(xml, QStringLiteral("ListePointages")))
+        if (!pointageHandler().setXmlPointage(record, ownTransaction, check, copyPlannedHours))
+            return false;
+    return true;
+}
+
+bool elementHandler::setElement(const element& record, bool ownTransaction, bool check) {
+    const SqlParameters parameters = {
+        {QStringLiteral(":codePers"), record.CodePers()},
+        {QStringLiteral(":codeElem"), record.CodeElement()},
+        {QStringLiteral(":codeActi"), record.CodeActi()},
+        {QStringLiteral(":libelleElem"), record.LibelleElem()},
+        {QStringLiteral(":typePtg"), record.TypePtg()},
+        {QStringLiteral(":ptgAuto"), record.PtgAuto()},
+        {QStringLiteral(":ordre"), record.ordre()},
+    };
+    const Upsert::Outcome outcome =
+        Upsert(Stmt, _sqlConnection)
+            .run(
+                ownTransaction, check, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + kKey,
+                QStringLiteral("INSERT INTO ") + nameDB +
+                    QStringLiteral(
+                        " ( CodePers, CodeElement, CodeActi, LibelleElem, TypePtg, PtgAuto, ordre) "
+                        "VALUES ( :codePers, :codeElem, :codeActi, :libelleElem, :typePtg, :ptgAuto, "
+                        ":ordre)"),
+                QStringLiteral("UPDATE ") + nameDB +
+                    QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
+                                   "ordre = :ordre") +
+                    kKey,
+                parameters);
+    if (outcome != Upsert::Outcome::Written)
+        return outcome != Upsert::Outcome::Failed;
+    // The attendance store does not tell a refused record from a failed
+    // database: every record is tried, and any that was not saved is reported.
+    bool saved = true;
+    for (const auto& pointage : record.ListePointages)
+        if (pointage)
+            saved = pointageHandler().setPointage(*pointage, ownTransaction, check) && saved;
+    return saved;
+}
+
+void elementHandler::prepareElementsOfChild(const QString& codePers, const QString& codeActi,
+                                            const QDate& day, TovakSQLStatement& statement) {
+    statement.clearParameters();
+    statement.text =
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND EXISTS "
+                       "(SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = e.CodePers AND p.CodeActi "
+                       "= e.CodeActi AND p.CodeElement = e.CodeElement AND p.Jour = :jour) ORDER "
+                       "BY e.ordre");
+    statement.setParameter(QStringLiteral(":codePers"), codePers);
+    statement.setParameter(QStringLiteral(":codeActi"), codeActi);
+    statement.setParameter(QStringLiteral(":jour"), dateFor(day));
+}
+
+QList<std::shared_ptr<element>> elementHandler::getElements(const QString& codePers, const QString& codeActi,
+                                                            const QDate& day) {
+    QList<std::shared_ptr<element>> list;
+    prepareElementsOfChild(codePers, codeActi, day, Stmt);
+    if (!Stmt.execute())
+        return list;
+    const SqlResult rows = Stmt.getResult();
+    for (const SqlRow& row : rows.data)
+        list.append(elementFromRow(row));
+    for (const auto& e : list)
+        e->loadPointage(day);
+    return list;
+}
+
+QList<std::shared_ptr<element>> elementHandler::getAllElements(const QDate& day, const QString& codeActi) {
+    QList<std::shared_ptr<element>> list;
+    Stmt.clearParameters();
+    Stmt.text =
+        QStringLiteral("SELECT e.CodeElement AS CodeElement, e.LibelleElem AS LibelleElem, e.TypePtg AS "
+                       "TypePtg, e.PtgAuto AS PtgAuto FROM ") +
+        nameDB +
+        QStringLiteral(" e WHERE e.CodeActi = :codeActi AND EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE "
+                       "p.CodeActi = e.CodeActi AND p.CodeElement = e.CodeElement AND p.CodePers = "
+                       "e.CodePers AND p.Jour = :jour) GROUP BY e.CodeElement, e.LibelleElem, "
+                       "e.TypePtg, e.PtgAuto ORDER BY MIN(e.ordre)");
+    Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
+    Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
+    if (!Stmt.execute())
+        return list;
+    for (const SqlRow& row : Stmt.getResult().data)
+        list.append(elementFromRow(row));
+    return list;
+}
+
+bool elementHandler::removeElements() {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return false;
+    const bool ok = Upsert::execute(
+        Stmt,
+        QStringLiteral("DELETE FROM ") + nameDB +
+            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = ") + nameDB +
+            QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB +
+            QStringLiteral(".CodeActi AND p.CodeElement = ") + nameDB + QStringLiteral(".CodeElement)"),
+        {});
+    if (!ok) {
+        _sqlConnection->rollback();
+        return false;
+    }
+    return _sqlConnection->commit();
+}
 
 std::shared_ptr<element> elementHandler::getElement(const QString& codePers, const QString& codeActi,
                                                     const QString& codeElement) {

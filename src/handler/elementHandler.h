@@ -2,17 +2,40 @@
 
 #include "handler/handler.h"
 
+#include <QDate>
+#include <QDomElement>
+#include <QList>
 #include <QString>
 #include <memory>
 
 class element;
 class SqlRow;
+class TovakSQLStatement;
 
 // Store of MB_ELEMENT, the elements of the children's activities.
 class elementHandler : public handler {
 public:
     elementHandler();
     ~elementHandler() override;
+
+    // Writes an element of the people answer, then its records. The planned
+    // hours of a fresh record become its entered hours with the copy flag.
+    // False only when the database could not do the work.
+    bool setXmlElement(const QDomElement& element, bool ownTransaction = true, bool check = true,
+                       bool copyPlannedHours = true);
+    // The same from a record, then its records with the same two flags.
+    bool setElement(const element& record, bool ownTransaction = true, bool check = true);
+
+    // The child's elements of the activity that have records on the day, in
+    // display order, each with its records of the day.
+    QList<std::shared_ptr<element>> getElements(const QString& codePers, const QString& codeActi,
+                                                const QDate& day);
+    // The column elements of the activity on the day, any child, without
+    // records; no criterion applies.
+    QList<std::shared_ptr<element>> getAllElements(const QDate& day, const QString& codeActi);
+    // Deletes the elements that no record refers to any more, on any day.
+    // False when the database could not do it.
+    bool removeElements();
 
     // The element of this child and activity with this code, or null.
     std::shared_ptr<element> getElement(const QString& codePers, const QString& codeActi,
@@ -21,4 +44,9 @@ public:
     // An element from a row read from MB_ELEMENT (or the view), column by
     // column name; columns the row lacks leave their field empty.
     static std::shared_ptr<element> elementFromRow(const SqlRow& row);
+
+private:
+    // The query of a child's elements of a day, shared by the readers.
+    void prepareElementsOfChild(const QString& codePers, const QString& codeActi, const QDate& day,
+                                TovakSQLStatement& statement);
 };

@@ -1,5 +1,6 @@
 #include "model/discipline.h"
 
+#include "handler/pointageHandler.h"
 #include "model/ptg.h"
 
 discipline::discipline() = default;
@@ -11,4 +12,9 @@ QString discipline::getId() const {
 
 std::shared_ptr<ptg> discipline::getPointage(int creneau) const {
     return pointageOfSlot(ListePointages, m_TypePtg, creneau);
+}
+
+void discipline::loadPointage(const QDate& jour) {
+    ListePointages = pointageHandler().getPointagesDiscipline(m_CodePers, m_CodeActi, m_CodeDiscipline,
+                                                              m_CodeCreneau, jour);
 }

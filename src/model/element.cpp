@@ -1,5 +1,6 @@
 #include "model/element.h"
 
+#include "handler/pointageHandler.h"
 #include "model/ptg.h"
 
 element::element() = default;
@@ -11,4 +12,8 @@ QString element::getId() const {
 
 std::shared_ptr<ptg> element::getPointage(int creneau) const {
     return pointageOfSlot(ListePointages, m_TypePtg, creneau);
+}
+
+void element::loadPointage(const QDate& jour) {
+    ListePointages = pointageHandler().getPointagesElement(m_CodePers, m_CodeActi, m_CodeElement, 0, jour);
 }

@@ -3,6 +3,7 @@
 #include "model/SubListe.h"
 #include "model/model.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -47,6 +48,9 @@ public:
     void setTypePtg(const QString& value) override { m_TypePtg = value; }
     void setPtgAuto(const QString& value) override { m_PtgAuto = value; }
     std::shared_ptr<ptg> getPointage(int creneau) const override;
+
+    // Replaces ListePointages by the sub-item's records of the day, read at once.
+    void loadPointage(const QDate& jour);
 
     // The records of the shown day; the loaders replace the list, never fill it in place.
     QList<std::shared_ptr<ptg>> ListePointages;

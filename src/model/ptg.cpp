@@ -1,8 +1,23 @@
 #include "model/ptg.h"
 
+#include "events/ErreurEvent.h"
+#include "events/HoraireChangeEvent.h"
+#include "events/ptgChangeEvent.h"
+#include "handler/activiteHandler.h"
+#include "handler/logHandler.h"
+#include "handler/pointageHandler.h"
+#include "model/Activite.h"
+#include "model/SubListe.h"
+#include "platform/Clock.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include <QDate>
+
+namespace {
+int n(const QDateTime& hour) {
+    return DateUtils::getHeureToInt(hour);
+}
+} // namespace
 
 ptg::ptg() = default;
 
@@ -29,12 +44,104 @@ void ptg::dechargerPointage() {
         m_DatePtg = QDateTime();
 }
 
+bool ptg::arrivalAccepted(const QDateTime& h, const QString& ptgAuto) const {
+    if (!_heureFin.isValid())
+        return true;
+    if (h.isValid())
+        return n(h) <= n(_heureFin);
+    return ptgAuto == QLatin1String("F");
+}
+
 void ptg::setHeureDebut(const QDateTime& value) {
-    _heureDebut = value;
+    // A listener may drop the record's last owner while the rule still runs.
+    const auto keepAlive = sharedSelf();
+    const QString ptgAuto = subItemPtgAuto();
+    if (arrivalAccepted(value, ptgAuto)) {
+        _heureDebut = value;
+        // A presence record is entered once both hours are set.
+        if (_heureFin.isValid()) {
+            setDatePtg(Clock::now());
+            setDateDecharg(QVariant());
+            presenceFromHours();
+        }
+        savePointage();
+        raiseHoraireChange(value, HoraireChangeEvent::DEBUT);
+    } else if (n(value) >= n(_heureFin)) {
+        raiseHoraireErreur(MSG_DEBUT_APRES_FIN + DateUtils::afficherHeure(_heureFin),
+                           HoraireChangeEvent::DEBUT);
+    } else {
+        raiseHoraireErreur(MSG_ANNULER_DEBUT, HoraireChangeEvent::DEBUT);
+    }
 }
 
 void ptg::setHeureFin(const QDateTime& value) {
-    _heureFin = value;
+    const auto keepAlive = sharedSelf();
+    if (!_heureDebut.isValid()) {
+        raiseHoraireErreur(MSG_FIN_SANS_DEBUT, HoraireChangeEvent::FIN);
+    } else if (!value.isValid() || n(value) >= n(_heureDebut)) {
+        _heureFin = value;
+        // Listeners are told before the stamp and the save.
+        raiseHoraireChange(value, HoraireChangeEvent::FIN);
+        setDatePtg(Clock::now());
+        setDateDecharg(QVariant());
+        presenceFromHours();
+        savePointage();
+    } else if (n(_heureDebut) >= n(Clock::now())) {
+        // The arrival lies ahead: the grid reopens the time selector.
+        raiseHoraireErreur(QString(""), HoraireChangeEvent::FIN);
+    } else {
+        raiseHoraireErreur(MSG_FIN_AVANT_DEBUT + DateUtils::afficherHeure(_heureDebut),
+                           HoraireChangeEvent::FIN);
+    }
+}
+
+QString ptg::subItemPtgAuto() const {
+    activiteHandler activites;
+    if (const auto activite = activites.getActivite(m_CodePers, m_CodeActi)) {
+        activite->initSubList(m_Jour.date());
+        if (const auto subItem = activite->getSubElement(getSubCode(), m_CodeCreneau))
+            return subItem->PtgAuto();
+    }
+    // Without its sub-item the record is taken as one whose two hours are
+    // both entered, so an arrival cannot be cleared under a departure.
+    logHandler::getInstance()->error(QStringLiteral("Sous-élément introuvable pour le pointage : ") +
+                                     m_CodePers + QStringLiteral(" / ") + m_CodeActi + QStringLiteral(" / ") +
+                                     getSubCode() + QStringLiteral(" / ") + QString::number(m_CodeCreneau) +
+                                     QStringLiteral(" / ") + m_Jour.date().toString(Qt::ISODate));
+    return QString();
+}
+
+void ptg::savePointage() {
+    // A failed save is logged by the store; the record keeps its new state.
+    pointageHandler pointages;
+    pointages.setPointage(*this);
+}
+
+void ptg::raiseHoraireChange(const QDateTime& heure, int typeHeure) {
+    dispatchEvent(HoraireChangeEvent(QStringLiteral("ptgHoraireChange"), heure, typeHeure, m_CodeActi,
+                                     getSubCode(), m_CodeCreneau, true));
+}
+
+void ptg::raiseHoraireErreur(const QString& message, int typeHeure) {
+    dispatchEvent(ErreurEvent(QStringLiteral("ptgHoraireErreur"), message, typeHeure, m_CodeActi,
+                              getSubCode(), m_CodeCreneau, true));
+}
+
+void ptg::onClick(Event& event) {
+    // A listener of the events raised below may drop the record's last owner.
+    const std::shared_ptr<ptg> keep = sharedSelf();
+    if (auto* tap = dynamic_cast<ptgChangeEvent*>(&event)) {
+        onTap(*tap);
+    } else if (auto* hour = dynamic_cast<HoraireChangeEvent*>(&event)) {
+        if (hour->typeHeure() == HoraireChangeEvent::DEBUT)
+            setHeureDebut(hour->heure());
+        else if (hour->typeHeure() == HoraireChangeEvent::FIN)
+            setHeureFin(hour->heure());
+    }
+}
+
+void ptg::onTap(ptgChangeEvent& event) {
+    Q_UNUSED(event);
 }
 
 QString ptg::getSubCode() const {

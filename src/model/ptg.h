@@ -7,6 +7,9 @@
 #include <QVariant>
 #include <memory>
 
+class Event;
+class ptgChangeEvent;
+
 // The attendance of one child for one sub-item (element, or discipline in a
 // slot) of one activity on one day: one row of MB_POINTAGE. In memory a record
 // is a presence record (ptgPresence) or an hours record (ptgHoraire), chosen by
@@ -18,6 +21,17 @@ public:
     static inline const QString ABSENT = QStringLiteral("A");
     // Margin in minutes when presence is worked out from the hours.
     static constexpr int DELTA_PAVUN = 15;
+
+    // Messages of the hour rules ("ptgHoraireErreur"). The two that end with
+    // a colon are followed by the hour they compare with, as "HH:mm".
+    static inline const QString MSG_DEBUT_APRES_FIN =
+        QStringLiteral("Veuillez sélectionner une heure de début inférieure à l'heure de fin : ");
+    static inline const QString MSG_ANNULER_DEBUT =
+        QStringLiteral("Vous ne pouvez pas annuler l'heure début avant l'heure de fin.");
+    static inline const QString MSG_FIN_SANS_DEBUT =
+        QStringLiteral("Veuillez positionner l'heure de début avant l'heure de fin");
+    static inline const QString MSG_FIN_AVANT_DEBUT =
+        QStringLiteral("Veuillez sélectionner une heure de fin supérieure à l'heure de début : ");
 
     ptg();
     // A copy keeps the codes, the day, the values, the load and unload
@@ -76,6 +90,10 @@ public:
 
     // Entered arrival and departure; a null date means no hour. Readers and
     // copies set _heureDebut and _heureFin directly, past the hour rules.
+    // The setters apply the hour rules: an accepted hour is stored, stamped
+    // and saved and answered by "ptgHoraireChange"; a refused one is answered
+    // by "ptgHoraireErreur" (an empty message asks the grid to reopen the
+    // time selector). Only the time of day of an hour counts.
     const QDateTime& heureDebut() const { return _heureDebut; }
     virtual void setHeureDebut(const QDateTime& value);
     const QDateTime& heureFin() const { return _heureFin; }
@@ -115,9 +133,31 @@ public:
     // CodeEle of every event the record raises.
     QString getSubCode() const;
 
+    // The one handler the grid's controls call for a record: a tap on a check
+    // box (ptgChangeEvent) runs the tap rule of a presence record; an hour
+    // (HoraireChangeEvent) goes to the setter of the hour its typeHeure names.
+    // Any other event or typeHeure does nothing.
+    void onClick(Event& event);
+
     // This record as its owners share it; null for a record that no
     // std::shared_ptr holds.
     std::shared_ptr<ptg> sharedSelf() { return weak_from_this().lock(); }
+
+protected:
+    // The tap rule; only presence records have one.
+    virtual void onTap(ptgChangeEvent& event);
+    // The PtgAuto of the record's sub-item on its day, read afresh from the
+    // local tables: "F" lets the arrival be cleared while a departure is set.
+    QString subItemPtgAuto() const;
+    // Whether the arrival rule takes the arrival h, given the sub-item's PtgAuto.
+    bool arrivalAccepted(const QDateTime& h, const QString& ptgAuto) const;
+    // Saves the record alone, in a transaction of its own.
+    void savePointage();
+    // Presence from hours, run when an hour is accepted while the other one
+    // is set; only presence records have it.
+    virtual void presenceFromHours() {}
+    void raiseHoraireChange(const QDateTime& heure, int typeHeure);
+    void raiseHoraireErreur(const QString& message, int typeHeure);
 
 private:
     static void assignDate(QDateTime& field, const QVariant& value);

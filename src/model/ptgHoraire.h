@@ -22,6 +22,14 @@ public:
 
     bool isSelected() const { return IndicateurReel() == PRESENT; }
 
+    // The hours kind sets the entered indicator from the hours, runs the base
+    // rules, stamps and saves a second time and tells "ptgHoraireChange"
+    // again; a refused hour is replaced by the nearest one the base rules
+    // take (the departure less one minute, the arrival plus one minute),
+    // which is saved before the message is raised.
+    void setHeureDebut(const QDateTime& value) override;
+    void setHeureFin(const QDateTime& value) override;
+
 private:
     QString m_ptgAuto;
 };

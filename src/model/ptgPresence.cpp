@@ -1,7 +1,13 @@
 #include "model/ptgPresence.h"
 
+#include "comps/ptgPresenceButton.h"
+#include "events/ErreurEvent.h"
+#include "events/QuestionEvent.h"
+#include "events/ptgChangeEvent.h"
 #include "handler/parametreHandler.h"
+#include "handler/pointageHandler.h"
 #include "platform/Clock.h"
+#include "utils/dateutils/DateUtils.h"
 
 ptgPresence::ptgPresence() = default;
 
@@ -22,4 +28,72 @@ void ptgPresence::dechargerPointage() {
     parametreHandler parametres;
     if (parametres.getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString()) == QLatin1String("P"))
         setIndicateurReel(ABSENT);
+}
+
+void ptgPresence::onTap(ptgChangeEvent& event) {
+    parametreHandler parametres;
+    const QString mode = parametres.getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString());
+    // The check box has turned itself over already: its state is the value asked for.
+    auto* box = dynamic_cast<ptgPresenceButton*>(event.target());
+    const bool ticked = box ? box->selected() : event.indice();
+    const QString value = ticked ? PRESENT : ABSENT;
+
+    if (mode == QLatin1String("C") && value == IndicateurPrevu()) {
+        QuestionEvent question(QStringLiteral("ptgPresenceQuestion"), QUESTION_ANNULATION, CodeActi(),
+                               getSubCode(), CodeCreneau(), sharedSelf(), box, ticked, true);
+        dispatchEvent(question);
+        return;
+    }
+
+    const bool oldSelected = selected;
+    const QString oldReel = IndicateurReel();
+    const QDateTime oldPtg = DatePtg();
+    const QDateTime oldDecharg = DateDecharg();
+
+    selected = ticked;
+    setIndicateurReel(value);
+    setDatePtg(Clock::now());
+    setDateDecharg(QVariant());
+    if (pointageHandler().setPointage(*this))
+        return;
+
+    // Not saved: the record, and through "ptgChange" its check box, show the
+    // stored state again, and the user is told.
+    setIndicateurReel(oldReel);
+    selected = oldSelected;
+    setDatePtg(oldPtg.isValid() ? QVariant(oldPtg) : QVariant());
+    setDateDecharg(oldDecharg.isValid() ? QVariant(oldDecharg) : QVariant());
+    ptgChangeEvent back(ptgChangeEvent::ENABLE_CHANGED, oldSelected, CodeActi(), getSubCode(), CodeCreneau(),
+                        true);
+    dispatchEvent(back);
+    ErreurEvent error(QStringLiteral("ptgHoraireErreur"), MSG_NON_ENREGISTRE, ErreurEvent::AUCUNE_HEURE,
+                      CodeActi(), getSubCode(), CodeCreneau(), true);
+    dispatchEvent(error);
+}
+
+void ptgPresence::setSelected(bool value) {
+    setIndicateurReel(value ? PRESENT : ABSENT);
+    selected = value;
+    ptgChangeEvent change(ptgChangeEvent::ENABLE_CHANGED, value, CodeActi(), getSubCode(), CodeCreneau(),
+                          true);
+    dispatchEvent(change);
+}
+
+namespace {
+// An hour number moved by some minutes on the clock, wrapping around midnight.
+int shiftedHourNumber(int hourNumber, int minutes) {
+    const int dayMinutes = 24 * 60;
+    int total = (hourNumber / 100) * 60 + hourNumber % 100 + minutes;
+    total = ((total % dayMinutes) + dayMinutes) % dayMinutes;
+    return (total / 60) * 100 + total % 60;
+}
+} // namespace
+
+void ptgPresence::calculerIndicateurPrescence() {
+    // No bound (0) leaves that side open: any set departure, any arrival.
+    const int lower = Lsheudeb() == 0 ? 0 : shiftedHourNumber(Lsheudeb(), DELTA_PAVUN);
+    const int upper = Lsheufin() == 0 ? 2400 : shiftedHourNumber(Lsheufin(), -DELTA_PAVUN);
+    const int fin = DateUtils::getHeureToInt(heureFin());
+    const int debut = DateUtils::getHeureToInt(heureDebut());
+    setSelected(fin > lower && debut < upper);
 }

@@ -201,16 +201,6 @@ private slots:
         QCOMPARE(r.getSubCode(), QString("E1"));
     }
 
-    void hourSettersStoreTheHour() {
-        ptgHoraire r;
-        r.setHeureDebut(local(2020, 3, 5, 8, 0));
-        r.setHeureFin(local(2020, 3, 5, 17, 0));
-        QCOMPARE(r.heureDebut(), local(2020, 3, 5, 8, 0));
-        QCOMPARE(r.heureFin(), local(2020, 3, 5, 17, 0));
-        r.setHeureDebut(QDateTime());
-        QVERIFY(r._heureDebut.isNull());
-    }
-
     void baseUnloadingClearsTheStampUnlessFinished() {
         ptg r;
         r.setDatePtg(local(2020, 3, 5, 9));

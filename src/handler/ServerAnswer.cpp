@@ -1,0 +1,18 @@
+#include "handler/ServerAnswer.h"
+
+#include "platform/XmlElements.h"
+
+QString ServerAnswer::text(const QDomElement& parent, const QString& name) {
+    const QString value = XmlElements::childText(parent, name);
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+int ServerAnswer::integer(const QDomElement& parent, const QString& name) {
+    bool ok = false;
+    const int value = text(parent, name).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+QList<QDomElement> ServerAnswer::items(const QDomElement& parent, const QString& listName) {
+    return XmlElements::children(XmlElements::child(parent, listName));
+}

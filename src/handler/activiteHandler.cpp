@@ -1,0 +1,294 @@
+#include "handler/activiteHandler.h"
+
+#include "handler/ServerAnswer.h"
+#include "handler/Upsert.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "handler/sqlHandler.h"
+#include "model/Activite.h"
+#include "model/element.h"
+#include "platform/SqlConnection.h"
+#include "utils/dateutils/DateUtils.h"
+
+#include <QStringList>
+
+namespace {
+// An organisation pair enters the statement only when its code is not empty;
+// left out, it keeps its values on update and stays NULL on insert.
+struct Pair {
+    QString codeColumn, labelColumn, codeParameter, labelParameter, code, label;
+};
+
+struct ActivityRow {
+    QString codePers, codeActi, codeActiEdi, libelleActi, typePtg, typePtgHorAvecPrev;
+    QVariant dateDebut, dateFin, isTap;
+    int ordre = 0;
+    QList<Pair> pairs;
+};
+
+QVariant dayText(const QDateTime& date) {
+    return date.isValid() ? QVariant(date.date().toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+}
+
+Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,
+                         const ActivityRow& row, bool ownTransaction, bool check) {
+    SqlParameters parameters = {
+        {QStringLiteral(":codePers"), row.codePers},
+        {QStringLiteral(":codeActi"), row.codeActi},
+        {QStringLiteral(":codeActiEdi"), row.codeActiEdi},
+        {QStringLiteral(":libelleActi"), row.libelleActi},
+        {QStringLiteral(":dateDeb"), row.dateDebut},
+        {QStringLiteral(":dateFin"), row.dateFin},
+        {QStringLiteral(":ordre"), row.ordre},
+        {QStringLiteral(":TypePtg"), row.typePtg},
+        {QStringLiteral(":TypePtgHorAvecPrev"), row.typePtgHorAvecPrev},
+        {QStringLiteral(":IsTap"), row.isTap},
+    };
+    QStringList insertColumns = {
+        QStringLiteral("CodePers"),    QStringLiteral("CodeActi"),  QStringLiteral("CodeActiEdi"),
+        QStringLiteral("LibelleActi"), QStringLiteral("DateDebut"), QStringLiteral("DateFin"),
+        QStringLiteral("ordre"),       QStringLiteral("TypePtg"),   QStringLiteral("TypePtgHorAvecPrev"),
+        QStringLiteral("IsTap")};
+    QStringList insertValues = {
+        QStringLiteral(":codePers"),    QStringLiteral(":codeActi"), QStringLiteral(":codeActiEdi"),
+        QStringLiteral(":libelleActi"), QStringLiteral(":dateDeb"),  QStringLiteral(":dateFin"),
+        QStringLiteral(":ordre"),       QStringLiteral(":TypePtg"),  QStringLiteral(":TypePtgHorAvecPrev"),
+        QStringLiteral(":IsTap")};
+    QStringList updates = {QStringLiteral("LibelleActi = :libelleActi"),
+                           QStringLiteral("DateDebut = :dateDeb"),
+                           QStringLiteral("DateFin = :dateFin"),
+                           QStringLiteral("ordre = :ordre"),
+                           QStringLiteral("TypePtg = :TypePtg"),
+                           QStringLiteral("TypePtgHorAvecPrev = :TypePtgHorAvecPrev"),
+                           QStringLiteral("IsTap = :IsTap")};
+    for (const Pair& pair : row.pairs) {
+        if (pair.code.isEmpty())
+            continue;
+        insertColumns << pair.codeColumn << pair.labelColumn;
+        insertValues << pair.codeParameter << pair.labelParameter;
+        updates << pair.codeColumn + QStringLiteral(" = ") + pair.codeParameter
+                << pair.labelColumn + QStringLiteral(" = ") + pair.labelParameter;
+        parameters.append({pair.codeParameter, pair.code});
+        parameters.append({pair.labelParameter, pair.label});
+    }
+    const QString key = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
+    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
+                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
+                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                           updates.join(QStringLiteral(", ")) + key;
+    return Upsert(statement, connection).run(ownTransaction, check, count, insert, update, parameters);
+}
+} // namespace
+
+activiteHandler::activiteHandler() {
+    _xmlDatabasePath = QStringLiteral("model/xml/Activite.xml");
+    initDatabase();
+}
+
+activiteHandler::~activiteHandler() = default;
+
+bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction, bool check) {
+    using A = ServerAnswer;
+    ActivityRow row;
+    row.codePers = A::text(xml, QStringLiteral("CodePers"));
+    row.codeActi = A::text(xml, QStringLiteral("CodeActi"));
+    row.codeActiEdi = A::text(xml, QStringLiteral("CodeActiEdi"));
+    row.libelleActi = A::text(xml, QStringLiteral("LibelleActi"));
+    row.typePtg = A::text(xml, QStringLiteral("TypePtg"));
+    row.typePtgHorAvecPrev = A::text(xml, QStringLiteral("TypePtgHorAvecPrev"));
+    // Bound as received; the column's integer affinity stores a number.
+    row.isTap = A::text(xml, QStringLiteral("IsTap"));
+    row.ordre = A::integer(xml, QStringLiteral("ordre"));
+    // An activity without its first or last day is refused by the table
+    // (both are required); its sub-items are still written.
+    row.dateDebut = dayText(DateUtils::strToDate(A::text(xml, QStringLiteral("DateDebut"))));
+    row.dateFin = dayText(DateUtils::strToDate(A::text(xml, QStringLiteral("DateFin"))));
+    auto pair = [&](const QString& codeChild, const QString& labelChild, const QString& codeColumn,
+                    const QString& labelColumn, const QString& codeParameter, const QString& labelParameter) {
+        row.pairs.append({codeColumn, labelColumn, codeParameter, labelParameter, A::text(xml, codeChild),
+                          A::text(xml, labelChild)});
+    };
+    pair(QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral("CodeStr"),
+         QStringLiteral("LibelleStr"), QStringLiteral(":CodeStr"), QStringLiteral(":LibelleStr"));
+    pair(QStringLiteral("CodeGroupe"), QStringLiteral("LibelleGroupe"), QStringLiteral("CodeGRP"),
+         QStringLiteral("LibelleGRP"), QStringLiteral(":CodeGRP"), QStringLiteral(":LibelleGRP"));
+    pair(QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral("CodeEcole"),
+         QStringLiteral("LibelleEcole"), QStringLiteral(":CodeEcole"), QStringLiteral(":LibelleEcole"));
+    pair(QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral("CodeNiveau"),
+         QStringLiteral("LibelleNiveau"), QStringLiteral(":CodeNiveau"), QStringLiteral(":LibelleNiveau"));
+    pair(QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral("CodeClasse"),
+         QStringLiteral("LibelleClasse"), QStringLiteral(":CodeClasse"), QStringLiteral(":LibelleClasse"));
+    pair(QStringLiteral("CodeDiscipline"), QStringLiteral("LibelleDiscipline"), QStringLiteral("CodeDisc"),
+         QStringLiteral("LibelleDisc"), QStringLiteral(":CodeDiscipline"),
+         QStringLiteral(":LibelleDiscipline"));
+
+    switch (writeRow(Stmt, _sqlConnection, nameDB, row, ownTransaction, check)) {
+    case Upsert::Outcome::Failed:
+        return false;
+    case Upsert::Outcome::NotCounted:
+        return true;
+    case Upsert::Outcome::Written:
+        break;
+    }
+
+    // The planned hours are the entered hours of a fresh record, except in
+    // an hours activity, where the child's own arrival and departure are awaited.
+    const bool copyPlannedHours = row.typePtg != Activite::HORAIRE;
+    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeElements")))
+        if (!elementHandler().setXmlElement(item, ownTransaction, true, copyPlannedHours))
+            return false;
+    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
+        if (!disciplineHandler().setXmlDiscipline(item, ownTransaction, true))
+            return false;
+    return true;
+}
+
+bool activiteHandler::setActivite(const Activite& activite, bool ownTransaction, bool check) {
+    ActivityRow row;
+    row.codePers = activite.CodePers;
+    row.codeActi = activite.CodeActi;
+    row.codeActiEdi = activite.CodeActiEdi;
+    row.libelleActi = activite.LibelleActi;
+    row.typePtg = activite.TypePtg;
+    row.typePtgHorAvecPrev = activite.TypePtgHorAvecPrev;
+    row.isTap = activite.IsTap;
+    row.ordre = activite.ordre;
+    row.dateDebut = dayText(activite.DateDebut());
+    row.dateFin = dayText(activite.DateFin());
+    row.pairs = {
+        {QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral(":CodeStr"),
+         QStringLiteral(":LibelleStr"), activite.CodeStr, activite.LibelleStr},
+        {QStringLiteral("CodeGRP"), QStringLiteral("LibelleGRP"), QStringLiteral(":CodeGRP"),
+         QStringLiteral(":LibelleGRP"), activite.CodeGRP, activite.LibelleGRP},
+        {QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral(":CodeEcole"),
+         QStringLiteral(":LibelleEcole"), activite.CodeEcole, activite.LibelleEcole},
+        {QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral(":CodeNiveau"),
+         QStringLiteral(":LibelleNiveau"), activite.CodeNiveau, activite.LibelleNiveau},
+        {QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral(":CodeClasse"),
+         QStringLiteral(":LibelleClasse"), activite.CodeClasse, activite.LibelleClasse},
+    };
+    switch (writeRow(Stmt, _sqlConnection, nameDB, row, ownTransaction, check)) {
+    case Upsert::Outcome::Failed:
+        return false;
+    case Upsert::Outcome::NotCounted:
+        return true;
+    case Upsert::Outcome::Written:
+        break;
+    }
+    for (const auto& e : activite.ListeElements)
+        if (e && !elementHandler().setElement(*e, ownTransaction, check))
+            return false;
+    return true;
+}
+
+QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& day,
+                                                                  const CritereList& criteres) {
+    QList<std::shared_ptr<Activite>> list;
+    // The criteria clause names the columns of mb_pointage and mb_activite.
+    const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
+    Stmt.clearParameters();
+    Stmt.text =
+        QStringLiteral("SELECT mb_activite.CodeActi AS CodeActi, mb_activite.CodeActiEdi AS CodeActiEdi, "
+                       "mb_activite.LibelleActi AS LibelleActi, mb_activite.TypePtg AS TypePtg, "
+                       "mb_activite.IsTap AS IsTap FROM MB_ACTIVITE JOIN MB_POINTAGE ON "
+                       "mb_pointage.CodePers = mb_activite.CodePers AND mb_pointage.CodeActi = "
+                       "mb_activite.CodeActi WHERE mb_pointage.Jour = :jour ") +
+        clause.text +
+        QStringLiteral("GROUP BY mb_activite.CodeActi, mb_activite.CodeActiEdi, mb_activite.LibelleActi, "
+                       "mb_activite.TypePtg, mb_activite.IsTap ORDER BY MIN(mb_activite.ordre)");
+    Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
+    clause.bindTo(Stmt);
+    if (!Stmt.execute())
+        return list;
+    const SqlResult rows = Stmt.getResult();
+    for (const SqlRow& row : rows.data) {
+        auto activite = activiteFromRow(row);
+        activite->initAllSubList(activite->CodeActi, day, criteres);
+        list.append(activite);
+    }
+    return list;
+}
+
+void activiteHandler::prepareActivitesOfChild(const QString& codePers, const QDate& day,
+                                              TovakSQLStatement& statement) {
+    statement.clearParameters();
+    statement.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                     QStringLiteral(" a WHERE a.CodePers = :codePers AND EXISTS (SELECT 1 FROM MB_POINTAGE p "
+                                    "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
+                                    ":jour) ORDER BY a.ordre");
+    statement.setParameter(QStringLiteral(":codePers"), codePers);
+    statement.setParameter(QStringLiteral(":jour"), dateFor(day));
+}
+
+QList<std::shared_ptr<Activite>> activiteHandler::getActivites(const QString& codePers, const QDate& day) {
+    QList<std::shared_ptr<Activite>> list;
+    prepareActivitesOfChild(codePers, day, Stmt);
+    if (!Stmt.execute())
+        return list;
+    const SqlResult rows = Stmt.getResult();
+    for (const SqlRow& row : rows.data)
+        list.append(activiteFromRow(row));
+    for (const auto& activite : list)
+        activite->initSubList(day);
+    return list;
+}
+
+std::shared_ptr<Activite> activiteHandler::getActivite(const QString& codePers, const QString& codeActi) {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return nullptr;
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
+    Stmt.setParameter(QStringLiteral(":codePers"), codePers);
+    Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
+    const bool ok = Stmt.execute();
+    _sqlConnection->commit();
+    if (!ok || Stmt.getResult().isEmpty())
+        return nullptr;
+    return activiteFromRow(Stmt.getResult().data.first());
+}
+
+bool activiteHandler::removeActivites() {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return false;
+    const bool ok = Upsert::execute(
+        Stmt,
+        QStringLiteral("DELETE FROM ") + nameDB +
+            QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = ") + nameDB +
+            QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB + QStringLiteral(".CodeActi)"),
+        {});
+    if (!ok) {
+        _sqlConnection->rollback();
+        return false;
+    }
+    return _sqlConnection->commit();
+}
+
+std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {
+    auto a = std::make_shared<Activite>();
+    if (row.contains(QStringLiteral("id")))
+        a->id = row.integer(QStringLiteral("id"));
+    a->CodePers = row.text(QStringLiteral("CodePers"));
+    a->CodeActi = row.text(QStringLiteral("CodeActi"));
+    a->CodeActiEdi = row.text(QStringLiteral("CodeActiEdi"));
+    a->LibelleActi = row.text(QStringLiteral("LibelleActi"));
+    a->setDateDebut(row.text(QStringLiteral("DateDebut")));
+    a->setDateFin(row.text(QStringLiteral("DateFin")));
+    a->CodeStr = row.text(QStringLiteral("CodeStr"));
+    a->LibelleStr = row.text(QStringLiteral("LibelleStr"));
+    a->CodeEcole = row.text(QStringLiteral("CodeEcole"));
+    a->LibelleEcole = row.text(QStringLiteral("LibelleEcole"));
+    a->CodeNiveau = row.text(QStringLiteral("CodeNiveau"));
+    a->LibelleNiveau = row.text(QStringLiteral("LibelleNiveau"));
+    a->CodeClasse = row.text(QStringLiteral("CodeClasse"));
+    a->LibelleClasse = row.text(QStringLiteral("LibelleClasse"));
+    a->CodeGRP = row.text(QStringLiteral("CodeGRP"));
+    a->LibelleGRP = row.text(QStringLiteral("LibelleGRP"));
+    a->TypePtg = row.text(QStringLiteral("TypePtg"));
+    a->TypePtgHorAvecPrev = row.text(QStringLiteral("TypePtgHorAvecPrev"));
+    a->ordre = row.integer(QStringLiteral("ordre"));
+    a->IsTap = row.integer(QStringLiteral("IsTap"));
+    return a;
+}

@@ -1,0 +1,449 @@
+#include "handler/pointageHandler.h"
+
+#include "events/sqlHandlerEvent.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "model/discipline.h"
+#include "model/element.h"
+#include "model/ptg.h"
+#include "model/ptgHoraire.h"
+#include "model/ptgPresence.h"
+#include "platform/SqlConnection.h"
+#include "utils/dateutils/DateUtils.h"
+
+#if __has_include("model/personne.h") // PENDING-PEOPLE
+#include "model/personne.h"
+#define HAS_PEOPLE 1
+#endif
+
+namespace {
+// The columns every reader fills a record from.
+const QStringList kRecordColumns = {
+    QStringLiteral("CodePers"),       QStringLiteral("CodeActi"),      QStringLiteral("CodeElement"),
+    QStringLiteral("CodeDisc"),       QStringLiteral("CodeCreneau"),   QStringLiteral("Termine"),
+    QStringLiteral("Jour"),           QStringLiteral("Valeur"),        QStringLiteral("DateCharg"),
+    QStringLiteral("DateDecharg"),    QStringLiteral("NumeroDossier"), QStringLiteral("IndicateurPrevu"),
+    QStringLiteral("IndicateurReel"), QStringLiteral("HeureDeb"),      QStringLiteral("HeureFin"),
+    QStringLiteral("Heudeb"),         QStringLiteral("Heufin"),        QStringLiteral("Heudeb2"),
+    QStringLiteral("Heufin2"),        QStringLiteral("Heudeb3"),       QStringLiteral("Heufin3"),
+    QStringLiteral("Lsheudeb"),       QStringLiteral("Lsheufin"),      QStringLiteral("Lsheudeb2"),
+    QStringLiteral("Lsheufin2"),      QStringLiteral("Lsheudeb3"),     QStringLiteral("Lsheufin3")};
+
+const QString kNoRecord = QStringLiteral("Aucun pointage trouvé.");
+
+// A code of a NOT NULL column: an absent code is written as the empty text.
+QVariant codeValue(const QString& text) {
+    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
+}
+// A text as the record holds it: an absent text is NULL.
+QVariant textValue(const QString& text) {
+    return text.isNull() ? QVariant() : QVariant(text);
+}
+// A text that is NULL when empty.
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+// An hour number that is NULL when there is no time.
+QVariant hourOrNull(int hourNumber) {
+    return hourNumber == 0 ? QVariant() : QVariant(hourNumber);
+}
+// An entered hour: NULL when none, its hour number otherwise (00:00 is 0).
+QVariant enteredHour(const QDateTime& hour) {
+    return hour.isValid() ? QVariant(DateUtils::getHeureToInt(hour)) : QVariant();
+}
+QVariant finishedValue(bool termine) {
+    return termine ? QVariant(1) : QVariant();
+}
+} // namespace
+
+pointageHandler::pointageHandler() {
+    _xmlDatabasePath = QStringLiteral("model/xml/pointage.xml");
+    initDatabase();
+}
+
+pointageHandler::~pointageHandler() = default;
+
+QVariant pointageHandler::dayValue(const QDate& jour) {
+    return jour.isValid() ? QVariant(dateFor(jour)) : QVariant();
+}
+
+QVariant pointageHandler::dayValue(const QDateTime& jour) {
+    return jour.isValid() ? dayValue(jour.toLocalTime().date()) : QVariant();
+}
+
+bool pointageHandler::runInTransaction(bool ownTransaction, const std::function<bool()>& work) {
+    const bool began = ownTransaction && _sqlConnection && _sqlConnection->begin();
+    bool ok = work();
+    // A failed statement had no effect: committing keeps the transaction's
+    // other work, as a caller's own transaction would.
+    if (began && !_sqlConnection->commit())
+        ok = false;
+    return ok;
+}
+
+std::optional<int> pointageHandler::count(const QString& where, const SqlParameters& parameters) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + where;
+    for (const auto& [name, value] : parameters)
+        Stmt.setParameter(name, value);
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return std::nullopt;
+    return Stmt.getResult().data.first().integer(QStringLiteral("num"));
+}
+
+bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool check) {
+    const bool isDiscipline = !record.CodeDiscipline().isEmpty();
+    const QVariant jour = dayValue(record.Jour());
+
+    return runInTransaction(ownTransaction, [&]() -> bool {
+        int rows = 0;
+        if (check) {
+            SqlParameters key = {{QStringLiteral(":codePers"), codeValue(record.CodePers())},
+                                 {QStringLiteral(":codeActi"), codeValue(record.CodeActi())},
+                                 {QStringLiteral(":codeCreneau"), record.CodeCreneau()},
+                                 {QStringLiteral(":jour"), jour}};
+            QString where = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ");
+            if (isDiscipline) {
+                where += QStringLiteral("CodeDisc = :codeDisc");
+                key.append({QStringLiteral(":codeDisc"), record.CodeDiscipline()});
+            } else {
+                where += QStringLiteral("CodeElement = :codeElement");
+                key.append({QStringLiteral(":codeElement"), codeValue(record.CodeElement())});
+            }
+            where += QStringLiteral(" AND CodeCreneau = :codeCreneau AND Jour = :jour");
+            const std::optional<int> found = count(where, key);
+            if (!found)
+                return false;
+            rows = *found;
+        }
+
+        Stmt.clearParameters();
+        Stmt.setParameter(QStringLiteral(":codePers"), codeValue(record.CodePers()));
+        Stmt.setParameter(QStringLiteral(":codeActi"), codeValue(record.CodeActi()));
+        Stmt.setParameter(QStringLiteral(":jour"), jour);
+        Stmt.setParameter(QStringLiteral(":valeur"), textValue(record.Valeur()));
+        Stmt.setParameter(QStringLiteral(":termine"), finishedValue(record.Termine()));
+        if (rows == 0) {
+            Stmt.text =
+                QStringLiteral("INSERT INTO ") + nameDB +
+                QStringLiteral(
+                    " (CodePers, CodeElement, CodeDisc, CodeActi, Jour, CodeCreneau, Valeur, "
+                    "NumeroDossier, IndicateurPrevu, IndicateurReel, DateCharg, Termine, LibelleDisc, "
+                    "Heudeb, Heufin, Heudeb2, Heufin2, Heudeb3, Heufin3, Lsheudeb, Lsheufin, "
+                    "Lsheudeb2, Lsheufin2, Lsheudeb3, Lsheufin3, HeureDeb, HeureFin) VALUES "
+                    "(:codePers, :codeElement, :codeDisc, :codeActi, :jour, :codeCreneau, :valeur, "
+                    ":numeroDossier, :indicateurPrevu, :indicateurReel, date('now'), :termine, NULL, "
+                    ":heudeb, :heufin, :heudeb2, :heufin2, :heudeb3, :heufin3, :lsheudeb, "
+                    ":lsheufin, :lsheudeb2, :lsheufin2, :lsheudeb3, :lsheufin3, :heudeb, :heufin)");
+            Stmt.setParameter(QStringLiteral(":codeElement"), codeValue(record.CodeElement()));
+            Stmt.setParameter(QStringLiteral(":codeDisc"),
+                              isDiscipline ? QVariant(record.CodeDiscipline()) : QVariant());
+            Stmt.setParameter(QStringLiteral(":codeCreneau"), record.CodeCreneau());
+            Stmt.setParameter(QStringLiteral(":numeroDossier"), codeValue(record.NumeroDossier()));
+            Stmt.setParameter(QStringLiteral(":indicateurPrevu"), textValue(record.IndicateurPrevu()));
+            Stmt.setParameter(QStringLiteral(":indicateurReel"), textValue(record.IndicateurReel()));
+            Stmt.setParameter(QStringLiteral(":heudeb"), record.Heudeb());
+            Stmt.setParameter(QStringLiteral(":heufin"), record.Heufin());
+            Stmt.setParameter(QStringLiteral(":heudeb2"), record.Heudeb2());
+            Stmt.setParameter(QStringLiteral(":heufin2"), record.Heufin2());
+            Stmt.setParameter(QStringLiteral(":heudeb3"), record.Heudeb3());
+            Stmt.setParameter(QStringLiteral(":heufin3"), record.Heufin3());
+        } else {
+            QString where =
+                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND Jour = :jour AND ");
+            if (isDiscipline) {
+                where += QStringLiteral("CodeDisc = :codeDisc AND CodeCreneau = :codeCreneau");
+                Stmt.setParameter(QStringLiteral(":codeDisc"), record.CodeDiscipline());
+                Stmt.setParameter(QStringLiteral(":codeCreneau"), record.CodeCreneau());
+            } else {
+                // Every row of the element on that day, duplicates included.
+                where += QStringLiteral("CodeElement = :codeElement");
+                Stmt.setParameter(QStringLiteral(":codeElement"), codeValue(record.CodeElement()));
+            }
+            Stmt.text =
+                QStringLiteral("UPDATE ") + nameDB +
+                QStringLiteral(" SET Valeur = :valeur, NumeroDossier = :numeroDossier, "
+                               "IndicateurPrevu = :indicateurPrevu, Termine = :termine, "
+                               "IndicateurReel = :indicateurReel, Heudeb = :heudeb, Heufin = :heufin, "
+                               "HeureFin = :heureFin, HeureDeb = :heureDeb, Heudeb2 = :heudeb2, "
+                               "Heufin2 = :heufin2, Heudeb3 = :heudeb3, Heufin3 = :heufin3, "
+                               "Lsheudeb = :lsheudeb, Lsheufin = :lsheufin, Lsheudeb2 = :lsheudeb2, "
+                               "Lsheufin2 = :lsheufin2, Lsheudeb3 = :lsheudeb3, Lsheufin3 = :lsheufin3, "
+                               "DateDecharg = :dateDecharg, DateCharg = :dateCharg, DatePtg = :datePtg") +
+                where;
+            // The file number column refuses NULL: an empty number stays an
+            // empty text, so that the entry is saved all the same.
+            Stmt.setParameter(QStringLiteral(":numeroDossier"), codeValue(record.NumeroDossier()));
+            Stmt.setParameter(QStringLiteral(":indicateurPrevu"), textOrNull(record.IndicateurPrevu()));
+            Stmt.setParameter(QStringLiteral(":indicateurReel"), textOrNull(record.IndicateurReel()));
+            Stmt.setParameter(QStringLiteral(":heudeb"), hourOrNull(record.Heudeb()));
+            Stmt.setParameter(QStringLiteral(":heufin"), hourOrNull(record.Heufin()));
+            Stmt.setParameter(QStringLiteral(":heureFin"), enteredHour(record.heureFin()));
+            Stmt.setParameter(QStringLiteral(":heureDeb"), enteredHour(record.heureDebut()));
+            Stmt.setParameter(QStringLiteral(":heudeb2"), hourOrNull(record.Heudeb2()));
+            Stmt.setParameter(QStringLiteral(":heufin2"), hourOrNull(record.Heufin2()));
+            Stmt.setParameter(QStringLiteral(":heudeb3"), hourOrNull(record.Heudeb3()));
+            Stmt.setParameter(QStringLiteral(":heufin3"), hourOrNull(record.Heufin3()));
+            Stmt.setParameter(QStringLiteral(":dateDecharg"), DateUtils::stampValue(record.DateDecharg()));
+            Stmt.setParameter(QStringLiteral(":dateCharg"), dayValue(record.DateCharg()));
+            Stmt.setParameter(QStringLiteral(":datePtg"), DateUtils::stampValue(record.DatePtg()));
+        }
+        Stmt.setParameter(QStringLiteral(":lsheudeb"), record.Lsheudeb());
+        Stmt.setParameter(QStringLiteral(":lsheufin"), record.Lsheufin());
+        Stmt.setParameter(QStringLiteral(":lsheudeb2"), record.Lsheudeb2());
+        Stmt.setParameter(QStringLiteral(":lsheufin2"), record.Lsheufin2());
+        Stmt.setParameter(QStringLiteral(":lsheudeb3"), record.Lsheudeb3());
+        Stmt.setParameter(QStringLiteral(":lsheufin3"), record.Lsheufin3());
+        return Stmt.execute();
+    });
+}
+
+void pointageHandler::fillFromRow(ptg& record, const SqlRow& row) {
+    record.setCodePers(row.text(QStringLiteral("CodePers")));
+    record.setCodeActi(row.text(QStringLiteral("CodeActi")));
+    record.setCodeElement(row.text(QStringLiteral("CodeElement")));
+    record.setCodeDiscipline(row.text(QStringLiteral("CodeDisc")));
+    record.setCodeCreneau(row.integer(QStringLiteral("CodeCreneau")));
+    record.setJour(row.value(QStringLiteral("Jour")));
+    record.setValeur(row.text(QStringLiteral("Valeur")));
+    record.setNumeroDossier(row.text(QStringLiteral("NumeroDossier")));
+    record.setIndicateurPrevu(row.text(QStringLiteral("IndicateurPrevu")));
+    record.setIndicateurReel(row.text(QStringLiteral("IndicateurReel")));
+    record.setTermine(row.integer(QStringLiteral("Termine")) > 0);
+    record.setHeudeb(row.integer(QStringLiteral("Heudeb")));
+    record.setHeufin(row.integer(QStringLiteral("Heufin")));
+    record.setHeudeb2(row.integer(QStringLiteral("Heudeb2")));
+    record.setHeufin2(row.integer(QStringLiteral("Heufin2")));
+    record.setHeudeb3(row.integer(QStringLiteral("Heudeb3")));
+    record.setHeufin3(row.integer(QStringLiteral("Heufin3")));
+    record._heureDebut = DateUtils::setHeureFromInt(row.value(QStringLiteral("HeureDeb")));
+    record._heureFin = DateUtils::setHeureFromInt(row.value(QStringLiteral("HeureFin")));
+    record.setLsheudeb(row.integer(QStringLiteral("Lsheudeb")));
+    record.setLsheufin(row.integer(QStringLiteral("Lsheufin")));
+    record.setLsheudeb2(row.integer(QStringLiteral("Lsheudeb2")));
+    record.setLsheufin2(row.integer(QStringLiteral("Lsheufin2")));
+    record.setLsheudeb3(row.integer(QStringLiteral("Lsheudeb3")));
+    record.setLsheufin3(row.integer(QStringLiteral("Lsheufin3")));
+    if (row.contains(QStringLiteral("DatePtg")))
+        record.setDatePtg(row.value(QStringLiteral("DatePtg")));
+    record.setDateCharg(row.value(QStringLiteral("DateCharg")));
+    record.setDateDecharg(row.value(QStringLiteral("DateDecharg")));
+}
+
+QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePers, const QString& codeActi,
+                                                          const QString& codeElement,
+                                                          const QString& codeDiscipline, int creneau,
+                                                          const QDate& jour) {
+    QList<std::shared_ptr<ptg>> list;
+    const bool isDiscipline = !codeDiscipline.isEmpty();
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT DISTINCT ") + kRecordColumns.join(QStringLiteral(", ")) +
+                QStringLiteral(" FROM ") + nameDB +
+                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
+                (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
+                QStringLiteral(" = :code AND Jour = :jour");
+    if (creneau > 0) {
+        Stmt.text += QStringLiteral(" AND CodeCreneau = :codeCreneau");
+        Stmt.setParameter(QStringLiteral(":codeCreneau"), creneau);
+    }
+    Stmt.setParameter(QStringLiteral(":codePers"), codePers);
+    Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
+    Stmt.setParameter(QStringLiteral(":code"), isDiscipline ? codeDiscipline : codeElement);
+    Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
+    if (!Stmt.execute())
+        return list;
+    const SqlResult rows = Stmt.getResult();
+    if (rows.isEmpty())
+        return list;
+
+    // The kind of the records is the sub-item's; without its row there is no kind to give them.
+    QString typePtg;
+    if (isDiscipline) {
+        disciplineHandler disciplines;
+        const auto sub = disciplines.getDiscipline(codePers, codeActi, codeDiscipline);
+        if (!sub)
+            return list;
+        typePtg = sub->TypePtg();
+    } else {
+        elementHandler elements;
+        const auto sub = elements.getElement(codePers, codeActi, codeElement);
+        if (!sub)
+            return list;
+        typePtg = sub->TypePtg();
+    }
+
+    for (const SqlRow& row : rows.data) {
+        ptg base;
+        fillFromRow(base, row);
+        if (typePtg == element::TYPE_PTG_PRESENCE) {
+            auto presence = std::make_shared<ptgPresence>(base);
+            if (presence->Valeur() == QLatin1String("true"))
+                presence->selected = true;
+            list.append(presence);
+        } else {
+            list.append(std::make_shared<ptgHoraire>(base));
+        }
+    }
+    return list;
+}
+
+QList<std::shared_ptr<ptg>> pointageHandler::getPointagesElement(const QString& codePers,
+                                                                 const QString& codeActi,
+                                                                 const QString& codeElement, int creneau,
+                                                                 const QDate& jour) {
+    return getPointages(codePers, codeActi, codeElement, QString(), creneau, jour);
+}
+
+QList<std::shared_ptr<ptg>> pointageHandler::getPointagesDiscipline(const QString& codePers,
+                                                                    const QString& codeActi,
+                                                                    const QString& codeDiscipline,
+                                                                    int creneau, const QDate& jour) {
+    return getPointages(codePers, codeActi, QString(), codeDiscipline, creneau, jour);
+}
+
+void pointageHandler::getAsynchPointagesElement(const QString& codePers, const QString& codeActi,
+                                                const QString& codeElement, const QDate& jour) {
+    getAsynchPointages(codePers, codeActi, codeElement, QString(), jour);
+}
+
+void pointageHandler::getAsynchPointagesDiscipline(const QString& codePers, const QString& codeActi,
+                                                   const QString& codeDiscipline, const QDate& jour) {
+    getAsynchPointages(codePers, codeActi, QString(), codeDiscipline, jour);
+}
+
+void pointageHandler::getAsynchPointages(const QString& codePers, const QString& codeActi,
+                                         const QString& codeElement, const QString& codeDiscipline,
+                                         const QDate& jour) {
+    const bool isDiscipline = !codeDiscipline.isEmpty();
+    QStringList columns;
+    for (const QString& column : kRecordColumns)
+        columns.append(QStringLiteral("p.") + column + QStringLiteral(" AS ") + column);
+    columns.append(QStringLiteral("p.DatePtg AS DatePtg"));
+    columns.append(QStringLiteral("s.TypePtg AS TypePtg"));
+    columns.append(QStringLiteral("s.PtgAuto AS ptgAuto"));
+    aSynchStmt.clearParameters();
+    aSynchStmt.text =
+        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nameDB +
+        (isDiscipline
+             ? QStringLiteral(" p INNER JOIN MB_DISCIPLINE s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                              "p.CodeActi AND s.CodeDiscipline = p.CodeDisc WHERE p.CodeDisc = :code")
+             : QStringLiteral(" p INNER JOIN MB_ELEMENT s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                              "p.CodeActi AND s.CodeElement = p.CodeElement WHERE p.CodeElement = :code")) +
+        QStringLiteral(" AND p.CodePers = :codePers AND p.CodeActi = :codeActi AND p.Jour = :jour");
+    aSynchStmt.setParameter(QStringLiteral(":code"), isDiscipline ? codeDiscipline : codeElement);
+    aSynchStmt.setParameter(QStringLiteral(":codePers"), codePers);
+    aSynchStmt.setParameter(QStringLiteral(":codeActi"), codeActi);
+    aSynchStmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
+
+    aSynchStmt.execute(
+        [this](const SQLEvent& event) {
+            ListePointage = QList<std::shared_ptr<ptg>>();
+            const SqlResult& rows = event.result();
+            if (rows.isEmpty()) {
+                ErrorTextEvent none(SQLErrorEvent::ERROR, kNoRecord);
+                dispatchEvent(none);
+                return;
+            }
+            for (const SqlRow& row : rows.data) {
+                std::shared_ptr<ptg> record;
+                if (row.text(QStringLiteral("TypePtg")) == element::TYPE_PTG_PRESENCE) {
+                    record = std::make_shared<ptgPresence>();
+                } else {
+                    auto hours = std::make_shared<ptgHoraire>();
+                    hours->setPtgAuto(row.text(QStringLiteral("ptgAuto")));
+                    record = hours;
+                }
+                fillFromRow(*record, row);
+                ListePointage.append(record);
+            }
+            sqlHandlerEvent done(sqlHandlerEvent::RESULT, true, true);
+            dispatchEvent(done);
+        },
+        [this](const SQLErrorEvent& event) {
+            std::unique_ptr<Event> copy = event.clone();
+            dispatchEvent(*copy);
+        });
+}
+
+bool pointageHandler::removePointage(const QDate& jour) {
+    return runInTransaction(true, [&] {
+        Stmt.clearParameters();
+        Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + QStringLiteral(" WHERE Jour = :jour");
+        Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
+        return Stmt.execute();
+    });
+}
+
+bool pointageHandler::terminePointageJour(const QDate& jour) {
+    return runInTransaction(true, [&] {
+        Stmt.clearParameters();
+        Stmt.text =
+            QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET Termine = true WHERE Jour = :jour");
+        Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
+        return Stmt.execute();
+    });
+}
+
+bool pointageHandler::isTermine(const QDate& jour) {
+    return count(QStringLiteral(" WHERE Jour = :jour AND Termine = true"),
+                 {{QStringLiteral(":jour"), dayValue(jour)}})
+               .value_or(0) > 0;
+}
+
+bool pointageHandler::existPointage() {
+    return count(QString(), {}).value_or(0) > 0;
+}
+
+QDateTime pointageHandler::nearestDay(const QDate& jour, bool before) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT DISTINCT Jour FROM ") + nameDB +
+                (before ? QStringLiteral(" WHERE date(Jour) < date(:jour) ORDER BY date(Jour) DESC")
+                        : QStringLiteral(" WHERE date(Jour) > date(:jour) ORDER BY date(Jour) ASC"));
+    Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return QDateTime();
+    return DateUtils::strToDate(Stmt.getResult().data.first().text(QStringLiteral("Jour")));
+}
+
+QDateTime pointageHandler::getPrevPointage(const QDate& jour) {
+    return nearestDay(jour, true);
+}
+
+QDateTime pointageHandler::getNextPointage(const QDate& jour) {
+    return nearestDay(jour, false);
+}
+
+namespace {
+// Finished records whose day lies more than one month before today's UTC date.
+const QString kOldFinished =
+    QStringLiteral(" WHERE Termine notnull AND date(Jour) < date('now', '-1 month')");
+} // namespace
+
+int pointageHandler::getOldPointageTermine() {
+    return count(kOldFinished, {}).value_or(0);
+}
+
+bool pointageHandler::removeOldPointageTermine() {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + kOldFinished;
+    return Stmt.execute();
+}
+
+std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT DISTINCT NumeroDossier FROM ") + nameDB +
+                QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setParameter(QStringLiteral(":codePers"), codePers);
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return std::nullopt;
+    QStringList dossiers;
+    for (const SqlRow& row : Stmt.getResult().data)
+        dossiers.append(row.text(QStringLiteral("NumeroDossier")));
+    return dossiers;
+}
+
+#ifdef HAS_PEOPLE
+std::optional<QStringList> pointageHandler::getDossiers(const personne& person) {
+    return getDossiers(person.CodePers());
+}
+#endif

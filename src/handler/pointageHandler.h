@@ -1,0 +1,107 @@
+#pragma once
+
+#include "handler/handler.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QDomElement;
+class ptg;
+class personne;
+class SqlRow;
+
+// Store of MB_POINTAGE: one attendance record per child, activity, element or
+// discipline, slot and day. Saves edited records, reads them back as presence
+// or hours records (also asynchronously, for the reading of a day's children),
+// deletes and finishes days, finds the nearest day with records and purges
+// old finished records. Days are bound as "yyyy-MM-dd" texts.
+class pointageHandler : public handler {
+public:
+    // Unload modes, compared with PA_TYPDEC by the unload selection.
+    static inline const QString PRESCENCE = QStringLiteral("R");
+    static inline const QString DIFFERENCE = QStringLiteral("D");
+
+    pointageHandler();
+    ~pointageHandler() override;
+
+    // Saves one edited record: counts the rows of its key (check on), then
+    // inserts a row or updates the rows of the key. With ownTransaction off the
+    // caller holds the transaction (select-all, unloading). False when a
+    // statement failed, so that nothing was saved; true for an insert and for
+    // an update alike.
+    bool setPointage(const ptg& record, bool ownTransaction = true, bool check = true);
+    // Writes one record of the people answer (pointageHandlerXml.cpp): a
+    // fresh row is neither entered, nor sent, nor finished; the planned hours
+    // become its entered hours with copyPlannedHours. A row the unique index
+    // refuses (check off) is logged and is no failure; false only when the
+    // database could not do the work.
+    bool setXmlPointage(const QDomElement& record, bool ownTransaction = true, bool check = true,
+                        bool copyPlannedHours = true);
+
+    // The records of a sub-item on a day, as presence records when the
+    // sub-item's TypePtg is "N", else as hours records. The discipline code,
+    // when not empty, makes it a discipline's records; slot 0 gives every
+    // slot. Read through the copy constructors: no entry stamp, not finished.
+    // Empty when the sub-item's row is missing or the query failed.
+    QList<std::shared_ptr<ptg>> getPointages(const QString& codePers, const QString& codeActi,
+                                             const QString& codeElement, const QString& codeDiscipline,
+                                             int creneau, const QDate& jour);
+    QList<std::shared_ptr<ptg>> getPointagesElement(const QString& codePers, const QString& codeActi,
+                                                    const QString& codeElement, int creneau,
+                                                    const QDate& jour);
+    QList<std::shared_ptr<ptg>> getPointagesDiscipline(const QString& codePers, const QString& codeActi,
+                                                       const QString& codeDiscipline, int creneau,
+                                                       const QDate& jour);
+
+    // Read on the read-only connection; the records (of every slot of a
+    // discipline) replace ListePointage. The outcome is dispatched on the
+    // store: "result" (sqlHandlerEvent) when records were found, "error"
+    // without an SQL error when none was, or the statement's own SQL error
+    // event. Attach the listeners before calling; one read at a time.
+    void getAsynchPointagesElement(const QString& codePers, const QString& codeActi,
+                                   const QString& codeElement, const QDate& jour);
+    void getAsynchPointagesDiscipline(const QString& codePers, const QString& codeActi,
+                                      const QString& codeDiscipline, const QDate& jour);
+    // The records of the last completed asynchronous read.
+    QList<std::shared_ptr<ptg>> ListePointage;
+
+    // Deletes every record of the day, finished or not, in a transaction of its own.
+    bool removePointage(const QDate& jour);
+    // Marks every record of the day finished, in a transaction of its own.
+    bool terminePointageJour(const QDate& jour);
+    // Whether at least one record of the day is finished.
+    bool isTermine(const QDate& jour);
+    // Whether the table holds at least one record.
+    bool existPointage();
+    // The nearest earlier (later) day that has records, or a null date.
+    QDateTime getPrevPointage(const QDate& jour);
+    QDateTime getNextPointage(const QDate& jour);
+    // Finished records whose day is more than one month before today's UTC
+    // date, as SQLite counts it; 0 when the count fails.
+    int getOldPointageTermine();
+    // Deletes those records, inside the caller's transaction if any.
+    bool removeOldPointageTermine();
+    // The distinct file numbers of the child's records; none when it has none.
+    std::optional<QStringList> getDossiers(const QString& codePers);
+    std::optional<QStringList> getDossiers(const personne& person);
+
+    // A record with the fields of a row read from MB_POINTAGE; the entered
+    // hours are set past the hour rules.
+    static void fillFromRow(ptg& record, const SqlRow& row);
+
+private:
+    // A day as the table holds it; NULL for no day.
+    static QVariant dayValue(const QDate& jour);
+    static QVariant dayValue(const QDateTime& jour);
+    QDateTime nearestDay(const QDate& jour, bool before);
+    void getAsynchPointages(const QString& codePers, const QString& codeActi, const QString& codeElement,
+                            const QString& codeDiscipline, const QDate& jour);
+    std::optional<int> count(const QString& where, const SqlParameters& parameters);
+    bool runInTransaction(bool ownTransaction, const std::function<bool()>& work);
+};

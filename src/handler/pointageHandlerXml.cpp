@@ -1,0 +1,157 @@
+#include "handler/pointageHandler.h"
+
+#include "handler/ServerAnswer.h"
+#include "handler/Upsert.h"
+#include "utils/dateutils/DateUtils.h"
+
+#include <QDomElement>
+#include <QStringList>
+
+namespace {
+QVariant textOrNull(const QString& text) {
+    return text.isEmpty() ? QVariant() : QVariant(text);
+}
+
+// The planned ranges and slot bounds, written as the answer's texts.
+const QStringList kHours = {QStringLiteral("Heudeb2"),   QStringLiteral("Heufin2"),
+                            QStringLiteral("Heudeb3"),   QStringLiteral("Heufin3"),
+                            QStringLiteral("Lsheudeb"),  QStringLiteral("Lsheufin"),
+                            QStringLiteral("Lsheudeb2"), QStringLiteral("Lsheufin2"),
+                            QStringLiteral("Lsheudeb3"), QStringLiteral("Lsheufin3")};
+
+// Organisation pairs: answer children, then columns. Written only when the code is not empty.
+struct Pair {
+    QString codeChild, labelChild, codeColumn, labelColumn;
+};
+const QList<Pair> kPairs = {
+    {QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral("CodeStr"),
+     QStringLiteral("LibelleStr")},
+    {QStringLiteral("CodeGroupe"), QStringLiteral("LibelleGroupe"), QStringLiteral("CodeGRP"),
+     QStringLiteral("LibelleGRP")},
+    {QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral("CodeEcole"),
+     QStringLiteral("LibelleEcole")},
+    {QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral("CodeNiveau"),
+     QStringLiteral("LibelleNiveau")},
+    {QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral("CodeClasse"),
+     QStringLiteral("LibelleClasse")},
+};
+
+QString parameterOf(const QString& column) {
+    return QStringLiteral(":") + column.at(0).toLower() + column.mid(1);
+}
+} // namespace
+
+bool pointageHandler::setXmlPointage(const QDomElement& xml, bool ownTransaction, bool check,
+                                     bool copyPlannedHours) {
+    using A = ServerAnswer;
+    auto text = [&](const QString& name) { return A::text(xml, name); };
+
+    const QString codeDiscipline = text(QStringLiteral("CodeDiscipline"));
+    const bool isDiscipline = !codeDiscipline.isEmpty();
+    const QString heudeb = text(QStringLiteral("Heudeb"));
+    const QString heufin = text(QStringLiteral("Heufin"));
+
+    SqlParameters parameters = {
+        {QStringLiteral(":codePers"), text(QStringLiteral("CodePers"))},
+        {QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi"))},
+        {QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement"))},
+        {QStringLiteral(":codeDisc"), codeDiscipline},
+        {QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline"))},
+        {QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau"))},
+        {QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0},
+        {QStringLiteral(":jour"), dayValue(DateUtils::strToDate(text(QStringLiteral("Jour"))))},
+        {QStringLiteral(":valeur"), text(QStringLiteral("Valeur"))},
+        {QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier"))},
+        {QStringLiteral(":indicateurPrevu"), text(QStringLiteral("IndicateurPrevu"))},
+        {QStringLiteral(":indicateurReel"), text(QStringLiteral("IndicateurReel"))},
+        {QStringLiteral(":indicateurPrevuN"), textOrNull(text(QStringLiteral("IndicateurPrevu")))},
+        {QStringLiteral(":indicateurReelN"), textOrNull(text(QStringLiteral("IndicateurReel")))},
+        {QStringLiteral(":heudeb"), heudeb},
+        {QStringLiteral(":heufin"), heufin},
+        {QStringLiteral(":heudebN"), textOrNull(heudeb)},
+        {QStringLiteral(":heufinN"), textOrNull(heufin)},
+        // A record of an hours activity waits for the child's own arrival and departure.
+        {QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0")},
+        {QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0")},
+        {QStringLiteral(":dateDecharg"),
+         DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg"))))},
+        {QStringLiteral(":dateCharg"), dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg"))))},
+    };
+
+    QStringList insertColumns = {QStringLiteral("CodePers"),        QStringLiteral("CodeElement"),
+                                 QStringLiteral("CodeActi"),        QStringLiteral("Jour"),
+                                 QStringLiteral("Valeur"),          QStringLiteral("NumeroDossier"),
+                                 QStringLiteral("IndicateurPrevu"), QStringLiteral("IndicateurReel"),
+                                 QStringLiteral("DateCharg"),       QStringLiteral("Heudeb"),
+                                 QStringLiteral("Heufin"),          QStringLiteral("HeureDeb"),
+                                 QStringLiteral("HeureFin")};
+    QStringList insertValues = {QStringLiteral(":codePers"),        QStringLiteral(":codeElement"),
+                                QStringLiteral(":codeActi"),        QStringLiteral(":jour"),
+                                QStringLiteral(":valeur"),          QStringLiteral(":numeroDossier"),
+                                QStringLiteral(":indicateurPrevu"), QStringLiteral(":indicateurReel"),
+                                QStringLiteral("date('now')"),      QStringLiteral(":heudeb"),
+                                QStringLiteral(":heufin"),          QStringLiteral(":heureDeb"),
+                                QStringLiteral(":heureFin")};
+    // The file number column refuses NULL: an empty number is kept as the
+    // empty text, as on insert, so that the rest of the update is not lost.
+    QStringList updates = {QStringLiteral("Valeur = :valeur"),
+                           QStringLiteral("NumeroDossier = :numeroDossier"),
+                           QStringLiteral("IndicateurPrevu = :indicateurPrevuN"),
+                           QStringLiteral("IndicateurReel = :indicateurReelN"),
+                           QStringLiteral("Heudeb = :heudebN"),
+                           QStringLiteral("HeureDeb = :heudebN"),
+                           QStringLiteral("Heufin = :heufinN"),
+                           QStringLiteral("HeureFin = :heufinN")};
+    for (const QString& column : kHours) {
+        const QString value = text(column);
+        const QString parameter = parameterOf(column);
+        insertColumns << column;
+        insertValues << parameter;
+        updates << column + QStringLiteral(" = ") + parameter + QStringLiteral("N");
+        parameters.append({parameter, value});
+        parameters.append({parameter + QStringLiteral("N"), textOrNull(value)});
+    }
+    updates << QStringLiteral("DateDecharg = :dateDecharg") << QStringLiteral("DateCharg = :dateCharg");
+    const QDateTime datePtg = DateUtils::strToDate(text(QStringLiteral("DatePtg")));
+    if (datePtg.isValid()) {
+        updates << QStringLiteral("DatePtg = :datePtg");
+        parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
+    }
+    for (const Pair& pair : kPairs) {
+        const QString code = text(pair.codeChild);
+        if (code.isEmpty())
+            continue;
+        const QString codeParameter = parameterOf(pair.codeColumn);
+        const QString labelParameter = parameterOf(pair.labelColumn);
+        insertColumns << pair.codeColumn << pair.labelColumn;
+        insertValues << codeParameter << labelParameter;
+        updates << pair.codeColumn + QStringLiteral(" = ") + codeParameter
+                << pair.labelColumn + QStringLiteral(" = ") + labelParameter;
+        parameters.append({codeParameter, code});
+        parameters.append({labelParameter, text(pair.labelChild)});
+    }
+    if (isDiscipline) {
+        insertColumns << QStringLiteral("CodeDisc") << QStringLiteral("LibelleDisc")
+                      << QStringLiteral("CodeCreneau");
+        insertValues << QStringLiteral(":codeDisc") << QStringLiteral(":libelleDisc")
+                     << QStringLiteral(":codeCreneau");
+        updates << QStringLiteral("CodeDisc = :codeDisc") << QStringLiteral("LibelleDisc = :libelleDisc")
+                << QStringLiteral("CodeCreneau = :codeCreneau");
+    }
+
+    // The key: a discipline record by its discipline code and slot, an
+    // element record by its element code (element records all have slot 0).
+    const QString key =
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND Jour = :jour AND ") +
+        (isDiscipline ? QStringLiteral("CodeDisc = :codeDisc AND CodeCreneau = :slot")
+                      : QStringLiteral("CodeElement = :codeElement"));
+    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key +
+                          (isDiscipline ? QString() : QStringLiteral(" AND CodeCreneau = :slot"));
+    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
+                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
+                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
+                           updates.join(QStringLiteral(", ")) + key;
+    return Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters) !=
+           Upsert::Outcome::Failed;
+}
