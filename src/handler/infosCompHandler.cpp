@@ -226,7 +226,7 @@ InfosCompGraphList infosCompHandler::getInfosComp(const personne& child) {
         QStringLiteral(" i INNER JOIN MB_STRUCT_INFOS_COMP s ON s.Code = i.Code WHERE i.CodePers = "
                        ":codePers AND i.Value <> '' ORDER BY s.OrderInfo, i.Code, "
                        "ifnull(i.NumeroDossier, ''), i.OrderLigne, i.Id");
-    Stmt.setParameter(QStringLiteral(":codePers"), text(child.CodePers));
+    Stmt.setParameter(QStringLiteral(":codePers"), text(child.CodePers()));
     if (Stmt.execute()) {
         std::shared_ptr<infosCompGraph> block;
         QString code, dossier;

@@ -83,9 +83,9 @@ private slots:
         PersonneList children;
         for (const QString& code : {"E1", "E2"}) {
             auto p = std::make_shared<personne>();
-            p->CodePers = code;
-            p->Prenom = "Prénom " + code;
-            p->NumDossier = "F" + code;
+            p->setCodePers(code);
+            p->setPrenom("Prénom " + code);
+            p->setNumDossier("F" + code);
             children << p;
         }
         infosCompHandler store;

@@ -28,9 +28,9 @@ PersonneList someChildren(int count) {
     PersonneList out;
     for (int i = 1; i <= count; ++i) {
         auto p = std::make_shared<personne>();
-        p->CodePers = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-        p->Nom = "NOM";
-        p->NumDossier = "F" + p->CodePers;
+        p->setCodePers(QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0')));
+        p->setNom("NOM");
+        p->setNumDossier("F" + p->CodePers());
         out << p;
     }
     return out;
@@ -118,7 +118,7 @@ private slots:
             QCOMPARE(sent.size(), pages[i]);
             // Each child once, in the caller's order.
             for (const QVariant& p : sent)
-                QCOMPARE(p.toMap().value("CodePers").toString(), list[next++]->CodePers);
+                QCOMPARE(p.toMap().value("CodePers").toString(), list[next++]->CodePers());
         }
         QCOMPARE(next, children);
         // One new client per page: each had its own handler base run.
@@ -147,8 +147,8 @@ private slots:
             run("INSERT INTO MB_PERSONNE (CodePers, Nom, NumDossier) VALUES (:c, 'NOM', :d)",
                 {{":c", code}, {":d", dossier}});
             auto p = std::make_shared<personne>();
-            p->CodePers = code;
-            p->NumDossier = dossier;
+            p->setCodePers(code);
+            p->setNumDossier(dossier);
             list << p;
         }
 
@@ -166,7 +166,7 @@ private slots:
             lines << r.text("CodePers") + "|" + r.text("Code") + "|" + r.text("Value");
         QCOMPARE(lines, QStringList({"E1|SANTE|Asthme", "E2|SANTE|", "E3|SANTE|"}));
         personne e1;
-        e1.CodePers = "E1";
+        e1.setCodePers("E1");
         const InfosCompGraphList blocks = store.getInfosComp(e1);
         QCOMPARE(blocks.size(), 1);
         QCOMPARE(blocks[0]->type, QString("LIBELL"));
@@ -180,7 +180,7 @@ private slots:
         PersonneList list;
         for (const QString& code : {"E1", "E2", "E3"}) {
             auto p = std::make_shared<personne>();
-            p->CodePers = code;
+            p->setCodePers(code);
             list << p;
         }
         infosCompHandler store;

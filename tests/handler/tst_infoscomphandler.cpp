@@ -71,7 +71,7 @@ QDomElement lineElement(const Line& l, bool withDossier = true) {
 
 personne child(const QString& code) {
     personne p;
-    p.CodePers = code;
+    p.setCodePers(code);
     return p;
 }
 
