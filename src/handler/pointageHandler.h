@@ -1,6 +1,7 @@
 #pragma once
 
 #include "handler/handler.h"
+#include "model/WebServices/Pointage.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -138,4 +139,20 @@ private:
                             const QString& codeDiscipline, const QDate& jour);
     std::optional<int> count(const QString& where, const SqlParameters& parameters);
     bool runInTransaction(bool ownTransaction, const std::function<bool()>& work);
+
+public:
+    // ---- Unload selection (pointageHandlerDechargement.cpp) ----
+    // The day's records to send, as the unloading sends them, in the order of
+    // the selection; empty when nothing is to send or the selection failed.
+    QList<Pointage> getListePointagesADecharger(const QDate& jour);
+
+protected:
+    // The selection of the day's records to send under the current entry
+    // mode (PA_TYPPTG) and unload mode (PA_TYPDEC), read at each call; its one
+    // parameter is the day, ":jour". Empty when the modes select nothing.
+    QString getRequeteDechargement(const QDate& jour);
+    // The rows of that selection; none when the modes select nothing (no
+    // statement is run), when it finds nothing or when it failed. `ok`, when
+    // given, tells a failure apart from nothing to send.
+    QList<SqlRow> recuperPointageADech(const QDate& jour, bool* ok = nullptr);
 };

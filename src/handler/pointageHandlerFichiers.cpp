@@ -31,9 +31,14 @@ int pointageHandler::getNbrPointagesADecharger(const QDate& jour) {
 }
 
 std::optional<int> pointageHandler::countPointagesADecharger(const QDate& jour) {
-    // PENDING-UNLOAD-SELECTION: the count of the unload selection of the day.
-    Q_UNUSED(jour);
-    return std::nullopt;
+    bool ok = true;
+    const int count = int(recuperPointageADech(jour, &ok).size());
+    if (!ok) {
+        logHandler::getInstance()->info(QStringLiteral("Les pointages à décharger du ") + dateFor(jour) +
+                                        QStringLiteral(" n'ont pu être comptés."));
+        return std::nullopt;
+    }
+    return count;
 }
 
 std::shared_ptr<fichier> pointageHandler::fichierFromRow(const SqlRow& row, const QString* context) {
