@@ -1,5 +1,9 @@
 #include "TestSupport.h"
 #include "events/PropertyChangeEvent.h"
+#include "handler/activiteHandler.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "model/fichier.h"
@@ -15,20 +19,7 @@ SqlResult query(const QString& sql, const SqlParameters& params = {}) {
     return result;
 }
 
-// A record of MB_POINTAGE as the load leaves it (loaded, not entered, not
-// sent, not finished); the named columns override.
-void insertRecord(const QString& jour, const QVariantMap& columns = {}) {
-    static int serial = 0;
-    QVariantMap row{{"CodePers", QString("P%1").arg(++serial)},
-                    {"CodeActi", "A1"},
-                    {"CodeElement", "E1"},
-                    {"NumeroDossier", "N1"},
-                    {"Jour", jour},
-                    {"IndicateurPrevu", "P"},
-                    {"IndicateurReel", "P"},
-                    {"DateCharg", "2020-03-01"}};
-    for (auto it = columns.begin(); it != columns.end(); ++it)
-        row.insert(it.key(), it.value());
+void insertInto(const QString& table, const QVariantMap& row) {
     QStringList names, params;
     SqlParameters values;
     for (auto it = row.begin(); it != row.end(); ++it) {
@@ -36,8 +27,44 @@ void insertRecord(const QString& jour, const QVariantMap& columns = {}) {
         params << ":" + it.key();
         values.append({":" + it.key(), it.value()});
     }
-    query("INSERT INTO MB_POINTAGE (" + names.join(", ") + ") VALUES (" + params.join(", ") + ")", values);
+    query("INSERT INTO " + table + " (" + names.join(", ") + ") VALUES (" + params.join(", ") + ")", values);
 }
+
+// A record of MB_POINTAGE as the load leaves it (loaded, not entered, not
+// sent, not finished), of a child of its own with its activity and element
+// of presence; the named columns override.
+void insertRecord(const QString& jour, const QVariantMap& columns = {}) {
+    static int serial = 0;
+    const QString child = QString("P%1").arg(++serial);
+    insertInto("MB_PERSONNE", {{"CodePers", child}, {"TypeIns", "I"}});
+    insertInto("MB_ACTIVITE", {{"CodePers", child},
+                               {"CodeActi", "A1"},
+                               {"CodeActiEdi", "A1"},
+                               {"DateDebut", "2020-01-01"},
+                               {"DateFin", "2020-12-31"},
+                               {"TypePtg", "P"},
+                               {"TypePtgHorAvecPrev", "N"},
+                               {"IsTap", 0}});
+    insertInto(
+        "MB_ELEMENT",
+        {{"CodeElement", "E1"}, {"CodePers", child}, {"CodeActi", "A1"}, {"TypePtg", "N"}, {"ordre", 1}});
+    QVariantMap row{
+        {"CodePers", child}, {"CodeActi", "A1"},       {"CodeElement", "E1"},   {"NumeroDossier", "N1"},
+        {"Jour", jour},      {"IndicateurPrevu", "P"}, {"IndicateurReel", "P"}, {"DateCharg", "2020-03-01"}};
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        row.insert(it.key(), it.value());
+    insertInto("MB_POINTAGE", row);
+}
+
+void setModes(const QString& typPtg, const QString& typDec) {
+    parametreHandler settings;
+    settings.setParametre("PA_TYPPTG", typPtg);
+    settings.setParametre("PA_TYPDEC", typDec);
+}
+
+const QVariantMap kEntered{{"DatePtg", "2020-03-04 10:00:00"}};
+const QVariantMap kSent{{"DatePtg", QVariant()}, {"DateDecharg", "2020-03-04 18:00:00"}};
+const QVariantMap kFinished{{"DatePtg", QVariant()}, {"DateDecharg", "2020-03-04 18:00:00"}, {"Termine", 1}};
 
 QDateTime midnight(int y, int m, int d) {
     return QDateTime(QDate(y, m, d), QTime(0, 0), Qt::LocalTime);
@@ -81,10 +108,21 @@ class TestDayFiles : public QObject {
 
 private slots:
     void initTestCase() {
+        // The people table is built by its own store; the unload selection
+        // reads only the child's code and registration type.
+        query("CREATE TABLE IF NOT EXISTS MB_PERSONNE (CodePers TEXT, TypeIns TEXT)");
+        activiteHandler activites;
+        elementHandler elements;
+        disciplineHandler disciplines;
         pointageHandler store;
         QCOMPARE(store.nameDB, QString("MB_POINTAGE"));
     }
-    void init() { query("DELETE FROM MB_POINTAGE"); }
+    void init() {
+        for (const char* table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_POINTAGE"})
+            query(QString("DELETE FROM ") + table);
+        // Entry mode C: every entered record not yet sent is to unload.
+        setModes("C", "R");
+    }
 
     void newDayFileWaitsForLoading() {
         fichier day;
@@ -189,6 +227,97 @@ private slots:
         QCOMPARE(day->total(), 2);
         QCOMPARE(day->info(), QString("2 enfant(s)"));
         QVERIFY(!day->selected());
+    }
+
+    void dayStateFromItsRecords_data() {
+        QTest::addColumn<QList<QVariantMap>>("records");
+        QTest::addColumn<QString>("typPtg");
+        QTest::addColumn<int>("etat");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("pointage");
+        QTest::addColumn<QString>("dechargement");
+        const QVariantMap loaded;
+        const QVariantMap notLoaded{{"DateCharg", QVariant()}};
+        QTest::newRow("entered") << QList<QVariantMap>{loaded, loaded} << "C" << fichier::ETAT_POINTAGE
+                                 << fichier::imgPointage << "0/2 pointage(s)"
+                                 << "0/2 pointage(s) à décharger";
+        QTest::newRow("not loaded, nothing to send")
+            << QList<QVariantMap>{notLoaded} << "C" << fichier::ETAT_POINTAGE << fichier::imgPointage
+            << "0/1 pointage(s)"
+            << "0/1 pointage(s) à décharger";
+        QTest::newRow("all sent") << QList<QVariantMap>{kSent, kSent} << "C" << fichier::ETAT_POINTAGE
+                                  << fichier::imgPointage << "0/2 pointage(s)"
+                                  << "0/2 pointage(s) à décharger";
+        QTest::newRow("waiting over entered")
+            << QList<QVariantMap>{kEntered, loaded, kSent} << "C" << fichier::ETAT_DECHARGEMENT
+            << fichier::imgDechargement << "1/3 pointage(s)"
+            << "1/3 pointage(s) à décharger";
+        QTest::newRow("waiting, not loaded")
+            << QList<QVariantMap>{{{"DateCharg", QVariant()}, {"DatePtg", "2020-03-04 10:00:00"}}} << "C"
+            << fichier::ETAT_DECHARGEMENT << fichier::imgDechargement << "1/1 pointage(s)"
+            << "1/1 pointage(s) à décharger";
+        // Entered records that the modes select for nothing.
+        QTest::newRow("modes select nothing")
+            << QList<QVariantMap>{kEntered, kEntered} << "P" << fichier::ETAT_POINTAGE << fichier::imgPointage
+            << "0/2 pointage(s)"
+            << "0/2 pointage(s) à décharger";
+        QList<QVariantMap> ten{kFinished, kEntered, kEntered, kEntered};
+        while (ten.size() < 10)
+            ten << loaded;
+        QTest::newRow("finished over waiting")
+            << ten << "C" << fichier::ETAT_TERMINE << fichier::imgTermine << "3/10 pointage(s)"
+            << "3/10 pointage(s) à décharger";
+    }
+    void dayStateFromItsRecords() {
+        QFETCH(QList<QVariantMap>, records);
+        QFETCH(QString, typPtg);
+        QFETCH(int, etat);
+        QFETCH(QString, icon);
+        QFETCH(QString, pointage);
+        QFETCH(QString, dechargement);
+        setModes(typPtg, "X");
+        for (const QVariantMap& record : records)
+            insertRecord("2020-03-04", record);
+        insertRecord("2020-03-05");
+        pointageHandler store;
+
+        const auto day = store.getFichierJour("pointage", QDate(2020, 3, 4));
+        QVERIFY(day);
+        QCOMPARE(day->etat(), etat);
+        QCOMPARE(day->icon(), icon);
+        QCOMPARE(day->label(), QString("Mercredi 4 Mars 2020"));
+        QCOMPARE(day->info(), pointage);
+        QCOMPARE(store.getFichierJour("dechargement", QDate(2020, 3, 4))->info(), dechargement);
+
+        const auto all = store.getListePointages("dechargement");
+        QCOMPARE(all.size(), 2);
+        QCOMPARE(all.first()->etat(), etat);
+        QCOMPARE(all.first()->info(), dechargement);
+        QCOMPARE(all.last()->etat(), fichier::ETAT_POINTAGE);
+
+        QCOMPARE(readDays(store), QString("result"));
+        QCOMPARE(store.ListeJrsPointage.size(), 2);
+        QCOMPARE(store.ListeJrsPointage.first()->etat(), etat);
+        QCOMPARE(store.ListeJrsPointage.first()->icon(), icon);
+
+        // Records wait for the update check only on a day that is not finished.
+        QCOMPARE(store.isPointagesADecharger(), etat == fichier::ETAT_DECHARGEMENT);
+    }
+
+    void failedCountMeansRecordsWait() {
+        insertRecord("2020-03-04", kSent);
+        insertRecord("2020-03-05", kFinished);
+        pointageHandler store;
+        QVERIFY(!store.isPointagesADecharger());
+        // The selection cannot run; the day query still can.
+        query("ALTER TABLE MB_PERSONNE RENAME TO MB_PERSONNE_MOVED");
+        QVERIFY(store.isPointagesADecharger());
+        const auto days = store.getListePointages("pointage");
+        query("ALTER TABLE MB_PERSONNE_MOVED RENAME TO MB_PERSONNE");
+        QCOMPARE(days.size(), 2);
+        QCOMPARE(days.first()->etat(), fichier::ETAT_DECHARGEMENT);
+        QCOMPARE(days.first()->info(), QString("0/1 pointage(s)"));
+        QCOMPARE(days.last()->etat(), fichier::ETAT_TERMINE);
     }
 
     void asynchronousDayQuery() {
