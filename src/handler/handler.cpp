@@ -79,7 +79,7 @@ void handler::setCreation(const QString& name, bool flag) {
 }
 
 void handler::removeWsl() {
-    const QString path = Directories::storageFile(QStringLiteral("pointage.wsdl"));
+    const QString path = Directories::storageFile(kWsdlCacheFile);
     if (QFile::exists(path) && !QFile::remove(path))
         logHandler::getInstance()->info(QStringLiteral("Impossible de supprimer ") + path);
 }

@@ -323,6 +323,19 @@ private slots:
         QVERIFY(QFile::exists(cachePath()));
     }
 
+    void theConnectionErrorOutlivesItsHandler() {
+        server->setRefusingConnections(true);
+        {
+            TestExchange exchange("TAB1");
+            exchange.loadWbsData();
+            QVERIFY(waitUntil([] { return !connectionPopups().isEmpty(); }));
+        }
+        QPointer<popupInfo> popup = connectionPopups().value(0);
+        QTest::mouseClick(popup->btnPopup, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return popup.isNull(); }));
+        QVERIFY(PopUpUtils::getAllPopups().isEmpty());
+    }
+
     void laterFaultsReachTheExchangeFaultListener_data() {
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("kind");
