@@ -121,7 +121,7 @@ private slots:
         QVERIFY(totals.RestrictionResponse().has_value());
         QStringList days;
         for (const auto& f : totals.RestrictionResponse()->ListeDates)
-            days << f->aDate.date().toString(Qt::ISODate) + "|" + QString::number(f->total);
+            days << f->aDate().date().toString(Qt::ISODate) + "|" + QString::number(f->total());
         QCOMPARE(days, QStringList({"2027-01-04|10", "2027-01-05|11"}));
     }
 };

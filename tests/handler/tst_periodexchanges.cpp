@@ -122,7 +122,10 @@ private slots:
         QVERIFY(totals.RestrictionResponse().has_value());
         QStringList days;
         for (const auto& f : totals.RestrictionResponse()->ListeDates)
-            days << QStringLiteral("%1|%2|%3").arg(f->aDate.toString(Qt::ISODate)).arg(f->total).arg(f->etat);
+            days << QStringLiteral("%1|%2|%3")
+                        .arg(f->aDate().toString(Qt::ISODate))
+                        .arg(f->total())
+                        .arg(f->etat());
         QCOMPARE(days, QStringList({localDay(4).toString(Qt::ISODate) + "|1|0",
                                     localDay(5).toString(Qt::ISODate) + "|2|0"}));
     }

@@ -7,8 +7,8 @@
 
 std::shared_ptr<fichier> MobileTotalJourResponse::dayFromSoap(const SoapNode& node) {
     auto day = std::make_shared<fichier>();
-    day->aDate = DateUtils::strToDate(node.text(QStringLiteral("aDate")));
-    day->total = node.toInt(QStringLiteral("total"));
+    day->setADate(DateUtils::strToDate(node.text(QStringLiteral("aDate"))));
+    day->setTotal(node.toInt(QStringLiteral("total")));
     return day;
 }
 

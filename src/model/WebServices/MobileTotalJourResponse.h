@@ -3,6 +3,8 @@
 #include "model/WebServices/MbPointageErreur.h"
 #include "model/fichier.h"
 
+#include <QList>
+#include <memory>
 #include <optional>
 
 class SoapNode;
@@ -15,7 +17,7 @@ public:
 
     // Whether the answer carried the list at all.
     bool hasListeDates = false;
-    FichierList ListeDates;
+    QList<std::shared_ptr<fichier>> ListeDates;
     std::optional<MbPointageErreur> Erreurs;
 
     static MobileTotalJourResponse fromSoap(const SoapNode& node);
