@@ -11,6 +11,7 @@
 #include <memory>
 
 class MobileInfosCompRequest;
+class SoapResultEvent;
 
 // The children's complementary information (MB_INFOS_COMP): fetched from the
 // server (MobileInfoComplementaire) a page of children per request, each page
@@ -28,6 +29,7 @@ public:
 
     // Starts the load of the children's information from that page (from 1).
     void loadWbsData(const QString& codeTab, const PersonneList& children, qint32 page = 1);
+    void receptionWsdlOk() override;
     qint32 gNumPage() const { return m_page; }
     void setgNumPage(qint32 page) { m_page = page; }
     // The request of the load, created at its first page; null before.
@@ -53,7 +55,7 @@ public:
 
 private:
     void preparePage();
-    void receptionPage(const QDomElement& answer);
+    void receptionPage(SoapResultEvent& event);
 
     std::unique_ptr<MobileInfosCompRequest> m_request;
     PersonneList m_children;

@@ -7,7 +7,9 @@
 #include "platform/NativeExtension.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
+#include "platform/SoapClient.h"
 #include "platform/SoapNode.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 #include "platform/XmlElements.h"
 
@@ -44,7 +46,9 @@ QString numVersionOf(const QDomElement& version) {
 
 majHandler::majHandler() = default;
 
-majHandler::~majHandler() { dropDownload(); }
+majHandler::~majHandler() {
+    dropPackageDownload();
+}
 
 QString majHandler::getNumVersion() {
     const QString version = QCoreApplication::applicationVersion();
@@ -59,6 +63,34 @@ int majHandler::getEnvironement() {
 #endif
 }
 
+void majHandler::loadWbsData() {
+    parametreHandler params;
+    m_codeTab = param(params, "PA_CODE");
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("  Tablette :") + m_codeTab);
+    log->info(QStringLiteral("  Version :") + getNumVersion());
+    log->info(QStringLiteral("  Environnement :") + QString::number(getEnvironement()));
+    initWbs();
+}
+
+void majHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!wbsConnection())
+        return;
+    wbsConnection()->setResultFormat(QStringLiteral("MobileMAJ"), SoapClient::ResultFormat::Xml);
+    // No fault listener: every fault of this single request is a first
+    // fault, which the handler base takes.
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) {
+        if (readAnswer(static_cast<SoapResultEvent&>(event).xml()))
+            stopListeningWbs();
+        dispatchEvent(event);
+    });
+    wbsConnection()->call(QStringLiteral("MobileMAJ"),
+                          {QVariantMap{{QStringLiteral("CodeTab"), m_codeTab},
+                                       {QStringLiteral("NumVersion"), getNumVersion()},
+                                       {QStringLiteral("Environnement"), getEnvironement()}}});
+}
+
 qint64 majHandler::toNumericVersion(const QString& version) {
     const QStringList parts = version.trimmed().split(QLatin1Char('.'));
     qint64 numeric = 0;
@@ -70,12 +102,14 @@ qint64 majHandler::toNumericVersion(const QString& version) {
     return numeric;
 }
 
-bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement, const QDomElement& versionSupElement) {
+bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement,
+                                     const QDomElement& versionSupElement) {
     Q_UNUSED(versionMinElement);
     return toNumericVersion(getNumVersion()) < toNumericVersion(numVersionOf(versionSupElement));
 }
 
-bool majHandler::testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement) {
+bool majHandler::testVersionValide(const QDomElement& versionMinElement,
+                                   const QDomElement& versionSupElement) {
     Q_UNUSED(versionSupElement);
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
@@ -136,7 +170,8 @@ QString majHandler::pourcentage(qint64 bytesLoaded, qint64 announcedSize) {
     int decimals = std::max(0, 2 - int(std::floor(std::log10(value))));
     QString text = QString::number(value, 'f', decimals);
     // Rounding up may add a digit (99.96 gives 100.0): one decimal less.
-    const QString digits = QString(text).remove(QLatin1Char('.')).remove(QRegularExpression(QStringLiteral("^0+")));
+    const QString digits =
+        QString(text).remove(QLatin1Char('.')).remove(QRegularExpression(QStringLiteral("^0+")));
     if (decimals > 0 && digits.size() > 3)
         text = QString::number(value, 'f', decimals - 1);
     return text;
@@ -144,26 +179,15 @@ QString majHandler::pourcentage(qint64 bytesLoaded, qint64 announcedSize) {
 
 bool majHandler::loadFile(const QString& rowId) {
     Q_UNUSED(rowId);
-    dropDownload();
+    dropPackageDownload();
     logHandler* log = logHandler::getInstance();
     parametreHandler params;
     const QString url = param(params, "PA_URL");
 
     const QString fileName = packageFileName(nomFichier);
     if (fileName.isEmpty()) {
-        const QString why = QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") + nomFichier +
-                            QStringLiteral("\"");
-        log->info(QStringLiteral("IOError : ") + why);
-        // Told after the call has returned, so that a caller listening only
-        // after loadFile hears it too.
-        const std::weak_ptr<void> life = lifeToken();
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [this, life, why] {
-                if (!life.expired())
-                    dispatchEvent(ErrorTextEvent(IO_ERROR, why));
-            },
-            Qt::QueuedConnection);
+        failLater(QStringLiteral("nom de fichier de la mise à jour inutilisable : \"") + nomFichier +
+                  QStringLiteral("\""));
         return false;
     }
 
@@ -172,7 +196,8 @@ bool majHandler::loadFile(const QString& rowId) {
     if (ComplementUrlRecupDoc) {
         address = QUrl(url + QStringLiteral("cgi-bin/document.exe?") + *ComplementUrlRecupDoc);
         // The parameters open the document to whoever holds them: never logged.
-        log->info(QStringLiteral("Récupération de l'application avec document.exe avec les paramètres cryptés."));
+        log->info(
+            QStringLiteral("Récupération de l'application avec document.exe avec les paramètres cryptés."));
     } else {
         address = QUrl(url + QStringLiteral("cgi-bin/document.exe"));
         body = formField("Connexion", base) + '&' + formField("base", base) + '&' +
@@ -184,19 +209,17 @@ bool majHandler::loadFile(const QString& rowId) {
         log->info(QStringLiteral("schemaDos :") + SchemaDos);
         log->info(QStringLiteral("NumDos :") + NumDos);
         log->info(QStringLiteral("Piece :") + NumPiece);
-        log->info(QStringLiteral("Récupération de l'application avec document.exe avec les paramètres non cryptés."));
+        log->info(QStringLiteral(
+            "Récupération de l'application avec document.exe avec les paramètres non cryptés."));
     }
 
     QNetworkRequest request(address);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
     if (param(params, "PA_AUTH") == QLatin1String("true")) {
         log->info(QStringLiteral("Ajout de l'authentification HTTP."));
-        const QString login = param(params, "PA_AUTH_LOGIN");
-        const QString password = param(params, "PA_AUTH_PASSWD");
-        if (!login.isEmpty() && !password.isEmpty())
-            request.setRawHeader(QByteArrayLiteral("Authorization"),
-                                 QByteArrayLiteral("Basic ") +
-                                     (login + QLatin1Char(':') + password).toUtf8().toBase64());
+        if (const auto header = credsHeader())
+            request.setRawHeader(header->first, header->second);
     }
     // The credentials never follow a redirect to another server.
     SameOriginRedirects::apply(request);
@@ -207,9 +230,9 @@ bool majHandler::loadFile(const QString& rowId) {
     m_writeFailed = false;
     m_oversize = false;
     if (!m_file->open(QIODevice::WriteOnly)) {
-        const QString why = m_file->errorString();
+        const QString why = QStringLiteral("écriture impossible : ") + m_file->errorString();
         m_file.reset();
-        failDownload(why);
+        failLater(why);
         return false;
     }
 
@@ -234,10 +257,11 @@ bool majHandler::loadFile(const QString& rowId) {
             reply->abort();
         }
     });
-    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [this, reply](qint64 received, qint64 total) {
-        if (reply == m_reply)
-            dispatchEvent(ProgressEvent(received, total));
-    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
+                     [this, reply](qint64 received, qint64 total) {
+                         if (reply == m_reply)
+                             dispatchEvent(ProgressEvent(received, total));
+                     });
     QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply] {
         if (reply == m_reply)
             downloadFinished();
@@ -302,6 +326,20 @@ void majHandler::downloadFinished() {
     dispatchEvent(Event(COMPLETE));
 }
 
+void majHandler::failLater(const QString& text) {
+    logHandler::getInstance()->info(QStringLiteral("IOError : ") + text);
+    // Told after the call has returned, so that a caller listening only after
+    // loadFile hears it too.
+    const std::weak_ptr<void> life = lifeToken();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [this, life, text] {
+            if (!life.expired())
+                dispatchEvent(ErrorTextEvent(IO_ERROR, text));
+        },
+        Qt::QueuedConnection);
+}
+
 void majHandler::failDownload(const QString& text) {
     if (m_file) {
         // Nothing of a package that is not whole stays behind.
@@ -312,7 +350,7 @@ void majHandler::failDownload(const QString& text) {
     dispatchEvent(ErrorTextEvent(IO_ERROR, text));
 }
 
-void majHandler::dropDownload() {
+void majHandler::dropPackageDownload() {
     if (QNetworkReply* reply = m_reply) {
         m_reply = nullptr;
         QObject::disconnect(reply, nullptr, nullptr, nullptr);

@@ -26,7 +26,6 @@ public:
     static constexpr int DESKTOP_RUNTIME = 1;
     static constexpr int ANDROID = 2;
     static inline const QString COMPLETE = QStringLiteral("complete");
-    static inline const QString IO_ERROR = QStringLiteral("ioError");
 
     majHandler();
     ~majHandler() override;
@@ -50,12 +49,17 @@ public:
     static QString getNumVersion();
     static int getEnvironement();
 
+    // Starts the version check with PA_CODE; returns at once.
+    void loadWbsData();
+    void receptionWsdlOk() override;
+
     // Numeric form of a dotted version: its first three parts, each read as
     // a number from 0 to 999 (a missing or unreadable part counts as 0), as
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
+    static bool testNouvelleVersion(const QDomElement& versionMinElement,
+                                    const QDomElement& versionSupElement);
     static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
     // element). False, with every field as it was, when VersionMin or
@@ -81,10 +85,12 @@ public:
 private:
     void downloadFinished();
     void failDownload(const QString& text);
-    void dropDownload();
+    void failLater(const QString& text);
+    void dropPackageDownload();
     void handOver(const QString& path);
     QString withoutSecrets(QString text) const;
 
+    QString m_codeTab;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<QSaveFile> m_file;
     qint64 m_written = 0;

@@ -175,7 +175,7 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     auto collect = [&] {
         if (Stmt.execute())
             for (const auto& child : childrenOf(Stmt.getResult()))
-                due.insert(child->CodePers, child);
+                due.insert(child->CodePers(), child);
     };
     for (const QString& kind : std::as_const(kinds)) {
         Stmt.clearParameters();
@@ -267,21 +267,21 @@ bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransacti
 
 bool personneHandler::setPersonne(const personne& record, bool ownTransaction, bool check) {
     const QList<std::pair<QString, QString>> fields = {
-        {QStringLiteral("Nom"), record.Nom},
-        {QStringLiteral("Prenom"), record.Prenom},
-        {QStringLiteral("Sexe"), record.Sexe},
-        {QStringLiteral("Age"), record.Age},
-        {QStringLiteral("NumDossier"), record.NumDossier},
-        {QStringLiteral("TypeIns"), record.TypeIns},
-        {QStringLiteral("Observation"), record.Observation},
-        {QStringLiteral("Observation2"), record.Observation2},
-        {QStringLiteral("RentreSeul"), record.RentreSeul},
-        {QStringLiteral("TelPortable"), record.TelPortable},
-        {QStringLiteral("Pai"), record.Pai},
-        {QStringLiteral("DroitImage"), record.DroitImage},
-        {QStringLiteral("Handicape"), record.Handicape},
+        {QStringLiteral("Nom"), record.Nom()},
+        {QStringLiteral("Prenom"), record.Prenom()},
+        {QStringLiteral("Sexe"), record.Sexe()},
+        {QStringLiteral("Age"), record.Age()},
+        {QStringLiteral("NumDossier"), record.NumDossier()},
+        {QStringLiteral("TypeIns"), record.TypeIns()},
+        {QStringLiteral("Observation"), record.Observation()},
+        {QStringLiteral("Observation2"), record.Observation2()},
+        {QStringLiteral("RentreSeul"), record.RentreSeul()},
+        {QStringLiteral("TelPortable"), record.TelPortable()},
+        {QStringLiteral("Pai"), record.Pai()},
+        {QStringLiteral("DroitImage"), record.DroitImage()},
+        {QStringLiteral("Handicape"), record.Handicape()},
     };
-    SqlParameters parameters = {{QStringLiteral(":codePers"), record.CodePers}};
+    SqlParameters parameters = {{QStringLiteral(":codePers"), record.CodePers()}};
     QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
     for (const auto& [name, value] : fields) {
         const QString parameter = QLatin1Char(':') + name;

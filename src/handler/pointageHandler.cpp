@@ -446,5 +446,5 @@ std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers)
 }
 
 std::optional<QStringList> pointageHandler::getDossiers(const personne& person) {
-    return getDossiers(person.CodePers);
+    return getDossiers(person.CodePers());
 }

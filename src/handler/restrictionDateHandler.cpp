@@ -2,6 +2,9 @@
 
 #include "handler/logHandler.h"
 #include "model/WebServices/MobileRestrictionDateRequest.h"
+#include "model/WebServices/MobileRestrictionDateResponse.h"
+#include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
@@ -19,6 +22,50 @@ restrictionDateHandler::restrictionDateHandler() {
 }
 
 restrictionDateHandler::~restrictionDateHandler() = default;
+
+void restrictionDateHandler::loadWbsData(const QString& codeTab, const QString& codeCri,
+                                         const QDateTime& debut, const QDateTime& fin,
+                                         const CritereList& parents) {
+    remRestriction(codeCri, debut, fin);
+    m_request = std::make_unique<MobileRestrictionDateRequest>();
+    m_request->CodeTab = codeTab;
+    m_request->CodeCri = codeCri;
+    // The correction goes on copies: the period travels on through the
+    // criterion steps to the day totals, and is shifted once per request.
+    m_request->DateDebut = debut;
+    m_request->DateFin = fin;
+    DateUtils::corrigerDecallageDate(m_request->DateDebut);
+    DateUtils::corrigerDecallageDate(m_request->DateFin);
+    m_request->CritereParent = parents;
+    MobileRestrictionDateResponse::registerServiceTypes();
+    initWbs();
+}
+
+void restrictionDateHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!m_request || !wbsConnection())
+        return;
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) {
+        stopListeningWbs();
+        if (const auto* answer =
+                static_cast<SoapResultEvent&>(event).resultAs<MobileRestrictionDateResponse>())
+            storeAnswer(*answer);
+        dispatchEvent(event);
+    });
+    listenWbsFaults();
+    wbsConnection()->call(QStringLiteral("MobileRestrictionDate"), {m_request->toSoap()});
+}
+
+void restrictionDateHandler::storeAnswer(const MobileRestrictionDateResponse& answer) {
+    if (!answer.hasListeRestrictionsDate || answer.ListeRestrictionsDate.isEmpty() || !_sqlConnection)
+        return;
+    const bool began = _sqlConnection->begin();
+    for (const auto& value : answer.ListeRestrictionsDate)
+        if (value)
+            setRestriction(*value, false);
+    if (began)
+        _sqlConnection->commit();
+}
 
 QString restrictionDateHandler::dayText(const QDateTime& date) {
     return date.isValid() ? dateFor(date.toLocalTime().date()) : QString();
@@ -45,10 +92,11 @@ bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool o
                                        "TypePtg, ordre) VALUES (:codeCri, :codeRestri, :codeRestriEdi, :day, "
                                        ":total, :libelleRestri, :typePtg, :ordre)");
         else
-            Stmt.text = QStringLiteral("UPDATE ") + nameDB +
-                        QStringLiteral(" SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
-                                       "CodeRestriEdi = :codeRestriEdi, ordre = :ordre WHERE CodeCri = :codeCri "
-                                       "AND CodeRestri = :codeRestri AND date(DateSel) = :day");
+            Stmt.text =
+                QStringLiteral("UPDATE ") + nameDB +
+                QStringLiteral(" SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
+                               "CodeRestriEdi = :codeRestriEdi, ordre = :ordre WHERE CodeCri = :codeCri "
+                               "AND CodeRestri = :codeRestri AND date(DateSel) = :day");
         Stmt.setParameter(QStringLiteral(":codeRestriEdi"), boundText(value.CodeRestriEdi));
         Stmt.setParameter(QStringLiteral(":total"), value.total);
         Stmt.setParameter(QStringLiteral(":typePtg"), boundText(value.TypePtg));
@@ -72,15 +120,17 @@ bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateT
     return true;
 }
 
-QList<std::shared_ptr<restrictionDate>>
-restrictionDateHandler::getRestrictionsDates(const QString& codeCri, const QDateTime& debut, const QDateTime& fin) {
+QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsDates(const QString& codeCri,
+                                                                                     const QDateTime& debut,
+                                                                                     const QDateTime& fin) {
     QList<std::shared_ptr<restrictionDate>> values;
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
-                               "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
-                nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
-                               "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
+    Stmt.text =
+        QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
+                       "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
+        nameDB +
+        QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
+                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), boundText(dayText(debut)));
     Stmt.setParameter(QStringLiteral(":fin"), boundText(dayText(fin)));

@@ -5,12 +5,12 @@
 #include "model/restrictionDate.h"
 
 #include <QDateTime>
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
 
 class MobileRestrictionDateRequest;
+class MobileRestrictionDateResponse;
 
 // The values of one criterion on each day of a load period with their counts
 // (MB_RESTRICTION_DATE), as the server reports them (MobileRestrictionDate),
@@ -30,13 +30,14 @@ public:
     // step or exchange shifts them once only as well.
     void loadWbsData(const QString& codeTab, const QString& codeCri, const QDateTime& debut,
                      const QDateTime& fin, const CritereList& parents);
+    void receptionWsdlOk() override;
     // The request of the last exchange; null before.
     const MobileRestrictionDateRequest* request() const { return m_request.get(); }
 
     // The criterion's values over the period, both days included, one per
     // value with its totals summed, ordered by label.
-    QList<std::shared_ptr<restrictionDate>> getRestrictionsDates(const QString& codeCri, const QDateTime& debut,
-                                                                 const QDateTime& fin);
+    QList<std::shared_ptr<restrictionDate>>
+    getRestrictionsDates(const QString& codeCri, const QDateTime& debut, const QDateTime& fin);
     // Upsert of one value of one day. Always true: a failing statement is logged.
     bool setRestriction(const restrictionDate& value, bool ownTransaction = true);
     // Deletes the criterion's rows of the period, both days included. No
@@ -51,7 +52,7 @@ public:
 
 private:
     static QString dayText(const QDateTime& date);
-    void storeAnswer(const QDomElement& answer);
+    void storeAnswer(const MobileRestrictionDateResponse& answer);
 
     std::unique_ptr<MobileRestrictionDateRequest> m_request;
 };

@@ -1,5 +1,6 @@
 #include "model/personne.h"
 
+#include "events/PropertyChangeEvent.h"
 #include "handler/activiteHandler.h"
 #include "handler/pointageHandler.h"
 #include "model/Activite.h"
@@ -10,29 +11,82 @@
 personne::personne() = default;
 personne::~personne() = default;
 
+void personne::setId(qint32 value) {
+    id = value;
+    PropertyChangeEvent::change(*this, m_Id, value, QStringLiteral("Id"));
+}
+void personne::setNom(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Nom, value, QStringLiteral("Nom"));
+}
+void personne::setCodePers(const QString& value) {
+    PropertyChangeEvent::change(*this, m_CodePers, value, QStringLiteral("CodePers"));
+}
+void personne::setPrenom(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Prenom, value, QStringLiteral("Prenom"));
+}
+void personne::setSexe(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Sexe, value, QStringLiteral("Sexe"));
+}
+void personne::setNumDossier(const QString& value) {
+    PropertyChangeEvent::change(*this, m_NumDossier, value, QStringLiteral("NumDossier"));
+}
+void personne::setAge(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Age, value, QStringLiteral("Age"));
+}
+void personne::setTypeIns(const QString& value) {
+    PropertyChangeEvent::change(*this, m_TypeIns, value, QStringLiteral("TypeIns"));
+}
+void personne::setObservation(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Observation, value, QStringLiteral("Observation"));
+}
+void personne::setObservation2(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Observation2, value, QStringLiteral("Observation2"));
+}
+void personne::setRentreSeul(const QString& value) {
+    PropertyChangeEvent::change(*this, m_RentreSeul, value, QStringLiteral("RentreSeul"));
+}
+void personne::setTelPortable(const QString& value) {
+    PropertyChangeEvent::change(*this, m_TelPortable, value, QStringLiteral("TelPortable"));
+}
+void personne::setDateChar(const QString& value) {
+    PropertyChangeEvent::change(*this, m_DateChar, value, QStringLiteral("DateChar"));
+}
+void personne::setPai(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Pai, value, QStringLiteral("Pai"));
+}
+void personne::setDroitImage(const QString& value) {
+    PropertyChangeEvent::change(*this, m_DroitImage, value, QStringLiteral("DroitImage"));
+}
+void personne::setHandicape(const QString& value) {
+    PropertyChangeEvent::change(*this, m_Handicape, value, QStringLiteral("Handicape"));
+}
+void personne::setSelected(bool value) {
+    PropertyChangeEvent::change(*this, m_selected, value, QStringLiteral("selected"));
+}
+
 void personne::readRow(const SqlRow& row) {
-    const auto read = [&row](const char* column, QString& field) {
+    if (row.contains(QStringLiteral("Id")))
+        setId(row.integer(QStringLiteral("Id")));
+    const auto read = [this, &row](const char* column, void (personne::*setter)(const QString&)) {
         const QString name = QLatin1String(column);
         if (row.contains(name))
-            field = row.text(name);
+            (this->*setter)(row.text(name));
     };
-    if (row.contains(QStringLiteral("Id")))
-        id = Id = row.integer(QStringLiteral("Id"));
-    read("Nom", Nom);
-    read("CodePers", CodePers);
-    read("Prenom", Prenom);
-    read("Sexe", Sexe);
-    read("NumDossier", NumDossier);
-    read("Age", Age);
-    read("TypeIns", TypeIns);
-    read("Observation", Observation);
-    read("Observation2", Observation2);
-    read("RentreSeul", RentreSeul);
-    read("TelPortable", TelPortable);
-    read("DateChar", DateChar);
-    read("Pai", Pai);
-    read("DroitImage", DroitImage);
-    read("Handicape", Handicape);
+    read("Nom", &personne::setNom);
+    read("CodePers", &personne::setCodePers);
+    read("Prenom", &personne::setPrenom);
+    read("Sexe", &personne::setSexe);
+    read("NumDossier", &personne::setNumDossier);
+    read("Age", &personne::setAge);
+    read("TypeIns", &personne::setTypeIns);
+    read("Observation", &personne::setObservation);
+    read("Observation2", &personne::setObservation2);
+    read("RentreSeul", &personne::setRentreSeul);
+    read("TelPortable", &personne::setTelPortable);
+    read("DateChar", &personne::setDateChar);
+    read("Pai", &personne::setPai);
+    read("DroitImage", &personne::setDroitImage);
+    read("Handicape", &personne::setHandicape);
 }
 
 std::shared_ptr<personne> personne::fromRow(const SqlRow& row) {
@@ -42,13 +96,13 @@ std::shared_ptr<personne> personne::fromRow(const SqlRow& row) {
 }
 
 void personne::loadAsynchActivites(const QDate& day) {
-    const QString code = CodePers;
+    const QString code = m_CodePers;
     m_read.start(
         *this, [code, day](activiteHandler& store) { store.getAsynchActivites(code, day); },
         [this](activiteHandler& store) { ListeActivites = store.ListeActivite; });
 }
 
-void personne::loadActivites(const QDate& day) { ListeActivites = activiteHandler().getActivites(CodePers, day); }
+void personne::loadActivites(const QDate& day) { ListeActivites = activiteHandler().getActivites(m_CodePers, day); }
 
 std::shared_ptr<Activite> personne::getActivite(const QString& codeActi) const {
     for (const auto& activite : ListeActivites)
@@ -67,7 +121,7 @@ std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QStrin
     return item->getPointage(creneau);
 }
 
-std::optional<QStringList> personne::getDossiers() const { return pointageHandler().getDossiers(CodePers); }
+std::optional<QStringList> personne::getDossiers() const { return pointageHandler().getDossiers(m_CodePers); }
 
 std::shared_ptr<Activite> personne::getInscriptions(int key) const {
     return key >= 0 && key < ListeActivites.size() ? ListeActivites.at(key) : nullptr;

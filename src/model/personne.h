@@ -17,7 +17,8 @@ class activiteHandler;
 class ptg;
 
 // A child, one row of MB_PERSONNE, identified everywhere by `CodePers`, with
-// its activities of the day being shown.
+// its activities of the day being shown. Every field announces its changes
+// ("propertyChange").
 class personne : public model {
 public:
     static inline const QString SEXE_MASCULIN = QStringLiteral("M");
@@ -30,25 +31,42 @@ public:
     // their records; replaced by each read, never filled in place.
     QList<std::shared_ptr<Activite>> ListeActivites;
 
-    qint32 Id = 0;
-    QString Nom = QStringLiteral("");
-    QString CodePers = QStringLiteral("");
-    QString Prenom = QStringLiteral("");
-    QString Sexe = SEXE_MASCULIN;
-    QString NumDossier;
-    QString Age;
-    QString TypeIns;
-    QString Observation;
-    QString Observation2;
-    QString RentreSeul;
-    QString TelPortable;
-    QString DateChar;
-    QString Pai;
-    QString DroitImage;
-    QString Handicape;
+    qint32 Id() const { return m_Id; }
+    void setId(qint32 value);
+    const QString& Nom() const { return m_Nom; }
+    void setNom(const QString& value);
+    const QString& CodePers() const { return m_CodePers; }
+    void setCodePers(const QString& value);
+    const QString& Prenom() const { return m_Prenom; }
+    void setPrenom(const QString& value);
+    const QString& Sexe() const { return m_Sexe; }
+    void setSexe(const QString& value);
+    const QString& NumDossier() const { return m_NumDossier; }
+    void setNumDossier(const QString& value);
+    const QString& Age() const { return m_Age; }
+    void setAge(const QString& value);
+    const QString& TypeIns() const { return m_TypeIns; }
+    void setTypeIns(const QString& value);
+    const QString& Observation() const { return m_Observation; }
+    void setObservation(const QString& value);
+    const QString& Observation2() const { return m_Observation2; }
+    void setObservation2(const QString& value);
+    const QString& RentreSeul() const { return m_RentreSeul; }
+    void setRentreSeul(const QString& value);
+    const QString& TelPortable() const { return m_TelPortable; }
+    void setTelPortable(const QString& value);
+    const QString& DateChar() const { return m_DateChar; }
+    void setDateChar(const QString& value);
+    const QString& Pai() const { return m_Pai; }
+    void setPai(const QString& value);
+    const QString& DroitImage() const { return m_DroitImage; }
+    void setDroitImage(const QString& value);
+    const QString& Handicape() const { return m_Handicape; }
+    void setHandicape(const QString& value);
     // Unused: the information is read as display blocks by the information store.
     QVariant InfosComp;
-    bool selected = false;
+    bool selected() const { return m_selected; }
+    void setSelected(bool value);
 
     // Fills the fields that the row has a column for.
     void readRow(const SqlRow& row);
@@ -76,6 +94,23 @@ public:
     void setInscriptions(const std::shared_ptr<Activite>& activite, int key);
 
 private:
+    qint32 m_Id = 0;
+    QString m_Nom = QStringLiteral("");
+    QString m_CodePers = QStringLiteral("");
+    QString m_Prenom = QStringLiteral("");
+    QString m_Sexe = SEXE_MASCULIN;
+    QString m_NumDossier;
+    QString m_Age;
+    QString m_TypeIns;
+    QString m_Observation;
+    QString m_Observation2;
+    QString m_RentreSeul;
+    QString m_TelPortable;
+    QString m_DateChar;
+    QString m_Pai;
+    QString m_DroitImage;
+    QString m_Handicape;
+    bool m_selected = false;
     ChainedRead<activiteHandler> m_read;
 };
 

@@ -9,7 +9,9 @@ QHash<QString, NativeExtension*>& registry() {
 }
 } // namespace
 
-NativeExtension* NativeExtension::find(const QString& name) { return registry().value(name, nullptr); }
+NativeExtension* NativeExtension::find(const QString& name) {
+    return registry().value(name, nullptr);
+}
 
 void NativeExtension::registerExtension(const QString& name, NativeExtension* extension) {
     if (extension)

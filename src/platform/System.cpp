@@ -30,4 +30,6 @@ bool System::openWithDefaultApplication(const QString& path, QString* error) {
     return false;
 }
 
-void System::setDefaultApplicationOpener(Opener opener) { s_opener = std::move(opener); }
+void System::setDefaultApplicationOpener(Opener opener) {
+    s_opener = std::move(opener);
+}

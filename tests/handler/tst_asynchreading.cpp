@@ -108,7 +108,7 @@ public:
             [this](Event& e) {
                 auto& p = static_cast<AvancementEvent&>(e);
                 progress << std::make_pair(p.bytesLoaded(), p.bytesTotal());
-                progressChildren << (p.Perso ? p.Perso->CodePers : QString());
+                progressChildren << (p.Perso ? p.Perso->CodePers() : QString());
                 if (onProgress)
                     onProgress(this);
             },
@@ -165,8 +165,8 @@ private slots:
 
         const PersonneList& children = caller.store->ListePersonne;
         QCOMPARE(children.size(), 2);
-        QCOMPARE(children[0]->CodePers, QString("P2"));
-        QCOMPARE(children[1]->CodePers, QString("P1"));
+        QCOMPARE(children[0]->CodePers(), QString("P2"));
+        QCOMPARE(children[1]->CodePers(), QString("P1"));
         const auto& p1 = children[1];
         QCOMPARE(p1->ListeActivites.size(), 2);
         QCOMPARE(p1->ListeActivites[0]->CodeActi, QString("A2"));
@@ -244,7 +244,7 @@ private slots:
         QCOMPARE(seen, positions);
         // Each event carries the child just completed, its activities read.
         for (int i = 0; i < caller.progress.size(); ++i)
-            QCOMPARE(caller.progressChildren[i], caller.store->ListePersonne[int(positions[i])]->CodePers);
+            QCOMPARE(caller.progressChildren[i], caller.store->ListePersonne[int(positions[i])]->CodePers());
     }
 
     void noRecordOnTheDay() {

@@ -6,6 +6,7 @@
 #include "platform/Directories.h"
 #include "platform/NativeExtension.h"
 #include "platform/ProgressEvent.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 
 #include <QDir>
@@ -98,6 +99,8 @@ private slots:
             QFile::remove(Directories::documentsFile(f));
         parametreHandler params;
         params.setParametre("PA_AUTH", QStringLiteral("false"));
+        params.setParametre("PA_CODE", QStringLiteral("TAB1"));
+        handler::removeWsl();
         startServer(smallScenario());
     }
     void cleanup() {
@@ -126,12 +129,24 @@ private slots:
         QTest::addColumn<QString>("sup");
         QTest::addColumn<bool>("nouvelle");
         QTest::addColumn<bool>("valide");
-        QTest::newRow("newer offered") << "1.2.3" << "1.2.0" << "1.3.0" << true << true;
-        QTest::newRow("up to date") << "1.2.3" << "1.2.3" << "1.2.3" << false << true;
-        QTest::newRow("below the minimum") << "1.2.3" << "1.4.0" << "1.4.0" << true << false;
-        QTest::newRow("1.10 after 1.9") << "1.9.0" << "1.0.0" << "1.10.0" << true << true;
-        QTest::newRow("no minimum") << "1.2.3" << "" << "1.2.3" << false << true;
-        QTest::newRow("below, nothing newer") << "1.2.3" << "1.5.0" << "1.2.0" << false << false;
+        QTest::newRow("newer offered") << "1.2.3"
+                                       << "1.2.0"
+                                       << "1.3.0" << true << true;
+        QTest::newRow("up to date") << "1.2.3"
+                                    << "1.2.3"
+                                    << "1.2.3" << false << true;
+        QTest::newRow("below the minimum") << "1.2.3"
+                                           << "1.4.0"
+                                           << "1.4.0" << true << false;
+        QTest::newRow("1.10 after 1.9") << "1.9.0"
+                                        << "1.0.0"
+                                        << "1.10.0" << true << true;
+        QTest::newRow("no minimum") << "1.2.3"
+                                    << ""
+                                    << "1.2.3" << false << true;
+        QTest::newRow("below, nothing newer") << "1.2.3"
+                                              << "1.5.0"
+                                              << "1.2.0" << false << false;
     }
     void versionTable() {
         QFETCH(QString, running);
@@ -180,18 +195,61 @@ private slots:
         QCOMPARE(maj.newVersion, QString("1.1.0"));
     }
 
+    void versionCheckThenDownloadOverHttp() {
+        QCoreApplication::setApplicationVersion("1.0.5");
+        majHandler maj;
+        int results = 0;
+        maj.addEventListener(SoapResultEvent::RESULT, [&results](Event&) { ++results; });
+        const int logStart = applicationLogMessages().size();
+        maj.loadWbsData();
+        QVERIFY(waitUntil([&] { return results > 0; }));
+        QCOMPARE(results, 1);
+        const QStringList log = applicationLogMessagesSince(logStart);
+        for (const QString& line : {"  Tablette :TAB1", "  Version :1.0.5", "  Environnement :1"})
+            QVERIFY2(log.contains(line), qPrintable(line));
+        const auto requests = server->requests("MobileMAJ");
+        QCOMPARE(requests.size(), 1);
+        QCOMPARE(requests[0].arguments.value("CodeTab").toString(), QString("TAB1"));
+        QCOMPARE(requests[0].arguments.value("NumVersion").toString(), QString("1.0.5"));
+        QCOMPARE(requests[0].arguments.value("Environnement").toInt(), majHandler::DESKTOP_RUNTIME);
+        QCOMPARE(maj.nouvelleVersion, true);
+        QCOMPARE(maj.versionValide, true);
+        QCOMPARE(maj.newVersion, QString("1.1.0"));
+        QCOMPARE(maj.versionMin, QString("1.0.0"));
+        QCOMPARE(maj.newSize, qint32(package.size()));
+        QCOMPARE(maj.nomFichier, QString("pointage-1.1.0.deb"));
+        QCOMPARE(maj.newRowID, QString("7"));
+        QVERIFY(!maj.ComplementUrlRecupDoc.has_value());
+
+        Outcome out;
+        listen(maj, out);
+        QVERIFY(maj.loadFile(maj.newRowID));
+        QVERIFY(waitUntil([&] { return out.done(); }));
+        QCOMPARE(out.errors, QStringList());
+        QCOMPARE(opened, QStringList{Directories::documentsFile("pointage-1.1.0.deb")});
+    }
+
     void packageName_data() {
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "pointage-1.1.0.deb" << "pointage-1.1.0.deb";
-        QTest::newRow("parent directory") << "../x.apk" << "x.apk";
-        QTest::newRow("both separators") << "a/b\\c.exe" << "c.exe";
-        QTest::newRow("windows path") << "..\\..\\Startup\\evil.exe" << "evil.exe";
-        QTest::newRow("absolute") << "/etc/cron.d/job" << "job";
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("dot") << "." << "";
-        QTest::newRow("dot dot") << "a/.." << "";
-        QTest::newRow("a directory") << "dir/" << "";
+        QTest::newRow("plain") << "pointage-1.1.0.deb"
+                               << "pointage-1.1.0.deb";
+        QTest::newRow("parent directory") << "../x.apk"
+                                          << "x.apk";
+        QTest::newRow("both separators") << "a/b\\c.exe"
+                                         << "c.exe";
+        QTest::newRow("windows path") << "..\\..\\Startup\\evil.exe"
+                                      << "evil.exe";
+        QTest::newRow("absolute") << "/etc/cron.d/job"
+                                  << "job";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("dot") << "."
+                             << "";
+        QTest::newRow("dot dot") << "a/.."
+                                 << "";
+        QTest::newRow("a directory") << "dir/"
+                                     << "";
     }
     void packageName() {
         QFETCH(QString, announced);
@@ -221,9 +279,12 @@ private slots:
     void packageWrittenUnderItsLastNameAndOpened_data() {
         QTest::addColumn<QString>("announced");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("plain") << "pointage-1.1.0.deb" << "pointage-1.1.0.deb";
-        QTest::newRow("parent directory") << "../x.apk" << "x.apk";
-        QTest::newRow("both separators") << "a/b\\c.exe" << "c.exe";
+        QTest::newRow("plain") << "pointage-1.1.0.deb"
+                               << "pointage-1.1.0.deb";
+        QTest::newRow("parent directory") << "../x.apk"
+                                          << "x.apk";
+        QTest::newRow("both separators") << "a/b\\c.exe"
+                                         << "c.exe";
     }
     void packageWrittenUnderItsLastNameAndOpened() {
         QFETCH(QString, announced);

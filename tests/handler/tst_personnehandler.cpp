@@ -65,7 +65,7 @@ bool store(const AnswerNode& child, bool own = true, bool check = true, bool ref
 QStringList codesOf(const PersonneList& list) {
     QStringList out;
     for (const auto& p : list)
-        out << p->CodePers;
+        out << p->CodePers();
     return out;
 }
 
@@ -331,21 +331,21 @@ private slots:
         std::sort(dossiers.begin(), dossiers.end());
         QCOMPARE(dossiers, QStringList({"D-P1", "D-SECOND"}));
         QVERIFY(!people.getPersonne("P3")->getDossiers().has_value());
-        QCOMPARE(people.getPersonne("P2")->Nom, QString("ABEL"));
+        QCOMPARE(people.getPersonne("P2")->Nom(), QString("ABEL"));
         QVERIFY(!people.getPersonne("P9"));
     }
 
     // The record twin of the answer writer leaves the load time alone.
     void storeFromARecord() {
         personne child;
-        child.CodePers = "P1";
-        child.Nom = "DUPONT";
-        child.Prenom = "Jean";
-        child.NumDossier = "D1";
-        child.Age = "8";
-        child.TypeIns = "A";
+        child.setCodePers("P1");
+        child.setNom("DUPONT");
+        child.setPrenom("Jean");
+        child.setNumDossier("D1");
+        child.setAge("8");
+        child.setTypeIns("A");
         QVERIFY(personneHandler().setPersonne(child));
-        child.Prenom = "Jeanne";
+        child.setPrenom("Jeanne");
         QVERIFY(personneHandler().setPersonne(child));
         QCOMPARE(column("SELECT Prenom || '|' || Sexe || '|' || ifnull(DateChar, 'NULL') FROM MB_PERSONNE"),
                  QStringList({"Jeanne|M|NULL"}));

@@ -10,7 +10,8 @@ MobileInfosCompRequest::MobileInfosCompRequest(const QString& codeTab)
 qint32 MobileInfosCompRequest::taillePage() {
     parametreHandler params;
     bool ok = false;
-    const qint32 size = params.getParametre(QStringLiteral("PA_TAILLEPAGE")).value_or(QString()).trimmed().toInt(&ok);
+    const qint32 size =
+        params.getParametre(QStringLiteral("PA_TAILLEPAGE")).value_or(QString()).trimmed().toInt(&ok);
     // A size of 0 or less would never end the paging.
     return ok && size > 0 ? size : TAILLE_PAGE;
 }
@@ -22,20 +23,20 @@ QVariantMap MobileInfosCompRequest::toSoap() const {
             continue;
         // The service description decides which of these it reads.
         children.append(QVariantMap{
-            {QStringLiteral("CodePers"), p->CodePers},
-            {QStringLiteral("Nom"), p->Nom},
-            {QStringLiteral("Prenom"), p->Prenom},
-            {QStringLiteral("Sexe"), p->Sexe},
-            {QStringLiteral("Age"), p->Age},
-            {QStringLiteral("NumDossier"), p->NumDossier},
-            {QStringLiteral("TypeIns"), p->TypeIns},
-            {QStringLiteral("Observation"), p->Observation},
-            {QStringLiteral("Observation2"), p->Observation2},
-            {QStringLiteral("RentreSeul"), p->RentreSeul},
-            {QStringLiteral("TelPortable"), p->TelPortable},
-            {QStringLiteral("Pai"), p->Pai},
-            {QStringLiteral("DroitImage"), p->DroitImage},
-            {QStringLiteral("Handicape"), p->Handicape},
+            {QStringLiteral("CodePers"), p->CodePers()},
+            {QStringLiteral("Nom"), p->Nom()},
+            {QStringLiteral("Prenom"), p->Prenom()},
+            {QStringLiteral("Sexe"), p->Sexe()},
+            {QStringLiteral("Age"), p->Age()},
+            {QStringLiteral("NumDossier"), p->NumDossier()},
+            {QStringLiteral("TypeIns"), p->TypeIns()},
+            {QStringLiteral("Observation"), p->Observation()},
+            {QStringLiteral("Observation2"), p->Observation2()},
+            {QStringLiteral("RentreSeul"), p->RentreSeul()},
+            {QStringLiteral("TelPortable"), p->TelPortable()},
+            {QStringLiteral("Pai"), p->Pai()},
+            {QStringLiteral("DroitImage"), p->DroitImage()},
+            {QStringLiteral("Handicape"), p->Handicape()},
         });
     }
     return QVariantMap{{QStringLiteral("CodeTab"), CodeTab},
