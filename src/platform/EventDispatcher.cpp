@@ -50,18 +50,24 @@ EventDispatcher::Token EventDispatcher::addEventListener(const QString& type, Li
     entry->listener = std::move(listener);
     entry->owner = std::move(owner);
     m_listeners[type].append(entry);
+    m_tokenTypes.insert(entry->token, type);
     return entry->token;
 }
 
 bool EventDispatcher::removeEventListener(Token token) {
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it) {
-        EntryList& list = it.value();
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i]->token == token) {
-                list[i]->removed = true;
-                list.removeAt(i);
-                return true;
-            }
+    const auto type = m_tokenTypes.constFind(token);
+    if (type == m_tokenTypes.constEnd())
+        return false;
+    auto it = m_listeners.find(type.value());
+    m_tokenTypes.erase(type);
+    if (it == m_listeners.end())
+        return false;
+    EntryList& list = it.value();
+    for (int i = 0; i < list.size(); ++i) {
+        if (list[i]->token == token) {
+            list[i]->removed = true;
+            list.removeAt(i);
+            return true;
         }
     }
     return false;
@@ -76,6 +82,7 @@ int EventDispatcher::removeEventListener(const QString& type, const ListenerOwne
     for (int i = list.size() - 1; i >= 0; --i) {
         if (list[i]->owner.sameAs(owner)) {
             list[i]->removed = true;
+            m_tokenTypes.remove(list[i]->token);
             list.removeAt(i);
             ++count;
         }
@@ -96,13 +103,16 @@ void EventDispatcher::removeAllEventListeners(const QString& type) {
             for (auto& entry : list)
                 entry->removed = true;
         m_listeners.clear();
+        m_tokenTypes.clear();
         return;
     }
     auto it = m_listeners.find(type);
     if (it == m_listeners.end())
         return;
-    for (auto& entry : it.value())
+    for (auto& entry : it.value()) {
         entry->removed = true;
+        m_tokenTypes.remove(entry->token);
+    }
     m_listeners.erase(it);
 }
 

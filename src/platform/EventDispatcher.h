@@ -88,6 +88,8 @@ private:
     bool deliver(Event& event, bool atTarget);
 
     QHash<QString, EntryList> m_listeners;
+    // Where each token's listener stands, so removal by token is direct.
+    QHash<Token, QString> m_tokenTypes;
     std::shared_ptr<char> m_life;
     static Token s_nextToken;
 };

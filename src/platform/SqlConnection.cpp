@@ -71,20 +71,20 @@ sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
     return s;
 }
 
-std::shared_ptr<const QStringList> SqlEngine::columnNames(sqlite3_stmt* statement, int count) {
+std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement, int count) {
     Names& cached = m_names[statement];
     bool same = cached.names && cached.raw.size() == count;
     for (int i = 0; same && i < count; ++i)
         same = qstrcmp(cached.raw.at(i), sqlite3_column_name(statement, i)) == 0;
     if (!same) {
-        auto names = std::make_shared<QStringList>();
+        QStringList names;
         cached.raw.clear();
         for (int i = 0; i < count; ++i) {
             const char* name = sqlite3_column_name(statement, i);
             cached.raw.append(QByteArray(name));
-            names->append(QString::fromUtf8(name));
+            names.append(QString::fromUtf8(name));
         }
-        cached.names = std::move(names);
+        cached.names = std::make_shared<const SqlColumns>(std::move(names));
     }
     return cached.names;
 }
@@ -153,7 +153,7 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     SqlResult local_result;
     SqlResult* out = result ? result : &local_result;
     *out = SqlResult();
-    std::shared_ptr<const QStringList> columns;
+    std::shared_ptr<const SqlColumns> columns;
     const int count = sqlite3_column_count(s);
     for (;;) {
         const int rc = sqlite3_step(s);

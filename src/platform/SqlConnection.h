@@ -32,7 +32,7 @@ public:
 
 private:
     sqlite3_stmt* prepared(const QString& text, SqlError* error);
-    std::shared_ptr<const QStringList> columnNames(sqlite3_stmt* statement, int count);
+    std::shared_ptr<const SqlColumns> columnNames(sqlite3_stmt* statement, int count);
     SqlError lastError(const QString& context) const;
 
     sqlite3* m_db = nullptr;
@@ -42,7 +42,7 @@ private:
     // change what a statement returns.
     struct Names {
         QList<QByteArray> raw;
-        std::shared_ptr<const QStringList> names;
+        std::shared_ptr<const SqlColumns> names;
     };
     QHash<sqlite3_stmt*, Names> m_names;
 };
