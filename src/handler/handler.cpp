@@ -18,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QUrl>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -216,7 +217,10 @@ void handler::initWbs() {
         parametreHandler settings;
         m_wbsUrl = settings.getParametre(QStringLiteral("PA_URL")).value_or(QString());
     }
-    log->info(QStringLiteral("  Url: ") + m_wbsUrl);
+    // An address typed with a user and password in it keeps them out of the log.
+    const QUrl typed(m_wbsUrl);
+    log->info(QStringLiteral("  Url: ") +
+              (typed.userInfo().isEmpty() ? m_wbsUrl : typed.toString(QUrl::RemoveUserInfo)));
 
     auto session = std::make_shared<WbsSession>();
     session->client = client;

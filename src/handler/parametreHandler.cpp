@@ -1,8 +1,13 @@
 #include "handler/parametreHandler.h"
 
+#include "handler/critereHandler.h"
 #include "handler/logHandler.h"
+#include "handler/structInfosCompHandler.h"
+#include "model/WebServices/MobileParametreResponse.h"
 #include "model/tovakSkin.h"
 #include "platform/SecretBox.h"
+#include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
 
 namespace {
@@ -113,4 +118,79 @@ int parametreHandler::getErgoSize() {
     if (size->isEmpty())
         return tovakSkin::MEDIUM_SIZE;
     return int(tovakSkin::tabLibSkinSize.indexOf(*size));
+}
+
+void parametreHandler::loadWbsData() {
+    m_request.emplace(getParametre(QStringLiteral("PA_CODE")).value_or(QString()));
+    MobileParametreResponse::registerServiceTypes();
+    initWbs();
+}
+
+void parametreHandler::receptionWsdlOk() {
+    handler::receptionWsdlOk();
+    if (!wbsConnection() || !m_request)
+        return;
+    listenWbs(SoapResultEvent::RESULT, [this](Event& event) { onParametreResult(event); });
+    listenWbsFaults();
+    wbsConnection()->call(QStringLiteral("MobileParametre"), {m_request->toSoap()});
+}
+
+void parametreHandler::onParametreResult(Event& event) {
+    stopListeningWbs();
+    const auto* result = dynamic_cast<SoapResultEvent*>(&event);
+    const MobileParametreResponse* answer = result ? result->resultAs<MobileParametreResponse>() : nullptr;
+    if (answer) {
+        logHandler* log = logHandler::getInstance();
+        if (!answer->CodeTab.isNull()) {
+            storeParametres(*answer);
+        } else if (answer->codeRetour() == MbPointageErreur::CODE_TABLETTE_INCONNUE) {
+            setParametre(QStringLiteral("PA_CODE"), INCONNU);
+            log->info(QStringLiteral("Erreur dans la récupération des paramètres : Code Tablette inconnu "));
+        } else if (answer->codeRetour() == MbPointageErreur::CODE_BASE_INACCESSIBLE) {
+            log->info(QStringLiteral(
+                "Erreur dans la récupération des paramètres : Connexion à la base de données impossible"));
+        }
+    }
+    dispatchEvent(event);
+}
+
+namespace {
+std::optional<QString> receivedText(const QString& text) {
+    if (text.isNull())
+        return std::nullopt;
+    return text;
+}
+} // namespace
+
+void parametreHandler::storeParametres(const MobileParametreResponse& answer) {
+    // One transaction per setting: a run stopped half-way keeps the earlier ones.
+    setParametre(QStringLiteral("PA_LIBUTI"), receivedText(answer.LibelleUtilisateur));
+    setParametre(QStringLiteral("PA_TYPPTG"), receivedText(answer.TypePtg));
+    setParametre(QStringLiteral("PA_TYPDEC"), receivedText(answer.TypeDechar));
+    setParametre(QStringLiteral("PA_HAULIG"), QString::number(answer.HauteurLigne));
+    setParametre(QStringLiteral("PA_HAUPOL"), QString::number(answer.HauteurPolice));
+    setParametre(QStringLiteral("PA_DATCHA"), QString::number(answer.DecallageCharg));
+    setParametre(QStringLiteral("PA_DATPER"), receivedText(answer.DureePeriode));
+    setParametre(QStringLiteral("PA_AFFCRI"), receivedText(answer.AffichageCritere));
+
+    // The criteria are replaced whole; the values already stored stay.
+    {
+        critereHandler criteria;
+        const bool began = _sqlConnection && _sqlConnection->begin();
+        criteria.deleteCritere();
+        for (const auto& criterion : answer.ListeCriteres)
+            if (criterion)
+                criteria.setCritere(*criterion, false);
+        if (began)
+            _sqlConnection->commit();
+    }
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("Paramètres récupérés : Code tablette : ") + answer.CodeTab +
+              QStringLiteral(" Libelle utilisateur : ") + answer.LibelleUtilisateur);
+
+    structInfosCompHandler kinds;
+    kinds.deleteStructInfosComp();
+    kinds.setListeStructInfosComp(answer.ListStructureInfosComp);
+    log->info(QStringLiteral("Structure infos complémentaires récupérés : Code tablette : ") +
+              answer.CodeTab + QStringLiteral(" Libelle utilisateur : ") + answer.LibelleUtilisateur);
 }

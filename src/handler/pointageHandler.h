@@ -13,6 +13,7 @@
 #include <optional>
 
 class QDomElement;
+class fichier;
 class ptg;
 class personne;
 class SqlRow;
@@ -96,7 +97,40 @@ public:
     // hours are set past the hour rules.
     static void fillFromRow(ptg& record, const SqlRow& row);
 
+    // ---- Day files (pointageHandlerFichiers.cpp) ----
+    // A day's records that the unloading would send under the current entry
+    // and unload modes; 0 when they could not be counted.
+    int getNbrPointagesADecharger(const QDate& jour);
+    // The day files of every day that has records, labelled for the context
+    // ("pointage", "dechargement", "chargement"), earliest day first; empty
+    // when the query failed.
+    QList<std::shared_ptr<fichier>> getListePointages(const QString& context);
+    // Returns an empty list at once. The day files of every day that has
+    // records, unlabelled, earliest first, then replace ListeJrsPointage and
+    // the query's "result" event (SQLEvent) is dispatched on the store, also
+    // when no day was found; a failed query dispatches its "error" event
+    // (SQLErrorEvent) unchanged. One query at a time on a store.
+    QList<std::shared_ptr<fichier>> getAsynchListePointages(const QString& context = QString());
+    // The day file of that day, labelled for the context; null when the day
+    // has no records or the query failed.
+    std::shared_ptr<fichier> getFichierJour(const QString& context, const QDate& jour);
+    // Whether a day that is not finished has records waiting to be unloaded.
+    // A query or a count that failed answers true: an update must never go
+    // ahead over records that may not have been sent.
+    bool isPointagesADecharger();
+    // The day files of the last completed asynchronous day query.
+    QList<std::shared_ptr<fichier>> ListeJrsPointage;
+
 private:
+    // The count of the unload selection for a day, none when it failed.
+    std::optional<int> countPointagesADecharger(const QDate& jour);
+    // The aggregate of the day files, over every day or over the bound :jour.
+    QString dayQueryText(bool oneDay) const;
+    // A day file from a row of the aggregate, labelled when a context is given.
+    std::shared_ptr<fichier> fichierFromRow(const SqlRow& row, const QString* context);
+    // The synchronous day files; none when the query failed.
+    std::optional<QList<std::shared_ptr<fichier>>> dayFiles(const QString& context);
+
     // A day as the table holds it; NULL for no day.
     static QVariant dayValue(const QDate& jour);
     static QVariant dayValue(const QDateTime& jour);

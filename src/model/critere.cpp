@@ -1,6 +1,7 @@
 #include "model/critere.h"
 
 #include "events/PropertyChangeEvent.h"
+#include "platform/SoapNode.h"
 #include "platform/SqlTypes.h"
 
 void critere::setCodeCritere(const QString& value) {
@@ -49,5 +50,18 @@ std::shared_ptr<critere> critere::fromRow(const SqlRow& row) {
     value->m_SelectLibelle = row.text(QStringLiteral("SelectLibelle"));
     value->m_Unic = row.text(QStringLiteral("Unic"));
     value->m_ordre = row.integer(QStringLiteral("ordre"));
+    return value;
+}
+
+std::shared_ptr<critere> critere::fromSoap(const SoapNode& node) {
+    auto value = std::make_shared<critere>();
+    value->m_CodeCritere = node.optionalText(QStringLiteral("CodeCritere"));
+    value->m_Libelle = node.optionalText(QStringLiteral("Libelle"));
+    value->m_SelectCode = node.optionalText(QStringLiteral("SelectCode"));
+    value->m_SelectLibelle = node.optionalText(QStringLiteral("SelectLibelle"));
+    value->m_Unic = node.optionalText(QStringLiteral("Unic"));
+    value->m_Unique = node.optionalText(QStringLiteral("Unique"));
+    value->m_ordre = node.toInt(QStringLiteral("ordre"));
+    value->m_listeRestri = node.list<std::shared_ptr<restriction>>(QStringLiteral("listeRestri"));
     return value;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class SqlRow;
+class SoapNode;
 
 // One filter criterion of the tablet. Its code names the columns it filters
 // (Code + code on the attendance records and activities; "ACTI" the activity
@@ -46,6 +47,10 @@ public:
     void setlisteRestri(const ValuesList& values);
 
     static std::shared_ptr<critere> fromRow(const SqlRow& row);
+    // A criterion of the settings answer ("mbCritere") with its values
+    // (decoded by the type registered for "mbRestrCritere"); an absent text
+    // stays null, so that the table refuses a criterion without its label.
+    static std::shared_ptr<critere> fromSoap(const SoapNode& node);
 
 private:
     QString m_CodeCritere;

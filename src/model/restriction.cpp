@@ -1,5 +1,6 @@
 #include "model/restriction.h"
 
+#include "platform/SoapNode.h"
 #include "platform/SqlTypes.h"
 
 void restriction::readRow(const SqlRow& row) {
@@ -22,5 +23,16 @@ void restriction::readRow(const SqlRow& row) {
 std::shared_ptr<restriction> restriction::fromRow(const SqlRow& row) {
     auto value = std::make_shared<restriction>();
     value->readRow(row);
+    return value;
+}
+
+std::shared_ptr<restriction> restriction::fromSoap(const SoapNode& node) {
+    auto value = std::make_shared<restriction>();
+    value->CodeCri = node.optionalText(QStringLiteral("CodeCri"));
+    value->CodeRestri = node.optionalText(QStringLiteral("CodeRestri"));
+    value->CodeRestriEdi = node.optionalText(QStringLiteral("CodeRestriEdi"));
+    value->LibelleRestri = node.optionalText(QStringLiteral("LibelleRestri"));
+    value->TypePtg = node.optionalText(QStringLiteral("TypePtg"));
+    value->ordre = node.toInt(QStringLiteral("ordre"));
     return value;
 }

@@ -6,6 +6,7 @@
 #include <memory>
 
 class SqlRow;
+class SoapNode;
 
 // One value of a criterion, as the server sends it or as MB_RESTRICTION holds it.
 class restriction : public model {
@@ -24,4 +25,6 @@ public:
     // Fills the fields that the row has a column for.
     void readRow(const SqlRow& row);
     static std::shared_ptr<restriction> fromRow(const SqlRow& row);
+    // A value of the settings answer ("mbRestrCritere"); an absent text stays null.
+    static std::shared_ptr<restriction> fromSoap(const SoapNode& node);
 };

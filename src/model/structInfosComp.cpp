@@ -1,5 +1,6 @@
 #include "model/structInfosComp.h"
 
+#include "platform/SoapNode.h"
 #include "platform/SqlTypes.h"
 
 std::shared_ptr<structInfosComp> structInfosComp::fromRow(const SqlRow& row) {
@@ -8,5 +9,13 @@ std::shared_ptr<structInfosComp> structInfosComp::fromRow(const SqlRow& row) {
     kind->Code = row.text(QStringLiteral("Code"));
     kind->Libelle = row.text(QStringLiteral("Libelle"));
     kind->OrderInfo = row.integer(QStringLiteral("OrderInfo"));
+    return kind;
+}
+
+std::shared_ptr<structInfosComp> structInfosComp::fromSoap(const SoapNode& node) {
+    auto kind = std::make_shared<structInfosComp>();
+    kind->Code = node.optionalText(QStringLiteral("Code"));
+    kind->Libelle = node.optionalText(QStringLiteral("Libelle"));
+    kind->OrderInfo = node.toInt(QStringLiteral("OrderInfo"));
     return kind;
 }

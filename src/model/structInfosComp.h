@@ -5,6 +5,7 @@
 #include <memory>
 
 class SqlRow;
+class SoapNode;
 
 // A kind of complementary information: the code that the information lines
 // carry, the title of their group and the group's display position. Also the
@@ -20,6 +21,9 @@ public:
     int OrderInfo = 0;
 
     static std::shared_ptr<structInfosComp> fromRow(const SqlRow& row);
+    // A kind of the settings answer; an absent text stays null, so that the
+    // table refuses a kind without code or label.
+    static std::shared_ptr<structInfosComp> fromSoap(const SoapNode& node);
 };
 
 using StructInfosCompList = QList<std::shared_ptr<structInfosComp>>;

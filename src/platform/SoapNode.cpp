@@ -19,6 +19,14 @@ bool SoapNode::isNil() const {
     return nil == QLatin1String("true") || nil == QLatin1String("1");
 }
 
+QString SoapNode::optionalText(const QString& field) const {
+    const SoapNode node = child(field);
+    if (node.isNull() || node.isNil())
+        return QString();
+    const QString value = node.text();
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
 QString SoapNode::name() const {
     return XmlElements::localName(m_element);
 }

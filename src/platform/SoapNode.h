@@ -46,6 +46,9 @@ public:
 
     // Field values; an absent field gives the empty text, 0 or false.
     QString text(const QString& field) const { return child(field).text(); }
+    // A null text when the field is absent or nil, else its text (an empty
+    // element gives the empty text), so that a store can write "no value".
+    QString optionalText(const QString& field) const;
     qint32 toInt(const QString& field) const { return toInt32(text(field)); }
     double toDouble(const QString& field) const;
     bool toBool(const QString& field) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // What the program asks of the operating system.
 class System {
@@ -15,6 +16,15 @@ public:
     // The operating system's description: its name and version.
     static QString systemName();
 
+    // Opens a file with the application the system associates with its type;
+    // false with the reason when it could not.
+    static bool openWithDefaultApplication(const QString& path, QString* error);
+    // Test seam: the opener used instead of the system's (an empty one gives
+    // the system's back), so that tests never open anything.
+    using Opener = std::function<bool(const QString& path, QString* error)>;
+    static void setDefaultApplicationOpener(Opener opener);
+
 private:
     static IdleMode s_idleMode;
+    static Opener s_opener;
 };

@@ -1,87 +1,128 @@
-#include "SpyneService.h"
 #include "TestSupport.h"
-#include "UnloadFixture.h"
 
-#include "handler/dechargementHandler.h"
+#include "handler/infosCompHandler.h"
+#include "handler/majHandler.h"
 #include "handler/parametreHandler.h"
-#include "handler/pointageHandler.h"
-#include "platform/Event.h"
+#include "handler/restrictionDateHandler.h"
+#include "handler/sqlHandler.h"
+#include "handler/totalJourHandler.h"
+#include "platform/SoapResultEvent.h"
 
-// The exchanges of the attendance data against a service whose description
-// and envelopes spyne generates, so that they follow what the description
-// says and not what our own simulator happens to do.
+#include <QProcess>
+#include <QRegularExpression>
+
+// The version check, the complementary information, the criterion values per
+// day and the day totals, each once against a service whose description and
+// envelopes spyne generates: the exchanges follow the description, not what
+// our own simulator happens to do.
 namespace {
-const QDate DAY(2027, 1, 4);
-
-struct Heard {
+template <class H, class Start> bool answered(H& exchange, Start start) {
     int results = 0;
-    int faults = 0;
-    QString faultText;
-};
-
-void listen(EventDispatcher& exchange, Heard& heard) {
-    exchange.addEventListener("result", [&heard](Event&) { ++heard.results; });
-    exchange.addEventListener("fault", [&heard](Event& e) {
-        ++heard.faults;
-        heard.faultText = static_cast<ErrorTextEvent&>(e).text();
-    });
+    exchange.addEventListener(SoapResultEvent::RESULT, [&results](Event&) { ++results; });
+    start();
+    return waitUntil([&] { return results > 0; }, 20000);
 }
 
-class Store : public pointageHandler {
-public:
-    using pointageHandler::recuperPointageADech;
-};
+QDateTime localDay(int d) {
+    return QDateTime(QDate(2027, 1, d), QTime(0, 0));
+}
 } // namespace
 
 class TestExchangesSpyne : public QObject {
     Q_OBJECT
-    SpyneService service;
+    QProcess service;
 
 private slots:
     void initTestCase() {
-        QString error;
-        QVERIFY2(service.start(&error), qPrintable(error));
+        const QString python = QStringLiteral("/usr/bin/python3");
+        QVERIFY2(QFile::exists(python),
+                 "Debian's /usr/bin/python3 is needed (scripts/setup installs python3-spyne)");
+        service.setProgram(python);
+        service.setArguments(
+            {QStringLiteral(POINTAGE_FIXTURES_DIR "/spyne_service.py"), "--port", "0", "--lifetime", "600"});
+        service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        service.start();
+        QVERIFY(service.waitForStarted(10000));
+        QVERIFY2(
+            waitUntil([&] { return service.canReadLine() || service.state() != QProcess::Running; }, 30000),
+            "the spyne service did not start");
+        const QString line = QString::fromUtf8(service.readLine()).trimmed();
+        const auto match = QRegularExpression(R"(^listening on (http://127\.0\.0\.1:\d+/)$)").match(line);
+        QVERIFY2(match.hasMatch(), qPrintable("unexpected first line: " + line));
+
         handler::removeWsl();
         parametreHandler settings;
-        QVERIFY(settings.setParametre("PA_URL", service.baseUrl().toString()));
-        QVERIFY(settings.setParametre("PA_AUTH", "false"));
-        QVERIFY(settings.setParametre("PA_TYPPTG", "C"));
-        buildUnloadTables();
+        QVERIFY(settings.setParametre("PA_URL", match.captured(1)));
+        QVERIFY(settings.setParametre("PA_CODE", "TAB1"));
     }
-    void cleanupTestCase() { service.stop(); }
-    void init() { clearUnloadTables(); }
-
-    void unloadingInBatches() {
-        seedEnteredDay(DAY, 40, 3);
-        pointageHandler store;
-        dechargementHandler unloading;
-        Heard heard;
-        listen(unloading, heard);
-        unloading.loadWbsData("TAB1", store.getListePointagesADecharger(DAY));
-        QVERIFY2(waitUntil([&] { return heard.results + heard.faults > 0; }, 30000), "no answer");
-        QCOMPARE(heard.results, 1);
-        QCOMPARE(unloading.response.NombrePointagesTraites, 117);
-        QCOMPARE(unloading.response.ErreursTraitementPointages.size(), 3);
-        QCOMPARE(unloading.response.ErreursTraitementPointages.first().DatePointage, QString("04/01/2027"));
-        QCOMPARE(unloading.response.ErreursTraitementPointages.first().HeurePointage, QString("14:32:10"));
-        QCOMPARE(unloading.response.ErreursTraitementPointages.first().NumeroDossier, QString("DC02"));
-        QCOMPARE(Store().recuperPointageADech(DAY).size(), 0);
+    void cleanupTestCase() {
+        if (service.state() == QProcess::NotRunning)
+            return;
+        service.terminate();
+        if (!service.waitForFinished(10000)) {
+            service.kill();
+            service.waitForFinished(5000);
+        }
     }
 
-    void unloadingAnswerWithoutContentEndsInAFault() {
-        seedEnteredDay(DAY, 2, 1);
-        pointageHandler store;
-        dechargementHandler unloading;
-        Heard heard;
-        listen(unloading, heard);
-        unloading.loadWbsData("VIDE", store.getListePointagesADecharger(DAY));
-        QVERIFY2(waitUntil([&] { return heard.results + heard.faults > 0; }, 30000), "no answer");
-        QCOMPARE(heard.faults, 1);
-        QCOMPARE(heard.results, 0);
-        QVERIFY2(heard.faultText.contains("sans contenu"), qPrintable(heard.faultText));
-        QCOMPARE(unloading.response.NombrePointagesTraites, 0);
-        // Nothing was marked: the day waits for the next unloading.
-        QCOMPARE(Store().recuperPointageADech(DAY).size(), 2);
+    void versionCheck() {
+        QCoreApplication::setApplicationVersion("1.0.5");
+        majHandler maj;
+        QVERIFY(answered(maj, [&] { maj.loadWbsData(); }));
+        QCOMPARE(maj.nouvelleVersion, true);
+        QCOMPARE(maj.versionValide, true);
+        QCOMPARE(maj.newVersion, QString("1.1.0"));
+        QCOMPARE(maj.versionMin, QString("1.0.0"));
+        QCOMPARE(maj.newSize, 3000);
+        QCOMPARE(maj.nomFichier, QString("pointage-1.1.0.deb"));
+        QCOMPARE(maj.base, QString("KALVORO"));
+        QCOMPARE(maj.SchemaDos, QString("KAL"));
+    }
+
+    void complementaryInformation() {
+        PersonneList children;
+        for (const QString& code : {"E1", "E2"}) {
+            auto p = std::make_shared<personne>();
+            p->setCodePers(code);
+            p->setPrenom("Prénom " + code);
+            p->setNumDossier("F" + code);
+            children << p;
+        }
+        infosCompHandler store;
+        store.supprimerTable();
+        infosCompHandler fresh;
+        QVERIFY(answered(fresh, [&] { fresh.loadWbsData("TAB1", children); }));
+        SqlResult rows;
+        sqlHandler::getInstance()->sqlConnection()->engine()->run(
+            "SELECT CodePers, NumeroDossier, Value FROM MB_INFOS_COMP ORDER BY CodePers", {}, &rows, nullptr);
+        QStringList lines;
+        for (const SqlRow& r : rows.data)
+            lines << r.text("CodePers") + "|" + r.text("NumeroDossier") + "|" + r.text("Value");
+        QCOMPARE(lines, QStringList({"E1|FE1|Fiche de Prénom E1", "E2|FE2|Fiche de Prénom E2"}));
+    }
+
+    void criterionValuesPerDay() {
+        const QDateTime debut = localDay(4);
+        const QDateTime fin = localDay(5);
+        restrictionDateHandler store;
+        QVERIFY(answered(store, [&] { store.loadWbsData("TAB1", "GRP", debut, fin, {}); }));
+        // One value on each of the two days the service read, totals 1 and 2.
+        const auto values = store.getRestrictionsDates("GRP", debut, fin);
+        QCOMPARE(values.size(), 1);
+        QCOMPARE(values[0]->CodeRestri, QString("PET"));
+        QCOMPARE(values[0]->LibelleRestri, QString("Les Petits"));
+        QCOMPARE(values[0]->total, 3);
+        QCOMPARE(store.getRestrictionsDates("GRP", localDay(5), localDay(5)).value(0)->total, 2);
+    }
+
+    void dayTotals() {
+        totalJourHandler totals;
+        QVERIFY(answered(totals, [&] { totals.loadWbsData("TAB1", localDay(4), localDay(5), {}); }));
+        QVERIFY(totals.RestrictionResponse().has_value());
+        QStringList days;
+        for (const auto& f : totals.RestrictionResponse()->ListeDates)
+            days << f->aDate().date().toString(Qt::ISODate) + "|" + QString::number(f->total());
+        QCOMPARE(days, QStringList({"2027-01-04|10", "2027-01-05|11"}));
     }
 };
 

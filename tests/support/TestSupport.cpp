@@ -2,6 +2,7 @@
 
 #include "handler/logHandler.h"
 #include "platform/SecretStore.h"
+#include "platform/System.h"
 #include "platform/ViewNavigator.h"
 
 #include <QDeadlineTimer>
@@ -18,6 +19,12 @@ void initTestApplication() {
     SecretStore::setBackend(SecretStore::Backend::KeyFile);
     // Screens change at once, so a test reads the new screen right after the change.
     ViewNavigator::setTransitionsEnabled(false);
+    // Nothing a test hands over is ever opened by the desktop.
+    System::setDefaultApplicationOpener([](const QString&, QString* error) {
+        if (error)
+            *error = QStringLiteral("ouverture refusée pendant les tests");
+        return false;
+    });
 }
 
 namespace {

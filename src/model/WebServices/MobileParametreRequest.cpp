@@ -1,0 +1,5 @@
+#include "model/WebServices/MobileParametreRequest.h"
+
+QVariantMap MobileParametreRequest::toSoap() const {
+    return QVariantMap{{QStringLiteral("CodeTab"), CodeTab}};
+}
