@@ -3,25 +3,33 @@
 #include "handler/logHandler.h"
 #include "platform/SqlConnection.h"
 
-#include <QMetaObject>
 #include <QCoreApplication>
+#include <QMetaObject>
 
 void TovakAsynchSQLStatement::execute() {
     startTime();
     m_running = true;
 
     // Logging listeners come after whatever the caller attached before starting.
+    // They log this run, also when the caller has already started the next one.
+    const Run run = currentRun();
+    auto logged = [this, run] {
+        writeLogLines(run);
+        if (!m_running)
+            m_startTime = 0;
+        m_logParameters = true;
+    };
     auto tokens = std::make_shared<std::pair<Token, Token>>();
-    tokens->first = addEventListener(SQLEvent::RESULT, [this, tokens](Event&) {
+    tokens->first = addEventListener(SQLEvent::RESULT, [this, tokens, logged](Event&) {
         removeEventListener(tokens->first);
         removeEventListener(tokens->second);
-        writeLogLines();
+        logged();
     });
-    tokens->second = addEventListener(SQLErrorEvent::ERROR, [this, tokens](Event& e) {
+    tokens->second = addEventListener(SQLErrorEvent::ERROR, [this, tokens, logged, run](Event& e) {
         removeEventListener(tokens->first);
         removeEventListener(tokens->second);
-        writeLogLines();
-        writeErrorLines(static_cast<SQLErrorEvent&>(e).error());
+        logged();
+        writeErrorLines(run, static_cast<SQLErrorEvent&>(e).error());
     });
 
     std::weak_ptr<void> life = lifeToken();
@@ -34,8 +42,8 @@ void TovakAsynchSQLStatement::execute() {
         SqlError error;
         error.code = -1;
         error.message = QStringLiteral("aucune connexion à la base de données");
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [done, error] { done(SqlResult(), error); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, error] { done(SqlResult(), error); }, Qt::QueuedConnection);
         return;
     }
     sqlConnection->query(m_runText, m_runParameters, done);

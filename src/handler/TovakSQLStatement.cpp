@@ -38,22 +38,32 @@ QString formatDurationSeconds(qint64 milliseconds) {
 void TovakSQLStatement::writeLogLines() {
     if (m_startTime == 0)
         return;
-    logHandler* log = logHandler::getInstance();
-    log->info(QStringLiteral("Requête :"));
-    log->info(m_runText);
-    if (m_runLogParameters) {
-        for (const auto& [name, value] : m_runParameters)
-            log->info(name + QStringLiteral(": ") + (value.isNull() ? QStringLiteral("null") : value.toString()));
-    }
-    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - m_startTime;
-    log->info(QStringLiteral("=> executée en : ") + formatDurationSeconds(elapsed) + QStringLiteral("s"));
+    writeLogLines(currentRun());
     m_startTime = 0;
     m_logParameters = true;
 }
 
 void TovakSQLStatement::writeErrorLines(const SqlError& error) {
+    writeErrorLines(currentRun(), error);
+}
+
+void TovakSQLStatement::writeLogLines(const Run& run) {
+    if (run.startTime == 0)
+        return;
+    logHandler* log = logHandler::getInstance();
+    log->info(QStringLiteral("Requête :"));
+    log->info(run.text);
+    if (run.logParameters) {
+        for (const auto& [name, value] : run.parameters)
+            log->info(name + QStringLiteral(": ") + (value.isNull() ? QStringLiteral("null") : value.toString()));
+    }
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
+    log->info(QStringLiteral("=> executée en : ") + formatDurationSeconds(elapsed) + QStringLiteral("s"));
+}
+
+void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
-    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(m_runText));
+    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
 }

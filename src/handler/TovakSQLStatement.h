@@ -26,8 +26,20 @@ public:
     const SqlResult& getResult() const { return m_result; }
 
 protected:
+    // What the log shows of one run, frozen at its start: an asynchronous
+    // run is logged when it answers, maybe after the next run has started.
+    struct Run {
+        qint64 startTime = 0;
+        QString text;
+        SqlParameters parameters;
+        bool logParameters = true;
+    };
+    Run currentRun() const { return {m_startTime, m_runText, m_runParameters, m_runLogParameters}; }
+    // The lines of the current run; the start time then returns to 0.
     void writeLogLines();
     void writeErrorLines(const SqlError& error);
+    static void writeLogLines(const Run& run);
+    static void writeErrorLines(const Run& run, const SqlError& error);
 
     SqlParameters m_parameters;
     SqlResult m_result;

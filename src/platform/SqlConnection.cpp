@@ -185,7 +185,9 @@ bool SqlConnection::commit() {
     if (--m_depth > 0)
         return !m_rolledBack;
     if (m_rolledBack) {
+        // What ran after an inner rollback goes too: the transaction is lost whole.
         m_rolledBack = false;
+        exec(QStringLiteral("ROLLBACK"), nullptr);
         return false;
     }
     SqlError error;
@@ -199,11 +201,15 @@ bool SqlConnection::commit() {
 void SqlConnection::rollback() {
     if (m_depth == 0)
         return;
-    if (!m_rolledBack)
-        exec(QStringLiteral("ROLLBACK"), nullptr);
-    m_rolledBack = true;
-    if (--m_depth == 0)
+    exec(QStringLiteral("ROLLBACK"), nullptr);
+    if (--m_depth == 0) {
         m_rolledBack = false;
+        return;
+    }
+    // The callers' statements that still follow must not be committed one by
+    // one: they run in a transaction that the outermost end rolls back.
+    exec(QStringLiteral("BEGIN"), nullptr);
+    m_rolledBack = true;
 }
 
 AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make_shared<SqlEngine>()) {

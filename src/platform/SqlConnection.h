@@ -39,7 +39,8 @@ private:
 // The read-write connection of the UI thread, with its transactions. They
 // nest: only the outermost begin and commit reach SQLite, so a writer's own
 // transaction inside a caller's neither commits the caller's work early nor
-// fails. A rollback at any depth rolls the whole outer transaction back.
+// fails. A rollback at any depth rolls the whole outer transaction back,
+// with whatever the callers still run in it before its outermost end.
 class SqlConnection {
 public:
     explicit SqlConnection(std::unique_ptr<SqlEngine> engine) : m_engine(std::move(engine)) {}

@@ -131,6 +131,30 @@ private slots:
         QVERIFY(!a.hasEventListener("result"));
     }
 
+    void nextQueryStartedFromTheOutcomeIsLoggedOnItsOwn() {
+        // One read after the other on one statement, the next started once the previous has answered.
+        TovakAsynchSQLStatement a;
+        a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+        a.text = "SELECT COUNT(*) AS n FROM T";
+        bool done = false;
+        const int before = int(applicationLogMessages().size());
+        a.execute(
+            [&](const SQLEvent&) {
+                a.text = "SELECT k FROM T WHERE k = :k";
+                a.setParameter(":k", QString("second"));
+                a.execute([&](const SQLEvent&) { done = true; }, [&](const SQLErrorEvent&) { done = true; });
+            },
+            nullptr);
+        QVERIFY(waitUntil([&] { return done && !a.isRunning(); }));
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 7);
+        QCOMPARE(lines.mid(0, 2), QStringList({"Requête :", "SELECT COUNT(*) AS n FROM T"}));
+        QVERIFY(isDurationLine(lines[2]));
+        QCOMPARE(lines.mid(3, 3), QStringList({"Requête :", "SELECT k FROM T WHERE k = :k", ":k: second"}));
+        QVERIFY(isDurationLine(lines[6]));
+        QCOMPARE(a.startTimeMs(), qint64(0));
+    }
+
     void writeSucceedsWhileAnAsynchronousReadRuns() {
         TovakAsynchSQLStatement a;
         a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
@@ -177,10 +201,28 @@ private slots:
         QVERIFY(rw->begin());
         QVERIFY(insert());
         rw->rollback();
+        // The caller goes on, not knowing yet: its later work is lost with the rest.
+        QVERIFY(insert());
         QVERIFY(!rw->commit());
         QVERIFY(!rw->inTransaction());
         QCOMPARE(count(), 2);
         QVERIFY(!rw->commit()); // nothing open
+
+        // The same when the caller ends with a rollback of its own.
+        QVERIFY(rw->begin());
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        rw->rollback();
+        QVERIFY(insert());
+        rw->rollback();
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 2);
+
+        // A fresh transaction afterwards commits as usual.
+        QVERIFY(rw->begin());
+        QVERIFY(insert());
+        QVERIFY(rw->commit());
+        QCOMPARE(count(), 3);
     }
 
     void durationFormat_data() {
