@@ -21,10 +21,50 @@ void FileTraceTarget::write(const QString& level, const QString& category, const
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
-    const QDateTime now = QDateTime::currentDateTime();
-    const QString line = QStringLiteral("%1 %2 [%3] %4 %5\n")
-                             .arg(now.toString(QStringLiteral("yyyy-MM-dd")),
-                                  now.toString(QStringLiteral("HH:mm:ss.zzz")), level, category, message);
-    if (m_file.write(line.toUtf8()) >= 0)
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 second = now / 1000;
+    if (second != m_second) {
+        m_second = second;
+        m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                      .toUtf8();
+    }
+    QByteArray& line = m_pending;
+    line.append(m_stamp).append('.');
+    const int ms = int(now % 1000);
+    line.append(char('0' + ms / 100)).append(char('0' + ms / 10 % 10)).append(char('0' + ms % 10));
+    line.append(" [");
+    appendUtf8(level);
+    line.append("] ");
+    appendUtf8(category);
+    line.append(' ');
+    appendUtf8(message);
+    line.append('\n');
+    if (m_held == 0)
+        writePending();
+}
+
+void FileTraceTarget::appendUtf8(const QString& text) {
+    const qsizetype start = m_pending.size();
+    m_pending.resize(start + m_encoder.requiredSpace(text.size()));
+    char* end = m_encoder.appendToBuffer(m_pending.data() + start, text);
+    m_pending.resize(end - m_pending.constData());
+}
+
+void FileTraceTarget::writePending() {
+    if (m_file.write(m_pending) >= 0)
         m_file.flush();
+    // The buffer keeps its room for the next lines.
+    m_pending.resize(0);
+}
+
+void FileTraceTarget::hold() {
+    QMutexLocker lock(&m_mutex);
+    ++m_held;
+}
+
+void FileTraceTarget::release() {
+    QMutexLocker lock(&m_mutex);
+    if (m_held > 0 && --m_held == 0 && m_file.isOpen())
+        writePending();
 }

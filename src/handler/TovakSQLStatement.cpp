@@ -51,6 +51,7 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     logHandler* log = logHandler::getInstance();
+    const logHandler::Batch batch;
     log->info(QStringLiteral("Requête :"));
     log->info(run.text);
     if (run.logParameters) {
@@ -63,6 +64,7 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
 
 void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
     logHandler* log = logHandler::getInstance();
+    const logHandler::Batch batch;
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
     log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));

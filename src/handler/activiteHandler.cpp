@@ -82,7 +82,7 @@ Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* conne
 }
 } // namespace
 
-activiteHandler::activiteHandler() {
+activiteHandler::activiteHandler() : m_chain(*this, QStringLiteral("Aucune activité trouvée.")) {
     _xmlDatabasePath = QStringLiteral("model/xml/Activite.xml");
     initDatabase();
 }
@@ -291,4 +291,17 @@ std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {
     a->ordre = row.integer(QStringLiteral("ordre"));
     a->IsTap = row.integer(QStringLiteral("IsTap"));
     return a;
+}
+
+void activiteHandler::getAsynchActivites(const QString& codePers, const QDate& day) {
+    prepareActivitesOfChild(codePers, day, aSynchStmt);
+    m_chain.run(
+        aSynchStmt, &activiteHandler::activiteFromRow,
+        [day](Activite& activite) {
+            if (activite.IsTap != 0)
+                activite.loadAsynchDisciplines(day);
+            else
+                activite.loadAsynchElements(day);
+        },
+        [this](const QList<std::shared_ptr<Activite>>& rows) { ListeActivite = rows; });
 }

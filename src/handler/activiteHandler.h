@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handler/ChainedRows.h"
 #include "handler/handler.h"
 #include "model/critere.h"
 
@@ -33,6 +34,16 @@ public:
     // The child's activities that have records on the day, in display order,
     // each with its sub-items and their records.
     QList<std::shared_ptr<Activite>> getActivites(const QString& codePers, const QDate& day);
+    // The same read on the read-only connection, one query at a time: each
+    // activity then reads its elements (IsTap 0) or disciplines, each
+    // sub-item its records. The outcome is dispatched on the store: "result"
+    // (sqlHandlerEvent) with the list in ListeActivite, "error" when the child
+    // has no activity that day, or the first error of a query below, passed
+    // on unchanged. Attach the listeners before calling; one read at a time.
+    void getAsynchActivites(const QString& codePers, const QDate& day);
+    // The activities of the last completed asynchronous read.
+    QList<std::shared_ptr<Activite>> ListeActivite;
+
     // One activity without its sub-items, or null. Opens a transaction of its own.
     std::shared_ptr<Activite> getActivite(const QString& codePers, const QString& codeActi);
     // Deletes the activities that no record refers to any more, on any day.
@@ -45,4 +56,6 @@ public:
 private:
     // The query of a child's activities of a day, shared by the readers.
     void prepareActivitesOfChild(const QString& codePers, const QDate& day, TovakSQLStatement& statement);
+
+    ChainedRows<Activite> m_chain;
 };

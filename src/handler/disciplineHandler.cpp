@@ -13,7 +13,7 @@ const QString kDisc = QStringLiteral("DISC");
 const QString kGrp = QStringLiteral("GRP");
 } // namespace
 
-disciplineHandler::disciplineHandler() {
+disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune discipline trouvée.")) {
     _xmlDatabasePath = QStringLiteral("model/xml/discipline.xml");
     if (initDatabase())
         createView();
@@ -160,4 +160,13 @@ std::shared_ptr<discipline> disciplineHandler::disciplineFromRow(const SqlRow& r
     d->setCodeCreneau(row.contains(QStringLiteral("CodeCreneau")) ? row.integer(QStringLiteral("CodeCreneau"))
                                                                   : 0);
     return d;
+}
+
+void disciplineHandler::getAsynchDisciplines(const QString& codePers, const QString& codeActi,
+                                             const QDate& day) {
+    prepareDisciplinesOfChild(codePers, codeActi, day, aSynchStmt);
+    m_chain.run(
+        aSynchStmt, &disciplineHandler::disciplineFromRow,
+        [day](discipline& item) { item.loadAsynchPointage(day); },
+        [this](const QList<std::shared_ptr<discipline>>& rows) { ListeDiscipline = rows; });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handler/ChainedRows.h"
 #include "handler/handler.h"
 
 #include "model/critere.h"
@@ -33,6 +34,16 @@ public:
     // of its slot.
     QList<std::shared_ptr<discipline>> getDisciplines(const QString& codePers, const QString& codeActi,
                                                       const QDate& day);
+    // The same read on the read-only connection, one query at a time: each
+    // discipline then reads the records of every slot of its code, and
+    // answers its own slot through getPointage. The outcome is dispatched on
+    // the store: "result" (sqlHandlerEvent) with the list in ListeDiscipline,
+    // "error" when nothing was found, or the first error of a query below,
+    // passed on unchanged. Attach the listeners before calling; one read at a time.
+    void getAsynchDisciplines(const QString& codePers, const QString& codeActi, const QDate& day);
+    // The disciplines of the last completed asynchronous read.
+    QList<std::shared_ptr<discipline>> ListeDiscipline;
+
     // The column disciplines of the activity on the day, one per discipline
     // and slot, any child, in the order of the records' planned start, under
     // the chosen "DISC" and "GRP" criteria only; without records.
@@ -52,4 +63,6 @@ private:
     // The query of a child's disciplines of a day with their slots, shared by the readers.
     void prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi, const QDate& day,
                                    TovakSQLStatement& statement);
+
+    ChainedRows<discipline> m_chain;
 };

@@ -12,7 +12,7 @@ const QString kKey =
     QStringLiteral(" WHERE CodePers = :codePers AND CodeElement = :codeElem AND CodeActi = :codeActi");
 } // namespace
 
-elementHandler::elementHandler() {
+elementHandler::elementHandler() : m_chain(*this, QStringLiteral("Aucun élément trouvé.")) {
     _xmlDatabasePath = QStringLiteral("model/xml/element.xml");
     initDatabase();
 }
@@ -94,10 +94,11 @@ void elementHandler::prepareElementsOfChild(const QString& codePers, const QStri
     statement.clearParameters();
     statement.text =
         QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND EXISTS "
-                       "(SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = e.CodePers AND p.CodeActi "
-                       "= e.CodeActi AND p.CodeElement = e.CodeElement AND p.Jour = :jour) ORDER "
-                       "BY e.ordre");
+        // The codes come from the child's records of the day, so that the
+        // table's index (led by CodeElement) finds the rows without a scan.
+        QStringLiteral(" e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND e.CodeElement IN "
+                       "(SELECT p.CodeElement FROM MB_POINTAGE p WHERE p.CodePers = :codePers AND "
+                       "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre");
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
@@ -181,4 +182,11 @@ std::shared_ptr<element> elementHandler::elementFromRow(const SqlRow& row) {
     e->setPtgAuto(row.text(QStringLiteral("PtgAuto")));
     e->setOrdre(row.integer(QStringLiteral("ordre")));
     return e;
+}
+
+void elementHandler::getAsynchElements(const QString& codePers, const QString& codeActi, const QDate& day) {
+    prepareElementsOfChild(codePers, codeActi, day, aSynchStmt);
+    m_chain.run(
+        aSynchStmt, &elementHandler::elementFromRow, [day](element& item) { item.loadAsynchPointage(day); },
+        [this](const QList<std::shared_ptr<element>>& rows) { ListeElement = rows; });
 }

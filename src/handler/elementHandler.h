@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handler/ChainedRows.h"
 #include "handler/handler.h"
 
 #include <QDate>
@@ -30,6 +31,15 @@ public:
     // display order, each with its records of the day.
     QList<std::shared_ptr<element>> getElements(const QString& codePers, const QString& codeActi,
                                                 const QDate& day);
+    // The same read on the read-only connection, one query at a time: each
+    // element then reads its records. The outcome is dispatched on the store:
+    // "result" (sqlHandlerEvent) with the list in ListeElement, "error" when
+    // nothing was found, or the first error of a query below, passed on
+    // unchanged. Attach the listeners before calling; one read at a time.
+    void getAsynchElements(const QString& codePers, const QString& codeActi, const QDate& day);
+    // The elements of the last completed asynchronous read.
+    QList<std::shared_ptr<element>> ListeElement;
+
     // The column elements of the activity on the day, any child, without
     // records; no criterion applies.
     QList<std::shared_ptr<element>> getAllElements(const QDate& day, const QString& codeActi);
@@ -49,4 +59,6 @@ private:
     // The query of a child's elements of a day, shared by the readers.
     void prepareElementsOfChild(const QString& codePers, const QString& codeActi, const QDate& day,
                                 TovakSQLStatement& statement);
+
+    ChainedRows<element> m_chain;
 };

@@ -21,6 +21,17 @@ public:
     // The web-service client's own lines, under a category of its own.
     void wbs(const QString& level, const QString& message);
 
+    // Lines written while a batch of the application log lives reach the
+    // file together when the last batch ends (one write for a statement's
+    // lines); each line is still one call of the logger.
+    class Batch {
+    public:
+        Batch() { getInstance()->m_application->hold(); }
+        ~Batch() { getInstance()->m_application->release(); }
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // Writes uncaught errors to the application log; installing it again has
     // no effect, and before the first install nothing is logged.
     void installUncaughtErrorHandler();

@@ -11,10 +11,7 @@
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
-#if __has_include("model/personne.h") // PENDING-PEOPLE
 #include "model/personne.h"
-#define HAS_PEOPLE 1
-#endif
 
 namespace {
 // The columns every reader fills a record from.
@@ -315,21 +312,27 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
                                          const QString& codeElement, const QString& codeDiscipline,
                                          const QDate& jour) {
     const bool isDiscipline = !codeDiscipline.isEmpty();
-    QStringList columns;
-    for (const QString& column : kRecordColumns)
-        columns.append(QStringLiteral("p.") + column + QStringLiteral(" AS ") + column);
-    columns.append(QStringLiteral("p.DatePtg AS DatePtg"));
-    columns.append(QStringLiteral("s.TypePtg AS TypePtg"));
-    columns.append(QStringLiteral("s.PtgAuto AS ptgAuto"));
+    // One text per kind of sub-item for the whole run: the reading of a day
+    // runs it once per sub-item.
+    static const auto textOf = [](const QString& table, bool discipline) {
+        QStringList columns;
+        for (const QString& column : kRecordColumns)
+            columns.append(QStringLiteral("p.") + column + QStringLiteral(" AS ") + column);
+        columns.append(QStringLiteral("p.DatePtg AS DatePtg"));
+        columns.append(QStringLiteral("s.TypePtg AS TypePtg"));
+        columns.append(QStringLiteral("s.PtgAuto AS ptgAuto"));
+        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+               (discipline
+                    ? QStringLiteral(" p INNER JOIN MB_DISCIPLINE s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                                     "p.CodeActi AND s.CodeDiscipline = p.CodeDisc WHERE p.CodeDisc = :code")
+                    : QStringLiteral(" p INNER JOIN MB_ELEMENT s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                                     "p.CodeActi AND s.CodeElement = p.CodeElement WHERE p.CodeElement = :code")) +
+               QStringLiteral(" AND p.CodePers = :codePers AND p.CodeActi = :codeActi AND p.Jour = :jour");
+    };
+    static const QString elementText = textOf(nameDB, false);
+    static const QString disciplineText = textOf(nameDB, true);
     aSynchStmt.clearParameters();
-    aSynchStmt.text =
-        QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + nameDB +
-        (isDiscipline
-             ? QStringLiteral(" p INNER JOIN MB_DISCIPLINE s ON s.CodePers = p.CodePers AND s.CodeActi = "
-                              "p.CodeActi AND s.CodeDiscipline = p.CodeDisc WHERE p.CodeDisc = :code")
-             : QStringLiteral(" p INNER JOIN MB_ELEMENT s ON s.CodePers = p.CodePers AND s.CodeActi = "
-                              "p.CodeActi AND s.CodeElement = p.CodeElement WHERE p.CodeElement = :code")) +
-        QStringLiteral(" AND p.CodePers = :codePers AND p.CodeActi = :codeActi AND p.Jour = :jour");
+    aSynchStmt.text = isDiscipline ? disciplineText : elementText;
     aSynchStmt.setParameter(QStringLiteral(":code"), isDiscipline ? codeDiscipline : codeElement);
     aSynchStmt.setParameter(QStringLiteral(":codePers"), codePers);
     aSynchStmt.setParameter(QStringLiteral(":codeActi"), codeActi);
@@ -442,8 +445,6 @@ std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers)
     return dossiers;
 }
 
-#ifdef HAS_PEOPLE
 std::optional<QStringList> pointageHandler::getDossiers(const personne& person) {
     return getDossiers(person.CodePers());
 }
-#endif

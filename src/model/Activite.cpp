@@ -95,3 +95,17 @@ std::shared_ptr<inscription> Activite::getInscription(const QDate& day) const {
     Q_UNUSED(day);
     return std::make_shared<inscription>();
 }
+
+void Activite::loadAsynchElements(const QDate& day) {
+    const QString codePers = CodePers, codeActi = CodeActi;
+    m_readElements.start(
+        *this, [=](elementHandler& store) { store.getAsynchElements(codePers, codeActi, day); },
+        [this](elementHandler& store) { ListeElements = store.ListeElement; });
+}
+
+void Activite::loadAsynchDisciplines(const QDate& day) {
+    const QString codePers = CodePers, codeActi = CodeActi;
+    m_readDisciplines.start(
+        *this, [=](disciplineHandler& store) { store.getAsynchDisciplines(codePers, codeActi, day); },
+        [this](disciplineHandler& store) { ListeDisciplines = store.ListeDiscipline; });
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handler/ChainedRead.h"
 #include "model/critere.h"
 #include "model/model.h"
 
@@ -12,7 +13,9 @@
 
 class SubListe;
 class discipline;
+class disciplineHandler;
 class element;
+class elementHandler;
 class inscription;
 
 // One activity of one child for a period (one row of MB_ACTIVITE) with its
@@ -80,9 +83,18 @@ public:
     // A new holder; neither the day nor this activity is used.
     std::shared_ptr<inscription> getInscription(const QDate& day) const;
 
+    // One level of the reading of a day's children: a new element (or
+    // discipline) store reads the child's sub-items of the activity with
+    // their records; on "result" they replace ListeElements (ListeDisciplines).
+    // "result" or "error" is then dispatched from the activity.
+    void loadAsynchElements(const QDate& day);
+    void loadAsynchDisciplines(const QDate& day);
+
 private:
     static void assignDate(QDateTime& field, const QVariant& value);
 
     QDateTime m_DateDebut;
     QDateTime m_DateFin;
+    ChainedRead<elementHandler> m_readElements;
+    ChainedRead<disciplineHandler> m_readDisciplines;
 };

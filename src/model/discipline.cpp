@@ -18,3 +18,10 @@ void discipline::loadPointage(const QDate& jour) {
     ListePointages = pointageHandler().getPointagesDiscipline(m_CodePers, m_CodeActi, m_CodeDiscipline,
                                                               m_CodeCreneau, jour);
 }
+
+void discipline::loadAsynchPointage(const QDate& jour) {
+    const QString codePers = m_CodePers, codeActi = m_CodeActi, code = m_CodeDiscipline;
+    m_readPointages.start(
+        *this, [=](pointageHandler& store) { store.getAsynchPointagesDiscipline(codePers, codeActi, code, jour); },
+        [this](pointageHandler& store) { ListePointages = store.ListePointage; });
+}

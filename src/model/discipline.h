@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handler/ChainedRead.h"
 #include "model/SubListe.h"
 #include "model/model.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <memory>
 
+class pointageHandler;
 class ptg;
 
 // A discipline of a child's activity (activities with IsTap other than 0),
@@ -55,6 +57,11 @@ public:
 
     // Replaces ListePointages by the sub-item's records of the day, read at once.
     void loadPointage(const QDate& jour);
+    // One level of the reading of a day's children: a new attendance store
+    // reads the sub-item's records of the day (of every slot of its code); on "result" they
+    // replace ListePointages. "result" or "error" is then dispatched from the
+    // sub-item.
+    void loadAsynchPointage(const QDate& jour);
 
     // The records of the shown day (those of every slot of the code when read
     // asynchronously); the loaders replace the list, never fill it in place.
@@ -69,5 +76,6 @@ private:
     QString m_TypePtg;
     QString m_PtgAuto;
     int m_ordre = 0;
+    ChainedRead<pointageHandler> m_readPointages;
     int m_CodeCreneau = 0;
 };

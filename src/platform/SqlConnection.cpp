@@ -32,6 +32,7 @@ void SqlEngine::close() {
     for (sqlite3_stmt* s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    m_names.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -68,6 +69,24 @@ sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
     }
     m_cache.insert(text, s);
     return s;
+}
+
+std::shared_ptr<const QStringList> SqlEngine::columnNames(sqlite3_stmt* statement, int count) {
+    Names& cached = m_names[statement];
+    bool same = cached.names && cached.raw.size() == count;
+    for (int i = 0; same && i < count; ++i)
+        same = qstrcmp(cached.raw.at(i), sqlite3_column_name(statement, i)) == 0;
+    if (!same) {
+        auto names = std::make_shared<QStringList>();
+        cached.raw.clear();
+        for (int i = 0; i < count; ++i) {
+            const char* name = sqlite3_column_name(statement, i);
+            cached.raw.append(QByteArray(name));
+            names->append(QString::fromUtf8(name));
+        }
+        cached.names = std::move(names);
+    }
+    return cached.names;
 }
 
 namespace {
@@ -134,16 +153,13 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     SqlResult local_result;
     SqlResult* out = result ? result : &local_result;
     *out = SqlResult();
-    std::shared_ptr<QStringList> columns;
+    std::shared_ptr<const QStringList> columns;
     const int count = sqlite3_column_count(s);
     for (;;) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
-            if (!columns) {
-                columns = std::make_shared<QStringList>();
-                for (int i = 0; i < count; ++i)
-                    columns->append(QString::fromUtf8(sqlite3_column_name(s, i)));
-            }
+            if (!columns)
+                columns = columnNames(s, count);
             QVariantList values;
             values.reserve(count);
             for (int i = 0; i < count; ++i)

@@ -2,7 +2,9 @@
 
 #include "platform/SqlTypes.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QThread>
@@ -30,10 +32,19 @@ public:
 
 private:
     sqlite3_stmt* prepared(const QString& text, SqlError* error);
+    std::shared_ptr<const QStringList> columnNames(sqlite3_stmt* statement, int count);
     SqlError lastError(const QString& context) const;
 
     sqlite3* m_db = nullptr;
     QHash<QString, sqlite3_stmt*> m_cache;
+    // The column names of each prepared statement, as SQLite gave them and
+    // as rows carry them; checked at each run, since a change of schema may
+    // change what a statement returns.
+    struct Names {
+        QList<QByteArray> raw;
+        std::shared_ptr<const QStringList> names;
+    };
+    QHash<sqlite3_stmt*, Names> m_names;
 };
 
 // The read-write connection of the UI thread, with its transactions. They

@@ -5,6 +5,7 @@
 #include "handler/activiteHandler.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
+#include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "platform/PersistedStore.h"
 #include "platform/PopUpManager.h"
@@ -19,6 +20,7 @@ pointageAccueilView::~pointageAccueilView() = default;
 
 void pointageAccueilView::creationComplete() {
     ptgView::creationComplete();
+    nomsPersonnes = personneHandler().getListeNomsPersonnes();
     m_connected = PersistedStore::boolValue(QStringLiteral("connected"));
     ptgHandler = std::make_unique<pointageHandler>();
     m_hasRecords = ptgHandler->existPointage();
@@ -56,6 +58,7 @@ void pointageAccueilView::checkOldRecords() {
 }
 
 void pointageAccueilView::constructStores() {
+    personneHandler people;
     activiteHandler activities;
     elementHandler elements;
     disciplineHandler disciplines;

@@ -3,6 +3,7 @@
 #include "comps/ptgView.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 class pointageHandler;
@@ -18,6 +19,9 @@ public:
     ~pointageAccueilView() override;
 
     std::unique_ptr<pointageHandler> ptgHandler;
+    // "Nom Prenom" of every child, read at each creation: the data of the
+    // child search field.
+    QStringList nomsPersonnes;
     // The question about finished records older than a month, while it is open.
     QPointer<popupInfo> oldRecordsQuestion;
     bool isConnected() const { return m_connected; }

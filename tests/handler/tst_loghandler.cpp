@@ -38,6 +38,26 @@ private slots:
                     .hasMatch());
         QVERIFY(!applicationLogMessages().contains("trafic du service"));
         QCOMPARE(webServiceLogMessages(), QStringList({"trafic du service"}));
+        // The local date and time of the device.
+        const QDateTime stamp = QDateTime::fromString(last.left(23), "yyyy-MM-dd HH:mm:ss.zzz");
+        QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
+    }
+
+    // The lines of one statement reach the file together, in order, when its batch ends.
+    void aBatchWritesItsLinesWhenItEnds() {
+        logHandler* log = logHandler::getInstance();
+        const int before = int(applicationLogMessages().size());
+        {
+            const logHandler::Batch batch;
+            log->info("première");
+            {
+                const logHandler::Batch inner;
+                log->info("deuxième");
+            }
+            QCOMPARE(applicationLogMessagesSince(before), QStringList());
+            log->info("troisième");
+        }
+        QCOMPARE(applicationLogMessagesSince(before), QStringList({"première", "deuxième", "troisième"}));
     }
 
     void uncaughtErrorsAreLoggedOnlyOnceInstalled() {

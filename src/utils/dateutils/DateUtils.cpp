@@ -33,6 +33,22 @@ bool readNumber(const QString& piece, qint64* out) {
         *out = 0;
         return true;
     }
+    // Plain digits, by far the usual piece, are read without the number parser.
+    if (s.size() <= 9) {
+        qint64 value = 0;
+        bool digits = true;
+        for (const QChar c : s) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - '0');
+        }
+        if (digits) {
+            *out = value;
+            return true;
+        }
+    }
     bool ok = false;
     const double v = s.toDouble(&ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > double(kFieldLimit))

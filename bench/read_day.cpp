@@ -1,0 +1,274 @@
+// Reading a day's children for the attendance grid: the chain of asynchronous
+// queries (one for the children, one per child, per activity and per sub-item)
+// against one set-based query that reads the same rows, on a day of 1,000
+// children with 2 activities each (one of elements, one of disciplines) and
+// 3 sub-items per activity, each with its record. Logging stays on, into the
+// benchmark's own temporary folder.
+
+#include "events/sqlHandlerEvent.h"
+#include "handler/TovakAsynchSQLStatement.h"
+#include "handler/activiteHandler.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "handler/logHandler.h"
+#include "handler/personneHandler.h"
+#include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
+#include "model/Activite.h"
+#include "model/SubListe.h"
+#include "model/personne.h"
+#include "platform/GuardedApplication.h"
+#include "platform/SqlConnection.h"
+
+#include <QDate>
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <ctime>
+#include <sys/resource.h>
+#include <functional>
+
+namespace {
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+constexpr int kChildren = 1000;
+constexpr int kSubItems = 3;
+const QDate kDay(2030, 3, 5);
+
+QTextStream& out() {
+    static QTextStream stream(stdout);
+    return stream;
+}
+
+QString field(const QString& name, const QString& value) {
+    return QStringLiteral("<%1>%2</%1>").arg(name, value);
+}
+
+QString record(const QString& pers, const QString& acti, const QString& element, const QString& disc,
+               int creneau) {
+    return QStringLiteral("<mbPointage>") + field("CodePers", pers) + field("CodeActi", acti) +
+           field("CodeElement", element) + field("CodeDiscipline", disc) +
+           field("CodeCreneau", QString::number(creneau)) + field("Jour", "2030-03-05T00:00:00") +
+           field("Valeur", "") + field("NumeroDossier", "D-" + pers) + field("IndicateurPrevu", "P") +
+           field("IndicateurReel", "P") + field("Heudeb", "830") + field("Heufin", "1130") +
+           field("Lsheudeb", "830") + field("Lsheufin", "1130") + field("CodeGroupe", "G1") +
+           field("LibelleGroupe", "Groupe 1") + QStringLiteral("</mbPointage>");
+}
+
+// One child of a people answer: activity A1 of three elements, activity A2 of
+// three disciplines in slot 1, each sub-item with its record of the day.
+QString child(int i) {
+    const QString pers = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+    QString elements, disciplines;
+    for (int s = 1; s <= kSubItems; ++s) {
+        const QString e = QStringLiteral("E%1").arg(s), d = QStringLiteral("D%1").arg(s);
+        elements += QStringLiteral("<mbElement>") + field("CodePers", pers) + field("CodeActi", "A1") +
+                    field("CodeElement", e) + field("LibelleElem", "Element " + e) + field("TypePtg", "N") +
+                    field("ordre", QString::number(s)) + QStringLiteral("<ListePointages>") +
+                    record(pers, "A1", e, "", 0) + QStringLiteral("</ListePointages></mbElement>");
+        disciplines += QStringLiteral("<mbDiscipline>") + field("CodePers", pers) + field("CodeActi", "A2") +
+                       field("CodeDiscipline", d) + field("LibelleDisc", "Discipline " + d) +
+                       field("TypePtg", "N") + field("ordre", QString::number(s)) +
+                       QStringLiteral("<ListePointages>") + record(pers, "A2", "", d, 1) +
+                       QStringLiteral("</ListePointages></mbDiscipline>");
+    }
+    auto activity = [&](const QString& acti, int ordre, int isTap, const QString& items) {
+        return QStringLiteral("<mbActivite>") + field("CodePers", pers) + field("CodeActi", acti) +
+               field("CodeActiEdi", acti) + field("LibelleActi", "Activite " + acti) +
+               field("DateDebut", "2030-03-01T00:00:00") + field("DateFin", "2030-06-30T00:00:00") +
+               field("TypePtg", "P") + field("IsTap", QString::number(isTap)) +
+               field("ordre", QString::number(ordre)) + field("CodeGroupe", "G1") +
+               field("LibelleGroupe", "Groupe 1") + items + QStringLiteral("</mbActivite>");
+    };
+    return QStringLiteral("<mbPersonne>") + field("CodePers", pers) +
+           field("Nom", QStringLiteral("NOM%1").arg(i % 97, 3, 10, QLatin1Char('0'))) +
+           field("Prenom", QStringLiteral("Prenom%1").arg(i)) + field("Sexe", i % 2 ? "F" : "M") +
+           field("Age", "8") + field("NumDossier", "D-" + pers) + field("TypeIns", "A") +
+           QStringLiteral("<ListeActivites>") +
+           activity("A1", 1, 0, QStringLiteral("<ListeElements>") + elements + QStringLiteral("</ListeElements>")) +
+           activity("A2", 2, 1,
+                    QStringLiteral("<ListeDisciplines>") + disciplines + QStringLiteral("</ListeDisciplines>")) +
+           QStringLiteral("</ListeActivites></mbPersonne>");
+}
+
+bool buildDay() {
+    // The home screen's order of construction.
+    personneHandler people;
+    activiteHandler activities;
+    elementHandler elements;
+    disciplineHandler disciplines;
+    pointageHandler records;
+    SqlConnection* connection = sqlHandler::getInstance()->sqlConnection();
+    if (!connection->begin())
+        return false;
+    bool ok = true;
+    for (int i = 0; i < kChildren && ok; ++i) {
+        QDomDocument doc;
+        if (!doc.setContent(child(i)))
+            return false;
+        ok = people.setXmlPersonne(doc.documentElement(), false, false, false);
+    }
+    return connection->commit() && ok;
+}
+
+// Mean round trip of a trivial query on the read-only connection, without
+// statement or log: the cost of the two thread hops alone.
+void measureHops(int count, const std::function<void(double)>& done) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    auto left = std::make_shared<int>(count);
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [=] {
+        if ((*left)-- == 0) {
+            done(double(timer->nsecsElapsed()) / 1000.0 / count);
+            *next = nullptr;
+            return;
+        }
+        sqlHandler::getInstance()->sqlAsynchConnection()->query(
+            QStringLiteral("SELECT 1"), {}, [next](const SqlResult&, const SqlError&) { (*next)(); });
+    };
+    timer->start();
+    (*next)();
+}
+
+// The same rows in one statement: every record of the day with its sub-item,
+// activity and child, in the chain's order.
+QString setQuery() {
+    const QString childColumns = QStringLiteral(
+        "p.Id, p.CodePers, p.Nom, p.Prenom, p.NumDossier, p.Age, p.TypeIns, p.Observation, p.Observation2, "
+        "p.RentreSeul, p.TelPortable, p.Sexe, p.DateChar, p.Pai, p.DroitImage, p.Handicape, a.CodeActi AS "
+        "aCodeActi, a.CodeActiEdi, a.LibelleActi, a.TypePtg AS aTypePtg, a.IsTap, a.ordre AS aOrdre, "
+        "a.DateDebut, a.DateFin, ");
+    const QString recordColumns = QStringLiteral(
+        "s.TypePtg AS sTypePtg, s.PtgAuto AS sPtgAuto, s.ordre AS sOrdre, r.CodeElement AS rCodeElement, "
+        "r.CodeDisc, r.CodeCreneau, r.Jour, r.Valeur, r.NumeroDossier, r.IndicateurPrevu, r.IndicateurReel, "
+        "r.HeureDeb, r.HeureFin, r.Heudeb, r.Termine, r.Heufin, r.Heudeb2, r.Heufin2, r.Heudeb3, r.Heufin3, "
+        "r.Lsheudeb, r.Lsheufin, r.Lsheudeb2, r.Lsheufin2, r.Lsheudeb3, r.Lsheufin3, r.DateCharg, "
+        "r.DateDecharg, r.DatePtg");
+    const QString from = QStringLiteral(
+        " FROM MB_POINTAGE r JOIN MB_PERSONNE p ON p.CodePers = r.CodePers JOIN MB_ACTIVITE a ON a.CodePers = "
+        "r.CodePers AND a.CodeActi = r.CodeActi ");
+    return QStringLiteral("SELECT ") + childColumns +
+           QStringLiteral("s.CodeElement AS sCode, s.CodeElementEdi AS sCodeEdi, s.LibelleElem AS sLibelle, ") +
+           recordColumns + from +
+           QStringLiteral("JOIN MB_ELEMENT s ON s.CodePers = r.CodePers AND s.CodeActi = r.CodeActi AND "
+                          "s.CodeElement = r.CodeElement WHERE a.IsTap = 0 AND r.Jour = :jour UNION ALL SELECT ") +
+           childColumns +
+           QStringLiteral("s.CodeDiscipline, s.CodeDisciplineEdi, s.LibelleDisc, ") + recordColumns + from +
+           QStringLiteral("JOIN MB_DISCIPLINE s ON s.CodePers = r.CodePers AND s.CodeActi = r.CodeActi AND "
+                          "s.CodeDiscipline = r.CodeDisc WHERE a.IsTap <> 0 AND r.Jour = :jour ORDER BY "
+                          "p.Nom, p.Prenom, aOrdre, sOrdre, r.CodeCreneau");
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // Everything the run writes (database, logs, settings) goes to a folder of its own.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 2;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, QString(folder.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    int rc = 1;
+    {
+        GuardedApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("pointage"));
+        QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+        logHandler::getInstance();
+
+        QElapsedTimer build;
+        build.start();
+        if (!buildDay()) {
+            out() << "read_day: the day could not be built" << Qt::endl;
+            return 1;
+        }
+        out() << "built " << kChildren << " children in " << build.elapsed() << " ms" << Qt::endl;
+
+        personneHandler reader;
+        QElapsedTimer timer;
+        double chainMs = 0, setMs = 0, hopUs = 0, uiCpu0 = 0, procCpu0 = 0, uiCpu = 0, procCpu = 0;
+        int progressEvents = 0, subItems = 0, records = 0;
+        qint64 setRows = 0;
+        TovakAsynchSQLStatement setStatement;
+        setStatement.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+
+        auto finish = [&] {
+            out() << "chain: children=" << reader.ListePersonne.size() << " sub-items=" << subItems
+                  << " records=" << records << " progress_events=" << progressEvents
+                  << " queries=" << (1 + kChildren + 2 * kChildren + 2 * kSubItems * kChildren) << Qt::endl;
+            out() << "chain cpu: ui_thread_ms=" << QString::number(uiCpu, 'f', 1)
+                  << " sql_thread_ms=" << QString::number(procCpu - uiCpu, 'f', 1) << Qt::endl;
+            out() << "set: rows=" << setRows << Qt::endl;
+            out() << "hop_us=" << QString::number(hopUs, 'f', 1) << " (mean round trip of a bare query)"
+                  << Qt::endl;
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            out() << "max_rss_mib=" << usage.ru_maxrss / 1024 << Qt::endl;
+            out() << "log: " << QFileInfo(logHandler::getInstance()->applicationLogPath()).size() / 1024
+                  << " KiB" << Qt::endl;
+            out() << "read_day children=" << kChildren << " chain_ms=" << QString::number(chainMs, 'f', 1)
+                  << " set_ms=" << QString::number(setMs, 'f', 1)
+                  << " ratio=" << QString::number(setMs > 0 ? chainMs / setMs : 0, 'f', 2) << Qt::endl;
+            const bool complete = reader.ListePersonne.size() == kChildren &&
+                                  subItems == 2 * kSubItems * kChildren && records == subItems &&
+                                  setRows == records;
+            rc = complete ? 0 : 1;
+            QCoreApplication::quit();
+        };
+        auto runSet = [&] {
+            setStatement.clearParameters();
+            setStatement.text = setQuery();
+            setStatement.setParameter(QStringLiteral(":jour"), QStringLiteral("2030-03-05"));
+            timer.restart();
+            setStatement.execute(
+                [&](const SQLEvent& e) {
+                    setMs = double(timer.nsecsElapsed()) / 1e6;
+                    setRows = e.result().size();
+                    measureHops(2000, [&](double us) {
+                        hopUs = us;
+                        finish();
+                    });
+                },
+                [&](const SQLErrorEvent& e) {
+                    out() << "set query failed: " << e.text() << Qt::endl;
+                    QCoreApplication::quit();
+                });
+        };
+        reader.addEventListener(QStringLiteral("progress"), [&](Event&) { ++progressEvents; });
+        reader.addEventListener(sqlHandlerEvent::RESULT, [&](Event&) {
+            chainMs = double(timer.nsecsElapsed()) / 1e6;
+            uiCpu = threadCpuMs() - uiCpu0;
+            procCpu = processCpuMs() - procCpu0;
+            for (const auto& p : reader.ListePersonne)
+                for (const auto& a : p->ListeActivites)
+                    for (const auto& s : a->getSubList()) {
+                        ++subItems;
+                        records += s->getPointage(s->getCreneau()) ? 1 : 0;
+                    }
+            runSet();
+        });
+        reader.addEventListener(QStringLiteral("error"), [&](Event& e) {
+            out() << "chain failed: " << e.toString() << Qt::endl;
+            QCoreApplication::quit();
+        });
+        uiCpu0 = threadCpuMs();
+        procCpu0 = processCpuMs();
+        timer.start();
+        reader.getAsynchAllPersonne(kDay, {});
+        app.exec();
+    }
+    return rc;
+}

@@ -1,0 +1,313 @@
+#include "handler/personneHandler.h"
+
+#include "events/AvancementEvent.h"
+#include "handler/ServerAnswer.h"
+#include "handler/Upsert.h"
+#include "handler/activiteHandler.h"
+#include "handler/infosCompHandler.h"
+#include "handler/logHandler.h"
+#include "handler/parametreHandler.h"
+#include "handler/sqlHandler.h"
+#include "handler/structInfosCompHandler.h"
+#include "platform/SqlConnection.h"
+
+#include <QMap>
+
+namespace {
+// The text matched literally by LIKE ... ESCAPE '\'.
+QString likeLiteral(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out.append(QLatin1Char('\\'));
+        out.append(c);
+    }
+    return out;
+}
+
+// The refresh period of PA_REFRESH as a modifier of SQLite's datetime().
+QString refreshPeriod() {
+    const QString refresh = parametreHandler().getParametre(QStringLiteral("PA_REFRESH")).value_or(QString());
+    int days = 10000;
+    if (refresh == QLatin1String("hebdo"))
+        days = 6;
+    else if (refresh == QLatin1String("all"))
+        days = 0;
+    return QStringLiteral("-%1 day").arg(days);
+}
+
+// The fields of a child of the people answer, in the order of the insert.
+const char* const kFields[] = {"Nom",         "Prenom",      "Sexe",       "Age",        "NumDossier",
+                               "TypeIns",     "Observation", "Observation2", "RentreSeul", "TelPortable",
+                               "Pai",         "DroitImage",  "Handicape"};
+} // namespace
+
+personneHandler::personneHandler() : m_chain(*this, QStringLiteral("Aucune personne trouvée.")) {
+    _xmlDatabasePath = QStringLiteral("model/xml/personne.xml");
+    initDatabase();
+}
+
+personneHandler::~personneHandler() = default;
+
+PersonneList personneHandler::childrenOf(const SqlResult& result) const {
+    PersonneList list;
+    list.reserve(result.size());
+    for (const SqlRow& row : result.data)
+        list.append(personne::fromRow(row));
+    return list;
+}
+
+QStringList personneHandler::getListeNomsPersonnes() {
+    QStringList names;
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT Nom, Prenom FROM ") + nameDB;
+    if (!Stmt.execute())
+        return names;
+    for (const SqlRow& row : Stmt.getResult().data)
+        names.append(row.text(QStringLiteral("Nom")) + QLatin1Char(' ') + row.text(QStringLiteral("Prenom")));
+    return names;
+}
+
+PersonneList personneHandler::getPersonnesRecherchees(const QString& texte) {
+    // SQLite's upper() on both sides folds the same letters (ASCII only).
+    const QString pattern = QStringLiteral(" LIKE '%' || upper(:texte) || '%' ESCAPE '\\'");
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
+                QStringLiteral(" OR upper(Prenom)") + pattern + QStringLiteral(" OR upper(Nom || ' ' || Prenom)") +
+                pattern + QStringLiteral(" ORDER BY nom, prenom");
+    Stmt.setParameter(QStringLiteral(":texte"), likeLiteral(texte));
+    if (!Stmt.execute())
+        return {};
+    return childrenOf(Stmt.getResult());
+}
+
+void personneHandler::getAsynchAllPersonne(const QDate& jour, const CritereList& criteres) {
+    m_jour = jour;
+    // The criteria clause names the columns of mb_pointage and mb_activite.
+    const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
+    aSynchStmt.clearParameters();
+    aSynchStmt.text =
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_POINTAGE ON mb_pointage.CodePers = "
+                       "mb_activite.CodePers AND mb_pointage.CodeActi = mb_activite.CodeActi WHERE "
+                       "mb_activite.CodePers = ") +
+        nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
+        QStringLiteral(") ORDER BY nom, prenom");
+    aSynchStmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
+    clause.bindTo(aSynchStmt);
+    logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
+    m_chain.run(
+        aSynchStmt, &personne::fromRow, [jour](personne& child) { child.loadAsynchActivites(jour); },
+        [this](const PersonneList& children) { ListePersonne = children; },
+        [this](int position, const PersonneList& children) { childDone(position, children); });
+}
+
+void personneHandler::childDone(int position, const PersonneList& children) {
+    // About one event per hundredth of the list; none below 100 children.
+    const int step = int(children.size()) / 100;
+    if (step == 0 || position % step != 0)
+        return;
+    AvancementEvent progress(position, children.size(), children.at(position));
+    dispatchEvent(progress);
+}
+
+PersonneList personneHandler::getAllPersonne(const QDate& jour, const CritereList& criteres) {
+    logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
+    const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
+    Stmt.clearParameters();
+    Stmt.text =
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
+                       "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
+                       "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
+                       "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
+                       "mb_activite.CodePers = ") +
+        nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
+        QStringLiteral(") ORDER BY nom, prenom");
+    Stmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
+    clause.bindTo(Stmt);
+    PersonneList children;
+    if (Stmt.execute())
+        children = childrenOf(Stmt.getResult());
+    for (const auto& child : children)
+        child->loadActivites(jour);
+    logHandler::getInstance()->info(QStringLiteral("Fin du chargement SQL des personnes"));
+    return children;
+}
+
+PersonneList personneHandler::getAllPersonneRqInfoComp() {
+    // Both tables of the information exist before they are read.
+    structInfosCompHandler kindsStore;
+    infosCompHandler linesStore;
+    const QString infos = linesStore.nameDB;
+
+    const bool began = _sqlConnection && _sqlConnection->begin();
+    auto end = [&] {
+        if (began)
+            _sqlConnection->commit();
+    };
+
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB + QStringLiteral(" order by OrderInfo");
+    QStringList kinds;
+    if (Stmt.execute())
+        for (const SqlRow& row : Stmt.getResult().data)
+            kinds.append(row.text(QStringLiteral("Code")));
+    if (kinds.isEmpty()) {
+        end();
+        return {};
+    }
+
+    Stmt.clearParameters();
+    QStringList names;
+    for (int i = 0; i < kinds.size(); ++i) {
+        const QString name = QStringLiteral(":code%1").arg(i);
+        names.append(name);
+        Stmt.setParameter(name, kinds.at(i));
+    }
+    Stmt.text = QStringLiteral("DELETE FROM ") + infos + QStringLiteral(" WHERE Code NOT IN (") +
+                names.join(QStringLiteral(", ")) + QStringLiteral(")");
+    Stmt.execute();
+
+    const QString period = refreshPeriod();
+    QMap<QString, std::shared_ptr<personne>> due;
+    auto collect = [&] {
+        if (Stmt.execute())
+            for (const auto& child : childrenOf(Stmt.getResult()))
+                due.insert(child->CodePers(), child);
+    };
+    for (const QString& kind : std::as_const(kinds)) {
+        Stmt.clearParameters();
+        Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") +
+                    infos +
+                    QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = :codeStructInfo AND "
+                                   "(i.NumeroDossier IS NULL OR i.NumeroDossier = '' OR i.NumeroDossier = "
+                                   "p.NumDossier) AND i.DateChar IS NOT NULL AND i.DateChar > datetime('now', "
+                                   ":periode))");
+        Stmt.setParameter(QStringLiteral(":codeStructInfo"), kind);
+        Stmt.setParameter(QStringLiteral(":periode"), period);
+        collect();
+    }
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                QStringLiteral(" WHERE DateChar IS NULL OR NOT (DateChar > datetime('now', :periode))");
+    Stmt.setParameter(QStringLiteral(":periode"), period);
+    collect();
+
+    end();
+    return due.values();
+}
+
+PersonneList personneHandler::getAllPersonneWOInfoComp() {
+    infosCompHandler linesStore;
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") +
+                linesStore.nameDB +
+                QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
+                               "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
+    if (!Stmt.execute())
+        return {};
+    return childrenOf(Stmt.getResult());
+}
+
+std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) {
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setParameter(QStringLiteral(":codePers"), codePers);
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return nullptr;
+    return personne::fromRow(Stmt.getResult().data.first());
+}
+
+bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransaction, bool check, bool refresh) {
+    const QString codePers = ServerAnswer::text(child, QStringLiteral("CodePers"));
+    SqlParameters parameters = {{QStringLiteral(":codePers"), codePers}};
+    QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
+    for (const char* field : kFields) {
+        const QString name = QLatin1String(field);
+        const QString parameter = QLatin1Char(':') + name;
+        parameters.append({parameter, ServerAnswer::text(child, name)});
+        columns.append(name);
+        values.append(parameter);
+        updates.append(name + QStringLiteral(" = ") + parameter);
+    }
+    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
+    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
+                           values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
+    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
+                           updates.join(QStringLiteral(", ")) + QStringLiteral(", DateChar = datetime('now')") + key;
+    // A child due for a refresh is rewritten, never inserted.
+    switch (Upsert(Stmt, _sqlConnection)
+                .run(ownTransaction, check, count, refresh ? update : insert, update, parameters)) {
+    case Upsert::Outcome::Failed:
+        return false;
+    case Upsert::Outcome::NotCounted:
+        return true;
+    case Upsert::Outcome::Written:
+        break;
+    }
+
+    activiteHandler activities;
+    for (const QDomElement& item : ServerAnswer::items(child, QStringLiteral("ListeActivites")))
+        if (!activities.setXmlActivite(item, ownTransaction, check))
+            return false;
+
+    if (refresh) {
+        // Every line of the child goes, whatever its file number.
+        infosCompHandler linesStore;
+        if (!Upsert::execute(Stmt, QStringLiteral("DELETE from mb_infos_comp WHERE CodePers = :codePers"),
+                             parameters))
+            return false;
+    }
+    return true;
+}
+
+bool personneHandler::setPersonne(const personne& record, bool ownTransaction, bool check) {
+    const QList<std::pair<QString, QString>> fields = {
+        {QStringLiteral("Nom"), record.Nom()},
+        {QStringLiteral("Prenom"), record.Prenom()},
+        {QStringLiteral("Sexe"), record.Sexe()},
+        {QStringLiteral("Age"), record.Age()},
+        {QStringLiteral("NumDossier"), record.NumDossier()},
+        {QStringLiteral("TypeIns"), record.TypeIns()},
+        {QStringLiteral("Observation"), record.Observation()},
+        {QStringLiteral("Observation2"), record.Observation2()},
+        {QStringLiteral("RentreSeul"), record.RentreSeul()},
+        {QStringLiteral("TelPortable"), record.TelPortable()},
+        {QStringLiteral("Pai"), record.Pai()},
+        {QStringLiteral("DroitImage"), record.DroitImage()},
+        {QStringLiteral("Handicape"), record.Handicape()},
+    };
+    SqlParameters parameters = {{QStringLiteral(":codePers"), record.CodePers()}};
+    QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
+    for (const auto& [name, value] : fields) {
+        const QString parameter = QLatin1Char(':') + name;
+        parameters.append({parameter, value});
+        columns.append(name);
+        values.append(parameter);
+        updates.append(name + QStringLiteral(" = ") + parameter);
+    }
+    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
+    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
+    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
+                           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
+                           values.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString update =
+        QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") + updates.join(QStringLiteral(", ")) + key;
+    switch (Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters)) {
+    case Upsert::Outcome::Failed:
+        return false;
+    case Upsert::Outcome::NotCounted:
+        return true;
+    case Upsert::Outcome::Written:
+        break;
+    }
+    activiteHandler activities;
+    for (const auto& activite : record.ListeActivites)
+        if (activite && !activities.setActivite(*activite, ownTransaction, check))
+            return false;
+    return true;
+}
