@@ -3,6 +3,7 @@
 #include "handler/activiteHandler.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
+#include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/SqlConnection.h"
@@ -19,8 +20,7 @@ SqlResult unloadQuery(const QString& sql, const SqlParameters& params) {
 }
 
 void buildUnloadTables() {
-    // The people store builds its own table; the selection reads only these two columns.
-    unloadQuery("CREATE TABLE IF NOT EXISTS MB_PERSONNE (CodePers TEXT, TypeIns TEXT)");
+    personneHandler people;
     activiteHandler activites;
     elementHandler elements;
     disciplineHandler disciplines;
@@ -44,9 +44,10 @@ void seedEnteredDay(const QDate& day, int children, int elements) {
     connection->begin();
     for (int c = 1; c <= children; ++c) {
         const QString code = childCode(c);
-        unloadQuery("INSERT INTO MB_PERSONNE (CodePers, TypeIns) SELECT :c, 'ENF' WHERE NOT EXISTS "
-                    "(SELECT 1 FROM MB_PERSONNE WHERE CodePers = :c)",
-                    {{":c", code}});
+        unloadQuery(
+            "INSERT OR IGNORE INTO MB_PERSONNE (CodePers, Nom, NumDossier, Age, TypeIns, Sexe) VALUES "
+            "(:c, :c, 'F' || :c, '7 ans', 'ENF', 'F')",
+            {{":c", code}});
         unloadQuery("INSERT OR IGNORE INTO MB_ACTIVITE (CodePers, CodeActi, CodeActiEdi, DateDebut, DateFin, "
                     "TypePtg, TypePtgHorAvecPrev, IsTap) VALUES (:c, 'ACT', 'ACT', '2020-01-01', "
                     "'2030-12-31', 'P', 'N', 0)",
