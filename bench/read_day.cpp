@@ -29,8 +29,8 @@
 #include <QTextStream>
 #include <cstdio>
 #include <ctime>
-#include <sys/resource.h>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 double threadCpuMs() {
@@ -97,9 +97,11 @@ QString child(int i) {
            field("Prenom", QStringLiteral("Prenom%1").arg(i)) + field("Sexe", i % 2 ? "F" : "M") +
            field("Age", "8") + field("NumDossier", "D-" + pers) + field("TypeIns", "A") +
            QStringLiteral("<ListeActivites>") +
-           activity("A1", 1, 0, QStringLiteral("<ListeElements>") + elements + QStringLiteral("</ListeElements>")) +
+           activity("A1", 1, 0,
+                    QStringLiteral("<ListeElements>") + elements + QStringLiteral("</ListeElements>")) +
            activity("A2", 2, 1,
-                    QStringLiteral("<ListeDisciplines>") + disciplines + QStringLiteral("</ListeDisciplines>")) +
+                    QStringLiteral("<ListeDisciplines>") + disciplines +
+                        QStringLiteral("</ListeDisciplines>")) +
            QStringLiteral("</ListeActivites></mbPersonne>");
 }
 
@@ -156,16 +158,18 @@ QString setQuery() {
         "r.HeureDeb, r.HeureFin, r.Heudeb, r.Termine, r.Heufin, r.Heudeb2, r.Heufin2, r.Heudeb3, r.Heufin3, "
         "r.Lsheudeb, r.Lsheufin, r.Lsheudeb2, r.Lsheufin2, r.Lsheudeb3, r.Lsheufin3, r.DateCharg, "
         "r.DateDecharg, r.DatePtg");
-    const QString from = QStringLiteral(
-        " FROM MB_POINTAGE r JOIN MB_PERSONNE p ON p.CodePers = r.CodePers JOIN MB_ACTIVITE a ON a.CodePers = "
-        "r.CodePers AND a.CodeActi = r.CodeActi ");
+    const QString from = QStringLiteral(" FROM MB_POINTAGE r JOIN MB_PERSONNE p ON p.CodePers = r.CodePers "
+                                        "JOIN MB_ACTIVITE a ON a.CodePers = "
+                                        "r.CodePers AND a.CodeActi = r.CodeActi ");
     return QStringLiteral("SELECT ") + childColumns +
-           QStringLiteral("s.CodeElement AS sCode, s.CodeElementEdi AS sCodeEdi, s.LibelleElem AS sLibelle, ") +
+           QStringLiteral(
+               "s.CodeElement AS sCode, s.CodeElementEdi AS sCodeEdi, s.LibelleElem AS sLibelle, ") +
            recordColumns + from +
-           QStringLiteral("JOIN MB_ELEMENT s ON s.CodePers = r.CodePers AND s.CodeActi = r.CodeActi AND "
-                          "s.CodeElement = r.CodeElement WHERE a.IsTap = 0 AND r.Jour = :jour UNION ALL SELECT ") +
-           childColumns +
-           QStringLiteral("s.CodeDiscipline, s.CodeDisciplineEdi, s.LibelleDisc, ") + recordColumns + from +
+           QStringLiteral(
+               "JOIN MB_ELEMENT s ON s.CodePers = r.CodePers AND s.CodeActi = r.CodeActi AND "
+               "s.CodeElement = r.CodeElement WHERE a.IsTap = 0 AND r.Jour = :jour UNION ALL SELECT ") +
+           childColumns + QStringLiteral("s.CodeDiscipline, s.CodeDisciplineEdi, s.LibelleDisc, ") +
+           recordColumns + from +
            QStringLiteral("JOIN MB_DISCIPLINE s ON s.CodePers = r.CodePers AND s.CodeActi = r.CodeActi AND "
                           "s.CodeDiscipline = r.CodeDisc WHERE a.IsTap <> 0 AND r.Jour = :jour ORDER BY "
                           "p.Nom, p.Prenom, aOrdre, sOrdre, r.CodeCreneau");

@@ -18,8 +18,7 @@
 // the store and the read it has outstanding, after which nothing of that read
 // calls anybody. A store that has answered is let go once the answer has
 // travelled up (a day's reading would otherwise keep thousands of them).
-template <typename Store>
-class ChainedRead {
+template <typename Store> class ChainedRead {
 public:
     ChainedRead() = default;
     // A copied record starts with no read of its own.
@@ -34,14 +33,15 @@ public:
         EventDispatcher* target = &record;
         // Both listeners live in the store, which never outlives this object:
         // the pointers they hold cannot dangle.
-        m_resultToken = store->addEventListener(QStringLiteral("result"), [this, store, target, take](Event& e) {
-            detach(*store);
-            take(*store);
-            // The store is on the stack of this very event: it goes after it.
-            QMetaObject::invokeMethod(
-                QCoreApplication::instance(), [spent = std::move(m_store)] {}, Qt::QueuedConnection);
-            target->dispatchEvent(e);
-        });
+        m_resultToken =
+            store->addEventListener(QStringLiteral("result"), [this, store, target, take](Event& e) {
+                detach(*store);
+                take(*store);
+                // The store is on the stack of this very event: it goes after it.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(), [spent = std::move(m_store)] {}, Qt::QueuedConnection);
+                target->dispatchEvent(e);
+            });
         m_errorToken = store->addEventListener(QStringLiteral("error"), [this, store, target](Event& e) {
             detach(*store);
             target->dispatchEvent(e);

@@ -20,8 +20,7 @@
 //
 // The records belong to this object while they load: a store that is dropped
 // mid-read drops them and the read they have outstanding.
-template <typename Row>
-class ChainedRows {
+template <typename Row> class ChainedRows {
 public:
     using List = QList<std::shared_ptr<Row>>;
     using Build = std::function<std::shared_ptr<Row>(const SqlRow&)>;
@@ -32,7 +31,8 @@ public:
 
     // store dispatches the outcome; noRowText is the text of the error raised
     // when the query found nothing.
-    ChainedRows(EventDispatcher& store, QString noRowText) : m_store(store), m_noRowText(std::move(noRowText)) {}
+    ChainedRows(EventDispatcher& store, QString noRowText)
+        : m_store(store), m_noRowText(std::move(noRowText)) {}
     ~ChainedRows() { detach(); }
     ChainedRows(const ChainedRows&) = delete;
     ChainedRows& operator=(const ChainedRows&) = delete;
@@ -78,7 +78,8 @@ private:
         const std::shared_ptr<Row> row = m_rows.at(m_position);
         m_loading = row;
         const ListenerOwner owner(&m_store);
-        m_resultToken = row->addEventListener(QStringLiteral("result"), [this](Event&) { rowAnswered(); }, owner);
+        m_resultToken = row->addEventListener(
+            QStringLiteral("result"), [this](Event&) { rowAnswered(); }, owner);
         m_errorToken = row->addEventListener(
             QStringLiteral("error"),
             [this](Event& e) {

@@ -38,9 +38,9 @@ QString refreshPeriod() {
 }
 
 // The fields of a child of the people answer, in the order of the insert.
-const char* const kFields[] = {"Nom",         "Prenom",      "Sexe",       "Age",        "NumDossier",
-                               "TypeIns",     "Observation", "Observation2", "RentreSeul", "TelPortable",
-                               "Pai",         "DroitImage",  "Handicape"};
+const char* const kFields[] = {"Nom",     "Prenom",      "Sexe",         "Age",        "NumDossier",
+                               "TypeIns", "Observation", "Observation2", "RentreSeul", "TelPortable",
+                               "Pai",     "DroitImage",  "Handicape"};
 } // namespace
 
 personneHandler::personneHandler() : m_chain(*this, QStringLiteral("Aucune personne trouvée.")) {
@@ -74,8 +74,9 @@ PersonneList personneHandler::getPersonnesRecherchees(const QString& texte) {
     const QString pattern = QStringLiteral(" LIKE '%' || upper(:texte) || '%' ESCAPE '\\'");
     Stmt.clearParameters();
     Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
-                QStringLiteral(" OR upper(Prenom)") + pattern + QStringLiteral(" OR upper(Nom || ' ' || Prenom)") +
-                pattern + QStringLiteral(" ORDER BY nom, prenom");
+                QStringLiteral(" OR upper(Prenom)") + pattern +
+                QStringLiteral(" OR upper(Nom || ' ' || Prenom)") + pattern +
+                QStringLiteral(" ORDER BY nom, prenom");
     Stmt.setParameter(QStringLiteral(":texte"), likeLiteral(texte));
     if (!Stmt.execute())
         return {};
@@ -116,15 +117,15 @@ PersonneList personneHandler::getAllPersonne(const QDate& jour, const CritereLis
     logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
     Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
-                       "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
-                       "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
-                       "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
-                       "mb_activite.CodePers = ") +
-        nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
-        QStringLiteral(") ORDER BY nom, prenom");
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                QStringLiteral(
+                    " WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
+                    "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
+                    "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
+                    "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
+                    "mb_activite.CodePers = ") +
+                nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
+                QStringLiteral(") ORDER BY nom, prenom");
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
     clause.bindTo(Stmt);
     PersonneList children;
@@ -149,7 +150,8 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     };
 
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB + QStringLiteral(" order by OrderInfo");
+    Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
+                QStringLiteral(" order by OrderInfo");
     QStringList kinds;
     if (Stmt.execute())
         for (const SqlRow& row : Stmt.getResult().data)
@@ -179,12 +181,13 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     };
     for (const QString& kind : std::as_const(kinds)) {
         Stmt.clearParameters();
-        Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") +
-                    infos +
-                    QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = :codeStructInfo AND "
-                                   "(i.NumeroDossier IS NULL OR i.NumeroDossier = '' OR i.NumeroDossier = "
-                                   "p.NumDossier) AND i.DateChar IS NOT NULL AND i.DateChar > datetime('now', "
-                                   ":periode))");
+        Stmt.text =
+            QStringLiteral("SELECT * FROM ") + nameDB +
+            QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + infos +
+            QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = :codeStructInfo AND "
+                           "(i.NumeroDossier IS NULL OR i.NumeroDossier = '' OR i.NumeroDossier = "
+                           "p.NumDossier) AND i.DateChar IS NOT NULL AND i.DateChar > datetime('now', "
+                           ":periode))");
         Stmt.setParameter(QStringLiteral(":codeStructInfo"), kind);
         Stmt.setParameter(QStringLiteral(":periode"), period);
         collect();
@@ -202,8 +205,8 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
 PersonneList personneHandler::getAllPersonneWOInfoComp() {
     infosCompHandler linesStore;
     Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") +
-                linesStore.nameDB +
+    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
+                QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + linesStore.nameDB +
                 QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
                                "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
     if (!Stmt.execute())
@@ -220,7 +223,8 @@ std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) 
     return personne::fromRow(Stmt.getResult().data.first());
 }
 
-bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransaction, bool check, bool refresh) {
+bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransaction, bool check,
+                                     bool refresh) {
     const QString codePers = ServerAnswer::text(child, QStringLiteral("CodePers"));
     SqlParameters parameters = {{QStringLiteral(":codePers"), codePers}};
     QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
@@ -238,7 +242,8 @@ bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransacti
                            columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
                            values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
     const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + QStringLiteral(", DateChar = datetime('now')") + key;
+                           updates.join(QStringLiteral(", ")) +
+                           QStringLiteral(", DateChar = datetime('now')") + key;
     // A child due for a refresh is rewritten, never inserted.
     switch (Upsert(Stmt, _sqlConnection)
                 .run(ownTransaction, check, count, refresh ? update : insert, update, parameters)) {
@@ -295,8 +300,8 @@ bool personneHandler::setPersonne(const personne& record, bool ownTransaction, b
     const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
                            columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
                            values.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update =
-        QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") + updates.join(QStringLiteral(", ")) + key;
+    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
+                           updates.join(QStringLiteral(", ")) + key;
     switch (Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters)) {
     case Upsert::Outcome::Failed:
         return false;

@@ -39,11 +39,13 @@ AnswerNode personNode(const QString& code, const QString& nom, const QList<Answe
             {{"ListeActivites", activities}}};
 }
 
-AnswerNode elementsActivity(const QString& code, const QString& acti, int ordre, const QStringList& elements) {
+AnswerNode elementsActivity(const QString& code, const QString& acti, int ordre,
+                            const QStringList& elements) {
     QList<AnswerNode> items;
     int n = 0;
     for (const QString& e : elements)
-        items << elementNode(code, acti, e, "Élément " + e, ++n, {pointageNode(code, acti, e, "", 0, "2030-03-05")});
+        items << elementNode(code, acti, e, "Élément " + e, ++n,
+                             {pointageNode(code, acti, e, "", 0, "2030-03-05")});
     return activiteNode(code, acti, "Activité " + acti, ordre, 0, items);
 }
 
@@ -54,8 +56,9 @@ void writeChildren(int count) {
     personneHandler people;
     for (int i = 0; i < count; ++i) {
         const QString code = QString("P%1").arg(i, 4, 10, QLatin1Char('0'));
-        QVERIFY(people.setXmlPersonne(answerElement(personNode(code, "NOM" + code, {elementsActivity(code, "A1", 1, {"E1"})})),
-                                      false, false));
+        QVERIFY(people.setXmlPersonne(
+            answerElement(personNode(code, "NOM" + code, {elementsActivity(code, "A1", 1, {"E1"})})), false,
+            false));
     }
     QVERIFY(connection->commit());
 }
@@ -74,13 +77,15 @@ std::shared_ptr<critere> criterion(const QString& code, const QString& value) {
 // answered and its answer has been handled: the worker runs them in order.
 void drainAsynchronousConnection() {
     bool done = false;
-    sqlHandler::getInstance()->sqlAsynchConnection()->query("SELECT 1", {},
-                                                            [&](const SqlResult&, const SqlError&) { done = true; });
+    sqlHandler::getInstance()->sqlAsynchConnection()->query(
+        "SELECT 1", {}, [&](const SqlResult&, const SqlError&) { done = true; });
     QVERIFY(waitUntil([&] { return done; }));
     QCoreApplication::processEvents();
 }
 
-int statementCount() { return int(applicationLogMessages().count("Requête :")); }
+int statementCount() {
+    return int(applicationLogMessages().count("Requête :"));
+}
 
 // The caller of a reading: a screen owning its people store, listening with
 // itself as owner.
@@ -115,7 +120,9 @@ public:
             this);
     }
 
-    void read(const QDate& day, const CritereList& criteres = {}) { store->getAsynchAllPersonne(day, criteres); }
+    void read(const QDate& day, const CritereList& criteres = {}) {
+        store->getAsynchAllPersonne(day, criteres);
+    }
     bool waitOutcome() {
         if (!waitUntil([&] { return !outcomes.isEmpty(); }, 60000))
             return false;
@@ -134,27 +141,30 @@ private slots:
         elementHandler elements;
         disciplineHandler disciplines;
         pointageHandler records;
-        for (const QString table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE"})
+        for (const QString table :
+             {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE"})
             run("DELETE FROM " + table);
     }
 
     // A child with two activities, disciplines first and elements second;
     // a discipline held in two slots; depth first, each list read once.
     void readsTheWholeTreeInOrder() {
-        const AnswerNode sport = activiteNode(
-            "P1", "A2", "Sport", 1, 1,
-            {disciplineNode("P1", "A2", "D1", "Judo", 1,
-                            {pointageNode("P1", "A2", "", "D1", 1, "2030-03-05", 900, 1000),
-                             pointageNode("P1", "A2", "", "D1", 2, "2030-03-05", 1400, 1500)})});
+        const AnswerNode sport =
+            activiteNode("P1", "A2", "Sport", 1, 1,
+                         {disciplineNode("P1", "A2", "D1", "Judo", 1,
+                                         {pointageNode("P1", "A2", "", "D1", 1, "2030-03-05", 900, 1000),
+                                          pointageNode("P1", "A2", "", "D1", 2, "2030-03-05", 1400, 1500)})});
         personneHandler people;
+        QVERIFY(people.setXmlPersonne(answerElement(
+            personNode("P1", "MARTIN", {sport, elementsActivity("P1", "A1", 2, {"E1", "E2"})}))));
         QVERIFY(people.setXmlPersonne(
-            answerElement(personNode("P1", "MARTIN", {sport, elementsActivity("P1", "A1", 2, {"E1", "E2"})}))));
-        QVERIFY(people.setXmlPersonne(answerElement(personNode("P2", "ABEL", {elementsActivity("P2", "A1", 1, {"E1"})}))));
+            answerElement(personNode("P2", "ABEL", {elementsActivity("P2", "A1", 1, {"E1"})}))));
         // A record of another day adds nothing.
         QVERIFY(people.setXmlPersonne(answerElement(personNode(
             "P3", "ZOLA",
             {activiteNode("P3", "A1", "Cantine", 1, 0,
-                          {elementNode("P3", "A1", "E1", "Repas", 1, {pointageNode("P3", "A1", "E1", "", 0, "2030-03-06")})})}))));
+                          {elementNode("P3", "A1", "E1", "Repas", 1,
+                                       {pointageNode("P3", "A1", "E1", "", 0, "2030-03-06")})})}))));
 
         Caller caller;
         const int before = applicationLogMessages().size();
@@ -210,9 +220,10 @@ private slots:
             else if (text.contains("INNER JOIN MB_ELEMENT"))
                 order << "records of an element";
         }
-        QCOMPARE(order, QStringList({"children", "activities", "elements", "records of an element", "activities",
-                                     "disciplines", "records of a discipline", "records of a discipline",
-                                     "elements", "records of an element", "records of an element"}));
+        QCOMPARE(order,
+                 QStringList({"children", "activities", "elements", "records of an element", "activities",
+                              "disciplines", "records of a discipline", "records of a discipline", "elements",
+                              "records of an element", "records of an element"}));
     }
 
     void progress_data() {

@@ -54,8 +54,9 @@ AnswerNode personNode(const QString& code, const QString& nom, const QString& pr
 
 // One activity of one element with its record of the day.
 AnswerNode dayActivity(const QString& code, const QString& acti = "A1", const QString& day = "2030-03-05") {
-    return activiteNode(code, acti, "Cantine", 1, 0,
-                        {elementNode(code, acti, "E1", "Repas", 1, {pointageNode(code, acti, "E1", "", 0, day)})});
+    return activiteNode(
+        code, acti, "Cantine", 1, 0,
+        {elementNode(code, acti, "E1", "Repas", 1, {pointageNode(code, acti, "E1", "", 0, day)})});
 }
 
 bool store(const AnswerNode& child, bool own = true, bool check = true, bool refresh = false) {
@@ -96,8 +97,8 @@ private slots:
         pointageHandler records;
         infosCompHandler lines;
         structInfosCompHandler kinds;
-        for (const QString table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE",
-                                    "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP"})
+        for (const QString table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE",
+                                    "MB_POINTAGE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP"})
             run("DELETE FROM " + table);
         parametreHandler().setParametre("PA_REFRESH", QString("never"));
     }
@@ -105,21 +106,25 @@ private slots:
     void tableAsDefined() {
         QCOMPARE(personneHandler().nameDB, QString("MB_PERSONNE"));
         QStringList columns;
-        for (const SqlRow& row : run("SELECT name, type, \"notnull\", pk FROM pragma_table_info('MB_PERSONNE')").data)
-            columns << row.text("name") + " " + row.text("type") + (row.integer("notnull") ? " NOT NULL" : "") +
-                           (row.integer("pk") ? " PK" : "");
-        QCOMPARE(columns, QStringList({"Id INTEGER NOT NULL PK", "CodePers TEXT NOT NULL", "Nom TEXT NOT NULL",
-                                       "Prenom TEXT", "NumDossier TEXT NOT NULL", "Age TEXT NOT NULL",
-                                       "TypeIns TEXT NOT NULL", "Observation TEXT", "Observation2 TEXT",
-                                       "RentreSeul TEXT", "TelPortable TEXT", "Sexe TEXT NOT NULL",
-                                       "DateChar TEXT", "Pai TEXT", "DroitImage TEXT", "Handicape TEXT"}));
+        for (const SqlRow& row :
+             run("SELECT name, type, \"notnull\", pk FROM pragma_table_info('MB_PERSONNE')").data)
+            columns << row.text("name") + " " + row.text("type") +
+                           (row.integer("notnull") ? " NOT NULL" : "") + (row.integer("pk") ? " PK" : "");
+        QCOMPARE(columns,
+                 QStringList({"Id INTEGER NOT NULL PK", "CodePers TEXT NOT NULL", "Nom TEXT NOT NULL",
+                              "Prenom TEXT", "NumDossier TEXT NOT NULL", "Age TEXT NOT NULL",
+                              "TypeIns TEXT NOT NULL", "Observation TEXT", "Observation2 TEXT",
+                              "RentreSeul TEXT", "TelPortable TEXT", "Sexe TEXT NOT NULL", "DateChar TEXT",
+                              "Pai TEXT", "DroitImage TEXT", "Handicape TEXT"}));
         QStringList indexes;
         for (const SqlRow& row :
              run("SELECT l.name, l.\"unique\", group_concat(i.name) FROM pragma_index_list('MB_PERSONNE') l, "
                  "pragma_index_info(l.name) i WHERE l.origin = 'c' GROUP BY l.name ORDER BY l.name")
                  .data)
-            indexes << row.value(0).toString() + (row.value(1).toInt() ? " unique " : " ") + row.value(2).toString();
-        QCOMPARE(indexes, QStringList({"idx_pers_CodePers unique CodePers", "idx_pers_nom_prenom Nom,Prenom"}));
+            indexes << row.value(0).toString() + (row.value(1).toInt() ? " unique " : " ") +
+                           row.value(2).toString();
+        QCOMPARE(indexes,
+                 QStringList({"idx_pers_CodePers unique CodePers", "idx_pers_nom_prenom Nom,Prenom"}));
         // A second row with a stored code is refused by the table.
         QVERIFY(store(personNode("P1", "DUPONT", "Jean")));
         QVERIFY(store(personNode("P1", "AUTRE", "Nom"), true, false));
@@ -170,21 +175,25 @@ private slots:
 
     void storeInsertsThenUpdates() {
         QVERIFY(store(personNode("P1", "DUPONT", "Jean", {dayActivity("P1")})));
-        QCOMPARE(column("SELECT CodePers || '|' || Nom || '|' || Prenom || '|' || Sexe || '|' || Age || '|' || "
-                        "NumDossier || '|' || TypeIns || '|' || Observation || '|' || RentreSeul || '|' || Pai "
-                        "FROM MB_PERSONNE"),
-                 QStringList({"P1|DUPONT|Jean|F|7|D-P1|A||N|0"}));
+        QCOMPARE(
+            column("SELECT CodePers || '|' || Nom || '|' || Prenom || '|' || Sexe || '|' || Age || '|' || "
+                   "NumDossier || '|' || TypeIns || '|' || Observation || '|' || RentreSeul || '|' || Pai "
+                   "FROM MB_PERSONNE"),
+            QStringList({"P1|DUPONT|Jean|F|7|D-P1|A||N|0"}));
         // The load time is SQLite's UTC now.
-        QCOMPARE(column("SELECT DateChar BETWEEN datetime('now', '-1 minute') AND datetime('now') FROM MB_PERSONNE"),
-                 QStringList({"1"}));
+        QCOMPARE(
+            column(
+                "SELECT DateChar BETWEEN datetime('now', '-1 minute') AND datetime('now') FROM MB_PERSONNE"),
+            QStringList({"1"}));
         QCOMPARE(column("SELECT CodeActi FROM MB_ACTIVITE WHERE CodePers = 'P1'"), QStringList({"A1"}));
         QCOMPARE(column("SELECT COUNT(*) FROM MB_POINTAGE WHERE CodePers = 'P1'"), QStringList({"1"}));
 
         run("UPDATE MB_PERSONNE SET DateChar = '2000-01-01 00:00:00'");
         QVERIFY(store(personNode("P1", "DUPONT", "Jeanne").with("Observation", "Allergie")));
-        QCOMPARE(column("SELECT Prenom || '|' || Observation || '|' || (DateChar > '2000-01-01 00:00:00') FROM "
-                        "MB_PERSONNE"),
-                 QStringList({"Jeanne|Allergie|1"}));
+        QCOMPARE(
+            column("SELECT Prenom || '|' || Observation || '|' || (DateChar > '2000-01-01 00:00:00') FROM "
+                   "MB_PERSONNE"),
+            QStringList({"Jeanne|Allergie|1"}));
     }
 
     // The people load writes without the check: a stored child stays as it
@@ -195,7 +204,8 @@ private slots:
         const int before = applicationLogMessages().size();
         QVERIFY(store(personNode("P1", "CHANGE", "Nom", {dayActivity("P1", "A2")}), false, false, false));
         QVERIFY(applicationLogMessagesSince(before).join("\n").contains("Erreur SQL : "));
-        QCOMPARE(column("SELECT Nom || '|' || DateChar FROM MB_PERSONNE"), QStringList({"DUPONT|2000-01-01 00:00:00"}));
+        QCOMPARE(column("SELECT Nom || '|' || DateChar FROM MB_PERSONNE"),
+                 QStringList({"DUPONT|2000-01-01 00:00:00"}));
         QCOMPARE(column("SELECT CodeActi FROM MB_ACTIVITE ORDER BY CodeActi"), QStringList({"A1", "A2"}));
     }
 
@@ -219,27 +229,36 @@ private slots:
 
     void refreshSelection_data() {
         QTest::addColumn<QString>("refresh");
-        QTest::addColumn<QString>("lineAge");  // empty: no line
+        QTest::addColumn<QString>("lineAge"); // empty: no line
         QTest::addColumn<QVariant>("lineDossier");
         QTest::addColumn<QString>("childAge"); // empty: no load time
         QTest::addColumn<bool>("due");
         const QVariant own("D-P1");
         const QString fresh = "'-1 minute'";
-        QTest::newRow("hebdo: line just under 6 days") << "hebdo" << "'-6 day', '+1 minute'" << own << fresh << false;
-        QTest::newRow("hebdo: line just over 6 days") << "hebdo" << "'-6 day', '-1 minute'" << own << fresh << true;
-        QTest::newRow("hebdo: child loaded just under 6 days") << "hebdo" << fresh << own << "'-6 day', '+1 minute'"
-                                                               << false;
-        QTest::newRow("hebdo: child loaded just over 6 days") << "hebdo" << fresh << own << "'-6 day', '-1 minute'"
-                                                              << true;
-        QTest::newRow("all: everything just written") << "all" << "'+0 second'" << own << "'+0 second'" << true;
+        QTest::newRow("hebdo: line just under 6 days") << "hebdo"
+                                                       << "'-6 day', '+1 minute'" << own << fresh << false;
+        QTest::newRow("hebdo: line just over 6 days") << "hebdo"
+                                                      << "'-6 day', '-1 minute'" << own << fresh << true;
+        QTest::newRow("hebdo: child loaded just under 6 days")
+            << "hebdo" << fresh << own << "'-6 day', '+1 minute'" << false;
+        QTest::newRow("hebdo: child loaded just over 6 days")
+            << "hebdo" << fresh << own << "'-6 day', '-1 minute'" << true;
+        QTest::newRow("all: everything just written") << "all"
+                                                      << "'+0 second'" << own << "'+0 second'" << true;
         QTest::newRow("never: line just under 10000 days")
-            << "never" << "'-10000 day', '+1 minute'" << own << fresh << false;
+            << "never"
+            << "'-10000 day', '+1 minute'" << own << fresh << false;
         QTest::newRow("never: line just over 10000 days")
-            << "never" << "'-10000 day', '-1 minute'" << own << fresh << true;
-        QTest::newRow("other value counts as never") << "mensuel" << "'-300 day'" << own << "'-300 day'" << false;
-        QTest::newRow("never: no line of the kind") << "never" << "" << own << fresh << true;
-        QTest::newRow("never: a line of another file") << "never" << fresh << QVariant("D-X") << fresh << true;
-        QTest::newRow("never: a line of no file (empty)") << "never" << fresh << QVariant("") << fresh << false;
+            << "never"
+            << "'-10000 day', '-1 minute'" << own << fresh << true;
+        QTest::newRow("other value counts as never") << "mensuel"
+                                                     << "'-300 day'" << own << "'-300 day'" << false;
+        QTest::newRow("never: no line of the kind") << "never"
+                                                    << "" << own << fresh << true;
+        QTest::newRow("never: a line of another file")
+            << "never" << fresh << QVariant("D-X") << fresh << true;
+        QTest::newRow("never: a line of no file (empty)")
+            << "never" << fresh << QVariant("") << fresh << false;
         QTest::newRow("never: a line of no file (NULL)") << "never" << fresh << QVariant() << fresh << false;
         QTest::newRow("never: child without load time") << "never" << fresh << own << "" << true;
     }
@@ -256,7 +275,8 @@ private slots:
                                : "UPDATE MB_PERSONNE SET DateChar = datetime('now', " + childAge + ")");
         if (!lineAge.isEmpty())
             addLine("P1", "K1", lineDossier, lineAge);
-        QCOMPARE(codesOf(personneHandler().getAllPersonneRqInfoComp()), due ? QStringList({"P1"}) : QStringList());
+        QCOMPARE(codesOf(personneHandler().getAllPersonneRqInfoComp()),
+                 due ? QStringList({"P1"}) : QStringList());
     }
 
     // A child is due when one kind lacks its line; each child comes once.
@@ -304,11 +324,11 @@ private slots:
 
     // The synchronous reading of a day and the look-ups on a child.
     void childOfADayAndItsLookups() {
-        const AnswerNode sport =
-            activiteNode("P1", "A2", "Sport", 2, 1,
-                         {disciplineNode("P1", "A2", "D1", "Judo", 1,
-                                         {pointageNode("P1", "A2", "", "D1", 1, "2030-03-05")
-                                              .with("NumeroDossier", "D-SECOND")})});
+        const AnswerNode sport = activiteNode(
+            "P1", "A2", "Sport", 2, 1,
+            {disciplineNode(
+                "P1", "A2", "D1", "Judo", 1,
+                {pointageNode("P1", "A2", "", "D1", 1, "2030-03-05").with("NumeroDossier", "D-SECOND")})});
         QVERIFY(store(personNode("P1", "DUPONT", "Jean", {dayActivity("P1"), sport})));
         QVERIFY(store(personNode("P2", "ABEL", "Luc", {dayActivity("P2", "A1", "2030-03-06")})));
         QVERIFY(store(personNode("P3", "SANS", "Pointage")));

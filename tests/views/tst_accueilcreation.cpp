@@ -40,8 +40,8 @@ private slots:
         }
         // The settings table comes first, from the start-up's settings store.
         built.removeAll("MB_PARAM");
-        QCOMPARE(built, QStringList({"MB_PERSONNE", "MB_POINTAGE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE",
-                                     "mb_velemdisc"}));
+        QCOMPARE(built, QStringList({"MB_PERSONNE", "MB_POINTAGE", "MB_ACTIVITE", "MB_ELEMENT",
+                                     "MB_DISCIPLINE", "mb_velemdisc"}));
     }
 
     // Each creation reads the names of the children stored at that moment.
