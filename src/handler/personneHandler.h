@@ -2,12 +2,16 @@
 
 #include "handler/ChainedRows.h"
 #include "handler/handler.h"
+#include "model/WebServices/MobilePersonneRequest.h"
 #include "model/critere.h"
 #include "model/personne.h"
 
+#include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QDomElement>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -77,7 +81,40 @@ public:
     // activities through the activity store.
     bool setPersonne(const personne& record, bool ownTransaction = true, bool check = true);
 
+    // ---- People load (personneHandlerChargement.cpp) ----
+    // Pages past this one are never asked: a server that ignores the page
+    // number cannot keep the tablet loading for ever.
+    static constexpr int kMaxPages = 10000;
+    // Asks the server for the children of the days (as the caller hands
+    // them, shifted for the time zone) under the chosen criteria, page after
+    // page from `premierePage` on one web-service client, each page written in
+    // one transaction. Returns at once. Events on the store: ProgressEvent
+    // ("progress", the children received so far, total 0) after each stored
+    // page; "result", the answer of the last page, once it is stored; "fault"
+    // when a page after the first fails, when an answer has no list of
+    // children or when a page could not be stored. A failure of the first
+    // page (or of the description) is the handler base's: the
+    // connection-error pop-up, no event. One load at a time.
+    void loadWbsData(const QString& codeTab, const QList<QDateTime>& jours, const CritereList& criteres,
+                     int premierePage = 1);
+    void receptionWsdlOk() override;
+
 private:
+    void askPage();
+    void onPageAnswer(Event& event);
+    bool storePage(const QList<QDomElement>& children, int page);
+    void endLoad(Event& result);
+    void endLoadWithFault(Event& fault);
+    void endLoadWithFault(const QString& text);
+
+    // Created with the handler's first load: its page size is read once.
+    std::unique_ptr<MobilePersonneRequest> m_request;
+    // Codes of the children whose information is due, computed before the first page.
+    QSet<QString> m_refresh;
+    int m_received = 0;
+    // What the last stored page held, to see a page sent twice.
+    QByteArray m_lastPage;
+
     PersonneList childrenOf(const SqlResult& result) const;
     void childDone(int position, const PersonneList& children);
 

@@ -3,6 +3,7 @@
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
 #include "handler/parametreHandler.h"
+#include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/Clock.h"
@@ -53,7 +54,12 @@ struct Fixture {
 
     void write() const {
         if (withPerson)
-            insertInto("MB_PERSONNE", {{"CodePers", "P1"}, {"TypeIns", "I"}});
+            insertInto("MB_PERSONNE", {{"CodePers", "P1"},
+                                       {"Nom", "MARTIN"},
+                                       {"NumDossier", "N1"},
+                                       {"Age", "7 ans"},
+                                       {"Sexe", "F"},
+                                       {"TypeIns", "I"}});
         insertInto("MB_ACTIVITE", with({{"CodePers", "P1"},
                                         {"CodeActi", "A1"},
                                         {"CodeActiEdi", "A1"},
@@ -99,9 +105,7 @@ class TestUnloadSelection : public QObject {
 
 private slots:
     void initTestCase() {
-        // The people table is built by its own store; the selection only
-        // reads the child's code and registration type.
-        query("CREATE TABLE IF NOT EXISTS MB_PERSONNE (CodePers TEXT, TypeIns TEXT)");
+        personneHandler people;
         activiteHandler activites;
         elementHandler elements;
         disciplineHandler disciplines;
