@@ -33,7 +33,7 @@ protected:
 private:
     // Constructs one store of each attendance table, in this order: people,
     // activities, elements, disciplines, attendance records; each builds its
-    // table the first time in the run, the element store also the
+    // table the first time in the run, the discipline store also the
     // element-discipline view, so they all exist once the home screen is shown.
     void constructStores();
     void checkOldRecords();
