@@ -3,25 +3,35 @@
 #include "handler/TovakSynchSQLStatement.h"
 #include "platform/SqlConnection.h"
 
+#include <QHash>
+#include <QSet>
 #include <sqlite3.h>
 
 namespace {
-bool names(const QString& text, const QString& parameter) {
-    qsizetype at = 0;
-    while ((at = text.indexOf(parameter, at)) >= 0) {
-        const qsizetype end = at + parameter.size();
-        if (end >= text.size() || !(text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
-            return true;
-        at = end;
+// The parameter names a statement text holds (each with its colon), read once
+// per text: the writers run the same few texts for every row of a load.
+const QSet<QString>& namedIn(const QString& text) {
+    static QHash<QString, QSet<QString>> cache;
+    auto it = cache.find(text);
+    if (it != cache.end())
+        return it.value();
+    QSet<QString> found;
+    for (qsizetype at = text.indexOf(QLatin1Char(':')); at >= 0; at = text.indexOf(QLatin1Char(':'), at + 1)) {
+        qsizetype end = at + 1;
+        while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
+            ++end;
+        if (end > at + 1)
+            found.insert(text.mid(at, end - at));
     }
-    return false;
+    return cache.insert(text, found).value();
 }
 
 void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters) {
     statement.clearParameters();
     statement.text = text;
+    const QSet<QString>& named = namedIn(text);
     for (const auto& [name, value] : parameters)
-        if (names(text, name))
+        if (named.contains(name))
             statement.setParameter(name, value);
 }
 } // namespace
