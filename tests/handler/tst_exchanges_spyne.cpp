@@ -1,3 +1,4 @@
+#include "SpyneService.h"
 #include "TestSupport.h"
 
 #include "handler/infosCompHandler.h"
@@ -30,39 +31,20 @@ QDateTime localDay(int d) {
 
 class TestExchangesSpyne : public QObject {
     Q_OBJECT
-    QProcess service;
+    SpyneService service;
 
 private slots:
     void initTestCase() {
-        const QString python = QStringLiteral("/usr/bin/python3");
-        QVERIFY2(QFile::exists(python),
-                 "Debian's /usr/bin/python3 is needed (scripts/setup installs python3-spyne)");
-        service.setProgram(python);
-        service.setArguments(
-            {QStringLiteral(POINTAGE_FIXTURES_DIR "/spyne_service.py"), "--port", "0", "--lifetime", "600"});
-        service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        service.start();
-        QVERIFY(service.waitForStarted(10000));
-        QVERIFY2(
-            waitUntil([&] { return service.canReadLine() || service.state() != QProcess::Running; }, 30000),
-            "the spyne service did not start");
-        const QString line = QString::fromUtf8(service.readLine()).trimmed();
-        const auto match = QRegularExpression(R"(^listening on (http://127\.0\.0\.1:\d+/)$)").match(line);
-        QVERIFY2(match.hasMatch(), qPrintable("unexpected first line: " + line));
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
 
         handler::removeWsl();
         parametreHandler settings;
-        QVERIFY(settings.setParametre("PA_URL", match.captured(1)));
+        QVERIFY(settings.setParametre("PA_URL", service.baseUrl().toString()));
         QVERIFY(settings.setParametre("PA_CODE", "TAB1"));
     }
     void cleanupTestCase() {
-        if (service.state() == QProcess::NotRunning)
-            return;
-        service.terminate();
-        if (!service.waitForFinished(10000)) {
-            service.kill();
-            service.waitForFinished(5000);
-        }
+        service.stop();
     }
 
     void versionCheck() {

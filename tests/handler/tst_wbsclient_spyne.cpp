@@ -1,4 +1,5 @@
 #include "TestExchange.h"
+#include "SpyneService.h"
 #include "TestSupport.h"
 
 #include "handler/parametreHandler.h"
@@ -14,7 +15,7 @@
 // generates, not our simulator.
 class TestWbsClientSpyne : public QObject {
     Q_OBJECT
-    QProcess service;
+    SpyneService service;
     QUrl base;
 
     std::optional<TestParametres> exchange(const QString& code) {
@@ -45,22 +46,9 @@ class TestWbsClientSpyne : public QObject {
 
 private slots:
     void initTestCase() {
-        const QString python = QStringLiteral("/usr/bin/python3");
-        QVERIFY2(QFile::exists(python),
-                 "Debian's /usr/bin/python3 is needed (scripts/setup installs python3-spyne)");
-        service.setProgram(python);
-        service.setArguments(
-            {QStringLiteral(POINTAGE_FIXTURES_DIR "/spyne_service.py"), "--port", "0", "--lifetime", "600"});
-        service.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        service.start();
-        QVERIFY(service.waitForStarted(10000));
-        QVERIFY2(
-            waitUntil([&] { return service.canReadLine() || service.state() != QProcess::Running; }, 30000),
-            "the spyne service did not start");
-        const QString line = QString::fromUtf8(service.readLine()).trimmed();
-        const auto match = QRegularExpression(R"(^listening on (http://127\.0\.0\.1:\d+/)$)").match(line);
-        QVERIFY2(match.hasMatch(), qPrintable("unexpected first line: " + line));
-        base = QUrl(match.captured(1));
+        QString error;
+        QVERIFY2(service.start(&error), qPrintable(error));
+        base = service.baseUrl();
 
         handler::removeWsl();
         parametreHandler settings;
@@ -69,13 +57,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        if (service.state() == QProcess::NotRunning)
-            return;
-        service.terminate();
-        if (!service.waitForFinished(10000)) {
-            service.kill();
-            service.waitForFinished(5000);
-        }
+        service.stop();
     }
 
     void downloadsCallsAndDecodes() {
