@@ -38,12 +38,13 @@ QAbstractButton* ButtonSkin::host() const {
 bool ButtonSkin::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parent()) {
         switch (event->type()) {
-        case QEvent::Paint: {
-            QPainter painter(host());
-            if (paint(painter))
+        case QEvent::Paint:
+            if (drawsButton()) {
+                QPainter painter(host());
+                paint(painter);
                 return true;
+            }
             break;
-        }
         case QEvent::Resize:
         case QEvent::Polish:
         case QEvent::StyleChange:

@@ -26,9 +26,9 @@ protected:
     ButtonSkin() = default;
     // After each layout of the host.
     virtual void layoutDone() {}
-    // Draws the whole button and returns true, or returns false to leave
-    // the drawing to the button.
-    virtual bool paint(QPainter& painter) = 0;
+    // Whether it draws the whole button now, in place of the button's own painting.
+    virtual bool drawsButton() const = 0;
+    virtual void paint(QPainter& painter) = 0;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

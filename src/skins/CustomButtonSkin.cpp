@@ -81,10 +81,13 @@ void CustomButtonSkin::layoutDone() {
     m_applying = false;
 }
 
-bool CustomButtonSkin::paint(QPainter& painter) {
+bool CustomButtonSkin::drawsButton() const {
     auto* button = qobject_cast<QPushButton*>(host());
-    if (!button || button->icon().isNull() || !button->text().isEmpty())
-        return false;
+    return button && !button->icon().isNull() && button->text().isEmpty();
+}
+
+void CustomButtonSkin::paint(QPainter& painter) {
+    auto* button = qobject_cast<QPushButton*>(host());
     // The body as the style draws it, then the icon at its fitted place.
     QStyleOptionButton option = optionOf(*button);
     const QIcon icon = option.icon;
@@ -92,12 +95,11 @@ bool CustomButtonSkin::paint(QPainter& painter) {
     button->style()->drawControl(QStyle::CE_PushButton, &option, &painter, button);
     const QRectF place = iconPlace();
     if (place.width() <= 0)
-        return true;
+        return;
     const QIcon::Mode mode = !button->isEnabled() ? QIcon::Disabled : QIcon::Normal;
     const QPixmap pixmap =
         icon.pixmap(QSize(qCeil(place.width()), qCeil(place.height())), painter.device()->devicePixelRatioF(),
                     mode, button->isChecked() ? QIcon::On : QIcon::Off);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawPixmap(place, pixmap, QRectF(pixmap.rect()));
-    return true;
 }

@@ -29,7 +29,9 @@ public:
 
 protected:
     void layoutDone() override;
-    bool paint(QPainter& painter) override;
+    // Icon-only buttons: their icon is drawn at its fitted place.
+    bool drawsButton() const override;
+    void paint(QPainter& painter) override;
 
 private:
     QSize ownIconSize() const;

@@ -10,7 +10,7 @@ void TextButtonSkin::layoutDone() {
                                qMax(button->minimumHeight(), MINIMUM_SIZE));
 }
 
-bool TextButtonSkin::paint(QPainter& painter) {
+void TextButtonSkin::paint(QPainter& painter) {
     QAbstractButton* button = host();
     if (!button->isEnabled())
         painter.setOpacity(DISABLED_OPACITY);
@@ -19,5 +19,4 @@ bool TextButtonSkin::paint(QPainter& painter) {
     painter.setPen(button->palette().color(QPalette::ButtonText));
     const QString shown = button->fontMetrics().elidedText(button->text(), Qt::ElideRight, box.width());
     painter.drawText(box, Qt::AlignCenter | Qt::TextSingleLine, shown);
-    return true;
 }

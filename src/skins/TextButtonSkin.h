@@ -17,5 +17,6 @@ public:
 
 protected:
     void layoutDone() override;
-    bool paint(QPainter& painter) override;
+    bool drawsButton() const override { return true; }
+    void paint(QPainter& painter) override;
 };

@@ -200,6 +200,9 @@ private slots:
                                                        .arg(callout->height())));
         // The arrow stays on the bubble.
         QVERIFY(callout->rect().contains(callout->arrow()->geometry()));
+        if (qEnvironmentVariableIsSet("POINTAGE_RENDER_DIR"))
+            window->grab().save(qEnvironmentVariable("POINTAGE_RENDER_DIR") + "/callout_" +
+                                QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
     }
 
     void aCalloutLargerThanTheWindowIsShrunkInsideIt() {

@@ -4,6 +4,7 @@
 #include "model/tovakSkin.h"
 #include "platform/Clock.h"
 #include "renderers/DateSelectorComponent.h"
+#include "skins/PointageStyle.h"
 #include "skins/TextButtonSkin.h"
 #include "utils/PopUpUtils.h"
 
@@ -52,6 +53,7 @@ class TestDateSelector : public QObject {
     }
 
 private slots:
+    void initTestCase() { PointageStyle::install(); }
     void init() {
         Clock::set(QDateTime(QDate(2024, 3, 12), QTime(8, 0)));
         window = std::make_unique<QWidget>();
@@ -210,6 +212,21 @@ private slots:
         QVERIFY(!selector->isDropDownOpen());
         QVERIFY(!PopUpUtils::hasVisiblePopups(window.get()));
         QVERIFY(sent.isEmpty());
+    }
+
+    void aHiddenSelectorShownPlacedAndOpenedAtOnceStaysOpen() {
+        // As a row does with a refused hour: show the selector, give it its place, open its callout.
+        selector->hide();
+        selector->setTime(AT_1430);
+        selector->show();
+        selector->setGeometry(500, 0, 60, 50);
+        QVERIFY(selector->openDropDown());
+        QCoreApplication::processEvents();
+        QVERIFY(selector->isDropDownOpen());
+        QCOMPARE(selector->dtSp()->time(), QTime(14, 30));
+        // Writing the time it shows is no rebinding.
+        selector->setTime(AT_1430.addSecs(60));
+        QVERIFY(selector->isDropDownOpen());
     }
 
     void aTapInsideTheCalloutNeverReachesTheRowAsATap() {
