@@ -8,12 +8,15 @@
 #include "handler/parametreHandler.h"
 #include "handler/restrictionDateHandler.h"
 #include "model/tovakSkin.h"
+#include "platform/CollectionView.h"
+#include "platform/PooledList.h"
 #include "platform/PopUpManager.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/SwipeGesture.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
+#include "views/criterViewInnerClass0.h"
 #include "views/listeFichiersView.h"
 
 #include <QLabel>
@@ -25,8 +28,13 @@ criterView::criterView(QWidget* parent) : ptgView(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    lstCritere = new QWidget(this);
+    lstCritere = new PooledList(this);
     lstCritere->setObjectName(QStringLiteral("lstCritere"));
+    listView = std::make_shared<CollectionView>();
+    lstCritere->setItemRenderer([this] { return new criterViewInnerClass0(this); });
+    lstCritere->setDataProvider(listView);
+    lstCritere->addEventListener(
+        ItemRenderer::CLICK, [this](Event&) { choisir(lstCritere->selectedIndex()); }, this);
     column->addWidget(lstCritere, 1);
     botBar = new BottomBar(this);
     botBar->setObjectName(QStringLiteral("botBar"));
@@ -61,6 +69,7 @@ QString criterView::rowMessage(const restrictionDate& value) {
 void criterView::creationComplete() {
     ptgView::creationComplete();
     botBar->navi = navigator();
+    lstCritere->setRowHeight(tovakSkin::getInstance()->getlineHeight());
     afficherCodes = m_parametres->getParametre(QStringLiteral("PA_AFFCRI")) == QStringLiteral("C");
     allSelected = true;
     selAll->setSelected(true);
@@ -285,4 +294,6 @@ void criterView::closeWaitIndicator() {
     }
 }
 
-void criterView::refreshRows() {}
+void criterView::refreshRows() {
+    listView->setSource(CollectionView::makeSource(dp));
+}

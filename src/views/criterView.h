@@ -13,6 +13,8 @@
 #include <memory>
 
 class BottomBar;
+class CollectionView;
+class PooledList;
 class QPushButton;
 class WaitIndicator;
 class critereHandler;
@@ -58,7 +60,8 @@ public:
     // Whether the rows show the displayed codes (PA_AFFCRI "C").
     bool afficherCodes = false;
 
-    QWidget* lstCritere;
+    PooledList* lstCritere;
+    std::shared_ptr<CollectionView> listView;
     ptgPresenceButton* selAll;
     BottomBar* botBar;
     QPushButton* homeButton;

@@ -9,6 +9,8 @@
 #include "handler/pointageHandler.h"
 #include "handler/totalJourHandler.h"
 #include "model/tovakSkin.h"
+#include "platform/CollectionView.h"
+#include "platform/PooledList.h"
 #include "platform/PopUpManager.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
@@ -18,6 +20,7 @@
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 #include "views/criterView.h"
+#include "views/listeFichiersViewInnerClass0.h"
 #include "views/pointageAccueilView.h"
 
 #include <QIcon>
@@ -35,8 +38,17 @@ listeFichiersView::listeFichiersView(QWidget* parent) : ptgView(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    lstFichiers = new QWidget(this);
+    lstFichiers = new PooledList(this);
     lstFichiers->setObjectName(QStringLiteral("lstFichiers"));
+    listView = std::make_shared<CollectionView>();
+    lstFichiers->setItemRenderer([this] {
+        auto* row = new listeFichiersViewInnerClass0(this);
+        row->setIconSize(lineHeight * 7 / 10, lineHeight * 7 / 10);
+        return row;
+    });
+    lstFichiers->setDataProvider(listView);
+    lstFichiers->addEventListener(
+        ItemRenderer::CLICK, [this](Event&) { myList_clickHandler(lstFichiers->selectedIndex()); }, this);
     column->addWidget(lstFichiers, 1);
     botBar = new BottomBar(this);
     botBar->setObjectName(QStringLiteral("botBar"));
@@ -58,6 +70,7 @@ void listeFichiersView::creationComplete() {
     ptgView::creationComplete();
     botBar->navi = navigator();
     lineHeight = tovakSkin::getInstance()->getlineHeight();
+    lstFichiers->setRowHeight(lineHeight);
     if (const ScreenParams* params = data().params()) {
         contxt = params->contxt;
         debut = params->debut;
@@ -316,6 +329,7 @@ void listeFichiersView::myList_clickHandler(int index) {
         return;
     const std::shared_ptr<fichier> day = _fichiers.at(index);
     currentDay = day;
+    lstFichiers->setSelectedIndex(index);
     if (contxt == fichier::CONTEXTE_POINTAGE) {
         for (const auto& other : std::as_const(_fichiers))
             other->setSelected(other == day);
@@ -455,4 +469,7 @@ void listeFichiersView::showMessage(const QString& text, int type, std::function
     message = PopUpUtils::showMessage(this, text, type, answers);
 }
 
-void listeFichiersView::refreshRows() {}
+void listeFichiersView::refreshRows() {
+    listView->setSource(CollectionView::makeSource(_fichiers));
+    lstFichiers->setSelectedIndex(currentDay ? int(_fichiers.indexOf(currentDay)) : -1);
+}

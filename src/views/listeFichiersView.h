@@ -13,6 +13,8 @@
 #include <memory>
 
 class BottomBar;
+class CollectionView;
+class PooledList;
 class QPushButton;
 class WaitIndicator;
 class parametreHandler;
@@ -67,7 +69,8 @@ public:
     // The list's current day: the row tapped last, or the preselected day.
     std::shared_ptr<fichier> currentDay;
 
-    QWidget* lstFichiers;
+    PooledList* lstFichiers;
+    std::shared_ptr<CollectionView> listView;
     ptgPresenceButton* selAll;
     BottomBar* botBar;
     QPushButton* homeButton;
