@@ -204,13 +204,15 @@ void criterView::passOn() {
 }
 
 void criterView::gotoNextView() {
+    // Made before the state is saved, so that the saved state holds the
+    // collection the next screens share.
+    if (!listParents)
+        listParents = std::make_shared<CritereList>();
     SauvegarderParamVue();
     if (critereCourant)
         for (const auto& value : dp)
             if (value->selected())
                 critereCourant->addRestriction(value);
-    if (!listParents)
-        listParents = std::make_shared<CritereList>();
     if (critereCourant)
         listParents->append(critereCourant);
     const int next = compt + 1;
