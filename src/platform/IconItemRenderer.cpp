@@ -14,14 +14,23 @@ void IconItemRenderer::createChildren() {
     m_messageDisplay->setObjectName(QStringLiteral("messageDisplay"));
     m_messageDisplay->setTextFormat(Qt::PlainText);
     m_messageDisplay->setAttribute(Qt::WA_TransparentForMouseEvents);
-    QFont smaller = m_messageDisplay->font();
-    if (smaller.pointSizeF() > 0)
-        smaller.setPointSizeF(smaller.pointSizeF() * 0.85);
-    m_messageDisplay->setFont(smaller);
     m_decoratorDisplay = new QLabel(this);
     m_decoratorDisplay->setObjectName(QStringLiteral("decoratorDisplay"));
     m_decoratorDisplay->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_decoratorDisplay->setAlignment(Qt::AlignCenter);
+}
+
+void IconItemRenderer::setTextSizes(int labelPixels, int messagePixels) {
+    ensureChildren();
+    for (auto [display, pixels] : {std::pair<QLabel*, int>{labelDisplay(), labelPixels},
+                                   std::pair<QLabel*, int>{m_messageDisplay, messagePixels}}) {
+        if (pixels <= 0)
+            continue;
+        QFont font = display->font();
+        font.setPixelSize(pixels);
+        display->setFont(font);
+    }
+    relayout();
 }
 
 void IconItemRenderer::unwatch() {

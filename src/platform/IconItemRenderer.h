@@ -23,6 +23,9 @@ public:
     void setDecoratorFunction(IconFunction function) { m_decoratorFunction = std::move(function); }
     void setWatchFunction(WatchFunction function) { m_watchFunction = std::move(function); }
 
+    // Pixel sizes of the label's and the message's texts; 0 keeps the font's own.
+    void setTextSizes(int labelPixels, int messagePixels);
+
     QLabel* messageDisplay() { return m_messageDisplay; }
     QLabel* decoratorDisplay() { return m_decoratorDisplay; }
     const QString& message() const { return m_message; }

@@ -13,6 +13,9 @@ std::shared_ptr<restrictionDate> valueOf(const QVariant& item) {
 
 criterViewInnerClass0::criterViewInnerClass0(criterView* screen, QWidget* parent) : IconItemRenderer(parent) {
     setObjectName(QStringLiteral("criterViewInnerClass0"));
+    // Texts sized for the row height of the size class.
+    const int line = tovakSkin::getInstance()->getlineHeight();
+    setTextSizes(line * 3 / 10, line / 4);
     const QPointer<criterView> owner(screen);
     setLabelFunction([owner](const QVariant& item) {
         const auto value = valueOf(item);

@@ -1,5 +1,6 @@
 #include "views/listeFichiersViewInnerClass0.h"
 
+#include "model/tovakSkin.h"
 #include "views/listeFichiersView.h"
 
 #include <QPointer>
@@ -13,6 +14,9 @@ std::shared_ptr<fichier> dayOf(const QVariant& item) {
 listeFichiersViewInnerClass0::listeFichiersViewInnerClass0(listeFichiersView* screen, QWidget* parent)
     : IconItemRenderer(parent) {
     setObjectName(QStringLiteral("listeFichiersViewInnerClass0"));
+    // Texts sized for the row height of the size class.
+    const int line = tovakSkin::getInstance()->getlineHeight();
+    setTextSizes(line * 3 / 10, line / 4);
     const QPointer<listeFichiersView> owner(screen);
     setLabelFunction([](const QVariant& item) {
         const auto day = dayOf(item);

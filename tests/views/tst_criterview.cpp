@@ -12,6 +12,7 @@
 #include "handler/parametreHandler.h"
 #include "handler/restrictionDateHandler.h"
 #include "model/CriterePersistenceList.h"
+#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/IconItemRenderer.h"
 #include "platform/PooledList.h"
@@ -378,6 +379,35 @@ private slots:
         QCOMPARE(chosenCriteria(ecoles->listParents), QStringList({"GRP:PET"}));
         QTest::mouseClick(ecoles->botBar->precBtn, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return navigator()->length() == before; }));
+    }
+
+    // Pictures of a step in the three size classes, for a person to look
+    // at, when POINTAGE_RENDER_DIR names a folder.
+    void renders() {
+        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        if (dir.isEmpty())
+            QSKIP("POINTAGE_RENDER_DIR not set");
+        setCriteria({{"ECOLE", "Ecole"}});
+        clearDays();
+        addDayInState(QDate(2027, 3, 10), 1, 3);
+        for (const QString& table : {"MB_POINTAGE", "MB_ACTIVITE"}) {
+            unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECA', LibelleEcole = 'École \"A\" 100%'");
+            unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECB', LibelleEcole = 'École B' WHERE CodePers = 'C02'");
+        }
+        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
+        for (int size = 0; size < 3; ++size) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            window->resize(sizes[size]);
+            startChain("pointage", {}, {}, localDay(3, 10));
+            criterView* step = settled<criterView>();
+            QVERIFY(step);
+            tapRow(step->lstCritere, 1);
+            QCoreApplication::processEvents();
+            window->grab().save(dir + QString("/criterview_%1.png").arg(size));
+            navigator()->popToFirstView();
+        }
+        tovakSkin::getInstance()->setCurrentSize(1);
+        window->resize(1024, 700);
     }
 
     void noCriterionPassesOnAtOnce() {

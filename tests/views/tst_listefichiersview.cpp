@@ -410,6 +410,36 @@ private slots:
         QCOMPARE(navigator()->length(), before);
     }
 
+    // Pictures of the screens in the three size classes, for a person to
+    // look at, when POINTAGE_RENDER_DIR names a folder.
+    void renders() {
+        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        if (dir.isEmpty())
+            QSKIP("POINTAGE_RENDER_DIR not set");
+        addDayInState(march(9), 1);
+        addDayInState(march(10), 2, 3);
+        addDayInState(march(11), 3);
+        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
+        for (int size = 0; size < 3; ++size) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            window->resize(sizes[size]);
+            QCoreApplication::processEvents();
+            listeFichiersView* view = open("pointage");
+            QVERIFY(view);
+            view->onAffClick();
+            QCoreApplication::processEvents();
+            window->grab().save(dir + QString("/listefichiers_pointage_%1.png").arg(size));
+            navigator()->popView();
+            view = open("dechargement");
+            QVERIFY(view);
+            QCoreApplication::processEvents();
+            window->grab().save(dir + QString("/listefichiers_dechargement_%1.png").arg(size));
+            navigator()->popView();
+        }
+        tovakSkin::getInstance()->setCurrentSize(1);
+        window->resize(1024, 700);
+    }
+
 private:
     listeFichiersView* openChargement() {
         addDayInState(january(5), 1);
