@@ -23,29 +23,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-criterView::criterView(QWidget* parent) : ptgView(parent) {
+criterView::criterView(QWidget* parent) : ptgListeView(QStringLiteral("lstCritere"), parent) {
     setObjectName(QStringLiteral("criterView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    lstCritere = new PooledList(this);
-    lstCritere->setObjectName(QStringLiteral("lstCritere"));
-    listView = std::make_shared<CollectionView>();
+    lstCritere = liste;
     lstCritere->setItemRenderer([this] { return new criterViewInnerClass0(this); });
-    lstCritere->setDataProvider(listView);
-    lstCritere->addEventListener(
-        ItemRenderer::CLICK, [this](Event&) { choisir(lstCritere->selectedIndex()); }, this);
-    column->addWidget(lstCritere, 1);
-    botBar = new BottomBar(this);
-    botBar->setObjectName(QStringLiteral("botBar"));
-    column->addWidget(botBar);
-
-    selAll = new ptgPresenceButton(this);
-    selAll->setObjectName(QStringLiteral("selAll"));
-    selAll->hide();
-    setActionContent({selAll});
-    homeButton = addHomeButton();
-
     m_criteres = std::make_unique<critereHandler>();
     m_parametres = std::make_unique<parametreHandler>();
     m_restrictions = std::make_unique<restrictionDateHandler>();
@@ -67,19 +48,11 @@ QString criterView::rowMessage(const restrictionDate& value) {
 }
 
 void criterView::creationComplete() {
-    ptgView::creationComplete();
-    botBar->navi = navigator();
-    lstCritere->setRowHeight(tovakSkin::getInstance()->getlineHeight());
+    ptgListeView::creationComplete();
     afficherCodes = m_parametres->getParametre(QStringLiteral("PA_AFFCRI")) == QStringLiteral("C");
     allSelected = true;
     selAll->setSelected(true);
 
-    // Wired before the first display, which may already pass on or go back.
-    botBar->addEventListener(
-        QStringLiteral("onNextClick"), [this](Event&) { gotoNextView(); }, this);
-    selAll->addEventListener(
-        ptgPresenceButton::BUTTON_CLICK, [this](Event&) { selAll_click(); }, this);
-    connect(new SwipeGesture(this), &SwipeGesture::swiped, this, &criterView::handleSwipe);
     calculerTotal();
 
     if (auto saved = data().object<CriterePersistenceList>())
@@ -116,9 +89,7 @@ void criterView::firstDisplayChargement(const ScreenParams& params) {
         SoapResultEvent::RESULT, [this](Event&) { onRestrictionsReceived(); }, this);
     m_restrictions->addEventListener(
         SoapFaultEvent::FAULT, [this](Event&) { onRestrictionsFault(); }, this);
-    waitIndicator = new WaitIndicator(this);
-    PopUpManager::addPopUp(waitIndicator, this, true);
-    PopUpManager::centerPopUp(waitIndicator);
+    showWaitIndicator();
     botBar->btnNextEnable(true);
     // The store shifts a copy of the period for its request: the step keeps,
     // saves and hands on the days as chosen.
@@ -186,7 +157,8 @@ void criterView::restore(const CriterePersistenceList& saved) {
     date = saved.date;
     if (listParents && critereCourant) {
         const QString code = critereCourant->CodeCritere();
-        listParents->removeIf([&code](const std::shared_ptr<critere>& c) { return c->CodeCritere() == code; });
+        listParents->removeIf(
+            [&code](const std::shared_ptr<critere>& c) { return c->CodeCritere() == code; });
     }
     refreshRows();
     calculerTotal();
@@ -246,7 +218,7 @@ void criterView::SauvegarderParamVue() {
     setData(saved);
 }
 
-void criterView::choisir(int index) {
+void criterView::rowTapped(int index) {
     if (index < 0 || index >= dp.size())
         return;
     dp.at(index)->setSelected(!dp.at(index)->selected());
@@ -287,13 +259,6 @@ void criterView::handleSwipe(int offsetX) {
         gotoNextView();
     else if (offsetX > 0 && navigator())
         navigator()->popView();
-}
-
-void criterView::closeWaitIndicator() {
-    if (waitIndicator) {
-        PopUpManager::removePopUp(waitIndicator);
-        waitIndicator->deleteLater();
-    }
 }
 
 void criterView::refreshRows() {

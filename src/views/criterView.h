@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comps/ptgView.h"
+#include "comps/ptgListeView.h"
 #include "model/CriterePersistenceList.h"
 #include "model/critere.h"
 #include "model/restrictionDate.h"
@@ -29,7 +29,7 @@ class restrictionDateHandler;
 // criteria chosen travel along the chain in the one shared `listParents`.
 // Before it opens the next screen a step saves its state as its screen
 // data, and rebuilds itself from it, without a query, when it comes back.
-class criterView : public ptgView {
+class criterView : public ptgListeView {
     Q_OBJECT
 public:
     static inline const QString CONTEXTE_CHARGEMENT = QStringLiteral("chargement");
@@ -61,11 +61,6 @@ public:
     bool afficherCodes = false;
 
     PooledList* lstCritere;
-    std::shared_ptr<CollectionView> listView;
-    ptgPresenceButton* selAll;
-    BottomBar* botBar;
-    QPushButton* homeButton;
-    QPointer<WaitIndicator> waitIndicator;
     QPointer<popupInfo> message;
 
     // The text a row shows for a value.
@@ -73,11 +68,11 @@ public:
     static QString rowMessage(const restrictionDate& value);
 
     // A tap on the value at that index.
-    void choisir(int index);
-    void selAll_click();
+    void rowTapped(int index) override;
+    void selAll_click() override;
     // The next screen, from the next button or a swipe to the left.
-    void gotoNextView();
-    void handleSwipe(int offsetX);
+    void gotoNextView() override;
+    void handleSwipe(int offsetX) override;
 
 protected:
     void creationComplete() override;
@@ -97,7 +92,6 @@ private:
     void selectAll(bool selected);
     void calculerTotal();
     void updateNextButton();
-    void closeWaitIndicator();
     void refreshRows();
 
     std::unique_ptr<critereHandler> m_criteres;

@@ -33,33 +33,14 @@ namespace {
 constexpr int kNextButtonWidth = 140;
 } // namespace
 
-listeFichiersView::listeFichiersView(QWidget* parent) : ptgView(parent) {
+listeFichiersView::listeFichiersView(QWidget* parent) : ptgListeView(QStringLiteral("lstFichiers"), parent) {
     setObjectName(QStringLiteral("listeFichiersView"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    lstFichiers = new PooledList(this);
-    lstFichiers->setObjectName(QStringLiteral("lstFichiers"));
-    listView = std::make_shared<CollectionView>();
+    lstFichiers = liste;
     lstFichiers->setItemRenderer([this] {
         auto* row = new listeFichiersViewInnerClass0(this);
         row->setIconSize(lineHeight * 7 / 10, lineHeight * 7 / 10);
         return row;
     });
-    lstFichiers->setDataProvider(listView);
-    lstFichiers->addEventListener(
-        ItemRenderer::CLICK, [this](Event&) { myList_clickHandler(lstFichiers->selectedIndex()); }, this);
-    column->addWidget(lstFichiers, 1);
-    botBar = new BottomBar(this);
-    botBar->setObjectName(QStringLiteral("botBar"));
-    column->addWidget(botBar);
-
-    selAll = new ptgPresenceButton(this);
-    selAll->setObjectName(QStringLiteral("selAll"));
-    selAll->hide();
-    setActionContent({selAll});
-    homeButton = addHomeButton();
-
     ptgHandler = std::make_unique<pointageHandler>();
     paramHandler = std::make_unique<parametreHandler>();
 }
@@ -67,21 +48,14 @@ listeFichiersView::listeFichiersView(QWidget* parent) : ptgView(parent) {
 listeFichiersView::~listeFichiersView() = default;
 
 void listeFichiersView::creationComplete() {
-    ptgView::creationComplete();
-    botBar->navi = navigator();
+    ptgListeView::creationComplete();
     lineHeight = tovakSkin::getInstance()->getlineHeight();
-    lstFichiers->setRowHeight(lineHeight);
     if (const ScreenParams* params = data().params()) {
         contxt = params->contxt;
         debut = params->debut;
         fin = params->fin;
         listParents = params->listParents;
     }
-    botBar->addEventListener(
-        QStringLiteral("onNextClick"), [this](Event&) { gotoNextView(); }, this);
-    selAll->addEventListener(
-        ptgPresenceButton::BUTTON_CLICK, [this](Event&) { selAll_click(); }, this);
-    connect(new SwipeGesture(this), &SwipeGesture::swiped, this, &listeFichiersView::handleSwipe);
     selAll->setSelected(false);
 
     if (contxt == fichier::CONTEXTE_CHARGEMENT) {
@@ -159,7 +133,8 @@ void listeFichiersView::afficherFichier() {
         if (day->etat() == fichier::ETAT_TERMINE)
             _fichiersTermines.append(day);
     }
-    _fichiers.removeIf([](const std::shared_ptr<fichier>& day) { return day->etat() == fichier::ETAT_TERMINE; });
+    _fichiers.removeIf(
+        [](const std::shared_ptr<fichier>& day) { return day->etat() == fichier::ETAT_TERMINE; });
     preselectionner();
     refreshRows();
     updateNextButton();
@@ -266,8 +241,8 @@ void listeFichiersView::creationChargement() {
     showWaitIndicator();
     // The period as the criterion steps handed it on; the store shifts its
     // own copy for the request.
-    totalHandler->loadWbsData(paramHandler->getParametre(QStringLiteral("PA_CODE")).value_or(QString()), debut, fin,
-                              listParents ? *listParents : CritereList{});
+    totalHandler->loadWbsData(paramHandler->getParametre(QStringLiteral("PA_CODE")).value_or(QString()),
+                              debut, fin, listParents ? *listParents : CritereList{});
 }
 
 void listeFichiersView::afficherTotaux() {
@@ -447,19 +422,6 @@ void listeFichiersView::sortByDate() {
                      [](const std::shared_ptr<fichier>& a, const std::shared_ptr<fichier>& b) {
                          return a->aDate_Time() < b->aDate_Time();
                      });
-}
-
-void listeFichiersView::showWaitIndicator() {
-    waitIndicator = new WaitIndicator(this);
-    PopUpManager::addPopUp(waitIndicator, this, true);
-    PopUpManager::centerPopUp(waitIndicator);
-}
-
-void listeFichiersView::closeWaitIndicator() {
-    if (waitIndicator) {
-        PopUpManager::removePopUp(waitIndicator);
-        waitIndicator->deleteLater();
-    }
 }
 
 void listeFichiersView::showMessage(const QString& text, int type, std::function<void()> onYes) {

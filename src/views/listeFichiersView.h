@@ -1,6 +1,6 @@
 #pragma once
 
-#include "comps/ptgView.h"
+#include "comps/ptgListeView.h"
 #include "model/critere.h"
 #include "model/fichier.h"
 #include "platform/ViewFactory.h"
@@ -30,7 +30,7 @@ class totalJourHandler;
 // unloaded ("dechargement"). The screen lists, chooses, deletes and counts;
 // the load and the unloading of the chosen days start from its next button.
 // It keeps nothing in its screen data: each creation builds the list anew.
-class listeFichiersView : public ptgView {
+class listeFichiersView : public ptgListeView {
     Q_OBJECT
 public:
     static constexpr int NORMAL = 1;
@@ -42,11 +42,12 @@ public:
     static inline const QString REFUS_TERMINE = QStringLiteral(
         "Attention, des pointages ont été marqué comme \"terminés\" pour cette date. Veuillez les supprimer "
         "manuellement avant de procéder à leur chargement.");
-    static inline const QString QUESTION_SUPPRESSION =
-        QStringLiteral("Attention ce fichier contient des pointages en attentes de déchargement.\nEtes-vous sûr "
-                       "de vouloir les supprimer ? ");
+    static inline const QString QUESTION_SUPPRESSION = QStringLiteral(
+        "Attention ce fichier contient des pointages en attentes de déchargement.\nEtes-vous sûr "
+        "de vouloir les supprimer ? ");
     static inline const QString ECHEC_SUPPRESSION = QStringLiteral("Le fichier n'a pas pu être supprimé.");
-    static inline const QString ECHEC_SUPPRESSIONS = QStringLiteral("Les fichiers n'ont pas pu être supprimés.");
+    static inline const QString ECHEC_SUPPRESSIONS =
+        QStringLiteral("Les fichiers n'ont pas pu être supprimés.");
     static inline const QString ERREUR_TIMEOUT = QStringLiteral(
         "Erreur de TimeOut au niveau du web service. Veuillez régler la taille des pages dans les options.");
     static inline const QString AFFICHER = QStringLiteral("Afficher les fichiers terminés");
@@ -70,16 +71,11 @@ public:
     std::shared_ptr<fichier> currentDay;
 
     PooledList* lstFichiers;
-    std::shared_ptr<CollectionView> listView;
-    ptgPresenceButton* selAll;
-    BottomBar* botBar;
-    QPushButton* homeButton;
     // The menu of the attendance context and its entries.
     QPushButton* callOutBot = nullptr;
     QPushButton* btnSupprimer = nullptr;
     QPushButton* btnAfficher = nullptr;
     QPushButton* btnSupprimerTous = nullptr;
-    QPointer<WaitIndicator> waitIndicator;
     // The question or message open, if any.
     QPointer<popupInfo> message;
 
@@ -87,14 +83,15 @@ public:
     QPixmap getDecorator(const fichier& day) const;
 
     void myList_clickHandler(int index);
-    void selAll_click();
+    void rowTapped(int index) override { myList_clickHandler(index); }
+    void selAll_click() override;
     void onSuppClick();
     void onAffClick();
     void suppAll();
-    void gotoNextView();
+    void gotoNextView() override;
     // The screen after a completed load, with its data in the bar.
     ViewFactory goToNextPage();
-    void handleSwipe(int offsetX);
+    void handleSwipe(int offsetX) override;
 
 protected:
     void creationComplete() override;
@@ -121,8 +118,6 @@ private:
     void updateNextButton();
     bool anySelected() const;
     void sortByDate();
-    void showWaitIndicator();
-    void closeWaitIndicator();
     void showMessage(const QString& text, int type, std::function<void()> onYes = {});
     void refreshRows();
 };

@@ -2,11 +2,13 @@
 
 #include "UnloadFixture.h"
 
+#include "comps/popupInfo.h"
 #include "handler/parametreHandler.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
 #include "platform/ViewNavigator.h"
+#include "utils/PopUpUtils.h"
 
 #include <QTest>
 
@@ -63,4 +65,17 @@ QStringList rowLabels(PooledList* list) {
         out << (row ? row->label() : QString("?"));
     }
     return out;
+}
+
+popupInfo* openMessage() {
+    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
+        if (auto* message = qobject_cast<popupInfo*>(popup))
+            return message;
+    return nullptr;
+}
+
+void swipe(QWidget* on, int dx) {
+    const QPoint start = on->rect().center();
+    QTest::mousePress(on, Qt::LeftButton, {}, start);
+    QTest::mouseRelease(on, Qt::LeftButton, {}, start + QPoint(dx, 0));
 }

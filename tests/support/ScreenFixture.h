@@ -11,6 +11,7 @@
 class ApplicationWindow;
 class ItemRenderer;
 class PooledList;
+class popupInfo;
 
 // Stands for a screen that a test does not open for real (the home screen
 // under a workflow, the attendance screen after the criterion steps): it
@@ -43,3 +44,8 @@ ItemRenderer* rowAt(PooledList* list, int index);
 void tapRow(PooledList* list, int index);
 // The labels of the rows of every item of the list's view.
 QStringList rowLabels(PooledList* list);
+
+// The message pop-up shown over the window, or null.
+popupInfo* openMessage();
+// A press on the widget and a release `dx` pixels to the side.
+void swipe(QWidget* on, int dx);

@@ -73,20 +73,21 @@ QJsonObject chainScenario() {
                  {"LibelleElem", label},
                  {"TypePtg", "N"},
                  {"ordre", 1},
-                 {"ListePointages", QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05",
-                                                                                "2027-01-06"}},
-                                                           {"IndicateurPrevu", "P"}}}}}}}};
+                 {"ListePointages",
+                  QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05", "2027-01-06"}},
+                                         {"IndicateurPrevu", "P"}}}}}}}};
     };
     const QJsonArray lea{activity("CANT", "Cantine", "ECA", 1), activity("GARM", "Garderie matin", "ECA", 2),
                          activity("GARS", "Garderie soir", "ECA", 3), activity("ETUD", "Étude", "ECA", 4)};
     return QJsonObject{
         {"tablettes", QJsonArray{QJsonObject{{"CodeTab", "TAB1"}}}},
         {"enfants",
-         QJsonArray{QJsonObject{{"CodePers", "E1"}, {"Nom", "MARTIN"}, {"TypeIns", "ENF"}, {"ListeActivites", lea}},
-                    QJsonObject{{"CodePers", "E2"},
-                                {"Nom", "DUBOIS"},
-                                {"TypeIns", "ENF"},
-                                {"ListeActivites", QJsonArray{activity("CANT", "Cantine", "ECB", 1)}}}}},
+         QJsonArray{
+             QJsonObject{{"CodePers", "E1"}, {"Nom", "MARTIN"}, {"TypeIns", "ENF"}, {"ListeActivites", lea}},
+             QJsonObject{{"CodePers", "E2"},
+                         {"Nom", "DUBOIS"},
+                         {"TypeIns", "ENF"},
+                         {"ListeActivites", QJsonArray{activity("CANT", "Cantine", "ECB", 1)}}}}},
     };
 }
 
@@ -148,7 +149,8 @@ class TestCriterView : public QObject {
         return ok ? screen : nullptr;
     }
 
-    void startChain(const QString& contxt, const QDateTime& debut, const QDateTime& fin, const QDateTime& date) {
+    void startChain(const QString& contxt, const QDateTime& debut, const QDateTime& fin,
+                    const QDateTime& date) {
         ScreenParams params;
         params.contxt = contxt;
         params.compt = 0;
@@ -195,7 +197,8 @@ private slots:
         QCOMPARE(ecoles->titleBar->text(), QString("Sélection du critère : Ecole"));
         // Labels as they stand, quotes and "%" included; ordered by label.
         QCOMPARE(rowLabels(ecoles->lstCritere), QStringList({"École \"A\" 100%", "École B"}));
-        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(ecoles->lstCritere, 0))->message(), QString("8 enfants"));
+        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(ecoles->lstCritere, 0))->message(),
+                 QString("8 enfants"));
         QCOMPARE(ticks(ecoles), QList<bool>({true, true}));
         QVERIFY(ecoles->selAll->selected());
         QCOMPARE(ecoles->botBar->bot->text(), QString("10 pointage(s)"));
@@ -221,10 +224,10 @@ private slots:
         QVERIFY(days);
         QCOMPARE(days->debut, debut);
         QCOMPARE(days->fin, fin);
-        QCOMPARE(chosenCriteria(days->listParents), QStringList({"ECOLE:ECA,ECB", "STR:PERI", "ACTI:GARM,GARS"}));
+        QCOMPARE(chosenCriteria(days->listParents),
+                 QStringList({"ECOLE:ECA,ECB", "STR:PERI", "ACTI:GARM,GARS"}));
         // Every request asked for the chosen days, exactly.
-        QCOMPARE(sentDays(*server, "MobileRestrictionDate"),
-                 QStringList(3, "2027-01-04 - 2027-01-05"));
+        QCOMPARE(sentDays(*server, "MobileRestrictionDate"), QStringList(3, "2027-01-04 - 2027-01-05"));
         QCOMPARE(sentDays(*server, "TotalJour"), QStringList({"2027-01-04 - 2027-01-05"}));
         QCOMPARE(days->_fichiers.size(), 2);
 
@@ -281,6 +284,11 @@ private slots:
         QVERIFY(step->botBar->nextBtn->isEnabled());
         tapRow(step->lstCritere, 1);
         QVERIFY(!step->botBar->nextBtn->isEnabled());
+        // A swipe to the left goes on all the same, with no value chosen.
+        swipe(step->lstCritere, -200);
+        criterView* next = nullptr;
+        QVERIFY(waitUntil([&] { return (next = active<criterView>()) && next->compt == 1; }));
+        QCOMPARE(chosenCriteria(next->listParents), QStringList({"ECOLE:"}));
     }
 
     void noValueInThePeriodGoesBack() {
@@ -288,13 +296,8 @@ private slots:
         connectServer(chainScenario());
         const int before = navigator()->length();
         startChain("chargement", localDay(1, 10), localDay(1, 11), {});
-        popupInfo* message = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (PopUp* p : PopUpUtils::getAllPopups(nullptr, true))
-                if ((message = qobject_cast<popupInfo*>(p)))
-                    return true;
-            return false;
-        }));
+        QVERIFY(waitUntil([] { return openMessage() != nullptr; }));
+        popupInfo* message = openMessage();
         QCOMPARE(message->labelPopup->text(), criterView::AUCUN_POINTAGE);
         QTest::mouseClick(message->btnPopup, Qt::LeftButton);
         QVERIFY(waitUntil([&] { return navigator()->length() == before; }));
@@ -306,13 +309,8 @@ private slots:
         connectServer(chainScenario());
         server->injectFault("MobileRestrictionDate", SimulatedServer::Fault::Http500);
         startChain("chargement", localDay(1, 4), localDay(1, 5), {});
-        popupInfo* message = nullptr;
-        QVERIFY(waitUntil([&] {
-            for (PopUp* p : PopUpUtils::getAllPopups(nullptr, true))
-                if ((message = qobject_cast<popupInfo*>(p)))
-                    return true;
-            return false;
-        }));
+        QVERIFY(waitUntil([] { return openMessage() != nullptr; }));
+        popupInfo* message = openMessage();
         QCOMPARE(message->labelPopup->text(), handler::kConnectionErrorMessage);
         criterView* step = active<criterView>();
         QVERIFY(step);
@@ -329,10 +327,13 @@ private slots:
         addDayInState(QDate(2027, 3, 11), 1, 3);
         // C01 and C02 are "Les Petits" of two schools; C03 is a "Grand".
         for (const QString& table : {"MB_POINTAGE", "MB_ACTIVITE"}) {
-            unloadQuery("UPDATE " + table + " SET CodeGRP = 'PET', LibelleGRP = 'Les Petits', CodeEcole = "
+            unloadQuery("UPDATE " + table +
+                        " SET CodeGRP = 'PET', LibelleGRP = 'Les Petits', CodeEcole = "
                         "'ECA', LibelleEcole = 'École A'");
-            unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECB', LibelleEcole = 'École B' WHERE CodePers = 'C02'");
-            unloadQuery("UPDATE " + table + " SET CodeGRP = 'GRA', LibelleGRP = 'Les Grands', CodeEcole = 'ECC', "
+            unloadQuery("UPDATE " + table +
+                        " SET CodeEcole = 'ECB', LibelleEcole = 'École B' WHERE CodePers = 'C02'");
+            unloadQuery("UPDATE " + table +
+                        " SET CodeGRP = 'GRA', LibelleGRP = 'Les Grands', CodeEcole = 'ECC', "
                         "LibelleEcole = 'École C' WHERE CodePers = 'C03'");
         }
         const QDateTime day = localDay(3, 11);
@@ -368,7 +369,8 @@ private slots:
         clearDays();
         addDayInState(QDate(2027, 3, 10), 1, 2);
         for (const QString& table : {"MB_POINTAGE", "MB_ACTIVITE"}) {
-            unloadQuery("UPDATE " + table + " SET CodeGRP = 'PET', LibelleGRP = 'Les Petits', CodeEcole = 'ECA'");
+            unloadQuery("UPDATE " + table +
+                        " SET CodeGRP = 'PET', LibelleGRP = 'Les Petits', CodeEcole = 'ECA'");
             unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECB' WHERE CodePers = 'C02'");
         }
         const int before = navigator()->length();
@@ -392,7 +394,8 @@ private slots:
         addDayInState(QDate(2027, 3, 10), 1, 3);
         for (const QString& table : {"MB_POINTAGE", "MB_ACTIVITE"}) {
             unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECA', LibelleEcole = 'École \"A\" 100%'");
-            unloadQuery("UPDATE " + table + " SET CodeEcole = 'ECB', LibelleEcole = 'École B' WHERE CodePers = 'C02'");
+            unloadQuery("UPDATE " + table +
+                        " SET CodeEcole = 'ECB', LibelleEcole = 'École B' WHERE CodePers = 'C02'");
         }
         const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
         for (int size = 0; size < 3; ++size) {

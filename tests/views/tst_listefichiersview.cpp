@@ -33,19 +33,24 @@ QDate january(int d) {
 
 // One child with a meal on 4 to 7 January 2027: the server counts one child a day.
 QJsonObject fourDayScenario() {
-    QJsonObject activity{{"CodeActi", "CANT"},   {"LibelleActi", "Restauration scolaire"},
-                         {"DateDebut", "2027-01-04"}, {"DateFin", "2027-01-07"},
-                         {"TypePtg", "P"},       {"IsTap", 0},
-                         {"ordre", 1},           {"CodeGroupe", "PET"}};
-    activity.insert("ListeElements",
-                    QJsonArray{QJsonObject{{"CodeElement", "REPAS"},
-                                           {"LibelleElem", "Repas"},
-                                           {"TypePtg", "N"},
-                                           {"ordre", 1},
-                                           {"ListePointages", QJsonArray{QJsonObject{
-                                                                  {"jours", QJsonArray{"2027-01-04", "2027-01-05",
-                                                                                       "2027-01-06", "2027-01-07"}},
-                                                                  {"IndicateurPrevu", "P"}}}}}});
+    QJsonObject activity{{"CodeActi", "CANT"},
+                         {"LibelleActi", "Restauration scolaire"},
+                         {"DateDebut", "2027-01-04"},
+                         {"DateFin", "2027-01-07"},
+                         {"TypePtg", "P"},
+                         {"IsTap", 0},
+                         {"ordre", 1},
+                         {"CodeGroupe", "PET"}};
+    activity.insert(
+        "ListeElements",
+        QJsonArray{QJsonObject{
+            {"CodeElement", "REPAS"},
+            {"LibelleElem", "Repas"},
+            {"TypePtg", "N"},
+            {"ordre", 1},
+            {"ListePointages", QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05",
+                                                                           "2027-01-06", "2027-01-07"}},
+                                                      {"IndicateurPrevu", "P"}}}}}});
     return QJsonObject{
         {"tablettes", QJsonArray{QJsonObject{{"CodeTab", "TAB1"}}}},
         {"enfants", QJsonArray{QJsonObject{{"CodePers", "E1"},
@@ -89,25 +94,12 @@ class TestListeFichiersView : public QObject {
         return out;
     }
 
-    static popupInfo* openMessage() {
-        for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
-            if (auto* message = qobject_cast<popupInfo*>(popup))
-                return message;
-        return nullptr;
-    }
-
     static void answer(const QString& button) {
         popupInfo* message = openMessage();
         QVERIFY(message);
         QPushButton* target = button == "oui" ? message->btn2 : message->btnPopup;
         QTest::mouseClick(target, Qt::LeftButton);
         QVERIFY(waitUntil([] { return openMessage() == nullptr; }));
-    }
-
-    static void swipe(QWidget* on, int dx) {
-        const QPoint start = on->rect().center();
-        QTest::mousePress(on, Qt::LeftButton, {}, start);
-        QTest::mouseRelease(on, Qt::LeftButton, {}, start + QPoint(dx, 0));
     }
 
 private slots:
@@ -151,7 +143,10 @@ private slots:
         // A tap moves the one choice; the ticks follow.
         tapRow(view->lstFichiers, 0);
         QCOMPARE(chosen(view), QList<bool>({true, false, false}));
-        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))->decoratorDisplay()->pixmap().toImage(),
+        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))
+                     ->decoratorDisplay()
+                     ->pixmap()
+                     .toImage(),
                  tick(false));
         tapRow(view->lstFichiers, 1);
 
@@ -288,7 +283,8 @@ private slots:
         view->onSuppClick();
         view->onAffClick();
         view->onAffClick();
-        QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Mercredi 10 Mars 2027", "Vendredi 12 Mars 2027"}));
+        QCOMPARE(rowLabels(view->lstFichiers),
+                 QStringList({"Mercredi 10 Mars 2027", "Vendredi 12 Mars 2027"}));
         view->suppAll();
         QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Mercredi 10 Mars 2027"}));
         QVERIFY(view->_fichiersTermines.isEmpty());
@@ -304,15 +300,21 @@ private slots:
         const QString overwrite = listeFichiersView::QUESTION_ECRASEMENT;
         const QString refusal = listeFichiersView::REFUS_TERMINE;
         // Row i is the day in state i.
-        QTest::newRow("0 unchosen") << 0 << false << "" << "" << true;
-        QTest::newRow("0 chosen") << 0 << true << "" << "" << false;
-        QTest::newRow("1 unchosen") << 1 << false << "" << "" << true;
-        QTest::newRow("1 chosen") << 1 << true << "" << "" << false;
+        QTest::newRow("0 unchosen") << 0 << false << ""
+                                    << "" << true;
+        QTest::newRow("0 chosen") << 0 << true << ""
+                                  << "" << false;
+        QTest::newRow("1 unchosen") << 1 << false << ""
+                                    << "" << true;
+        QTest::newRow("1 chosen") << 1 << true << ""
+                                  << "" << false;
         QTest::newRow("2 unchosen, oui") << 2 << false << overwrite << "oui" << true;
         QTest::newRow("2 unchosen, non") << 2 << false << overwrite << "non" << false;
-        QTest::newRow("2 chosen") << 2 << true << "" << "" << false;
+        QTest::newRow("2 chosen") << 2 << true << ""
+                                  << "" << false;
         QTest::newRow("3 unchosen") << 3 << false << refusal << "ok" << false;
-        QTest::newRow("3 chosen") << 3 << true << "" << "" << false;
+        QTest::newRow("3 chosen") << 3 << true << ""
+                                  << "" << false;
     }
     void chargementTapRules() {
         QFETCH(int, row);
@@ -347,14 +349,16 @@ private slots:
         QCOMPARE(view->titleBar->text(), QString("Journée(s) à charger"));
         QCOMPARE(view->botBar->nextBtn->text(), QString("Charger"));
         QCOMPARE(view->botBar->nextBtn->width(), 140);
-        QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Lundi 4 Janvier 2027", "Mardi 5 Janvier 2027",
-                                                            "Mercredi 6 Janvier 2027", "Jeudi 7 Janvier 2027"}));
+        QCOMPARE(rowLabels(view->lstFichiers),
+                 QStringList({"Lundi 4 Janvier 2027", "Mardi 5 Janvier 2027", "Mercredi 6 Janvier 2027",
+                              "Jeudi 7 Janvier 2027"}));
         QList<int> states;
         for (const auto& day : view->_fichiers)
             states << day->etat();
         QCOMPARE(states, QList<int>({0, 1, 2, 3}));
         // The server's count in the second line, also for a loaded day.
-        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))->message(), QString("1 enfant(s)"));
+        QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))->message(),
+                 QString("1 enfant(s)"));
         QCOMPARE(chosen(view), QList<bool>({true, false, false, false}));
         QCOMPARE(view->botBar->bot->text(), QString("1 personne(s)"));
         QVERIFY(!view->selAll->selected());
