@@ -7,20 +7,14 @@
 #include "platform/ViewFactory.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <memory>
 
-class BottomBar;
-class CollectionView;
 class PooledList;
 class QPushButton;
-class WaitIndicator;
 class critereHandler;
 class parametreHandler;
 class popupInfo;
-class ptgPresenceButton;
 class restrictionDateHandler;
 
 // One step of the chain of criterion steps: the values of one criterion,

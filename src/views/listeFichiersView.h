@@ -6,21 +6,15 @@
 #include "platform/ViewFactory.h"
 
 #include <QDateTime>
-#include <QList>
-#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
-class BottomBar;
-class CollectionView;
 class PooledList;
 class QPushButton;
-class WaitIndicator;
 class parametreHandler;
 class pointageHandler;
 class popupInfo;
-class ptgPresenceButton;
 class totalJourHandler;
 
 // The list of days to work on, in one of three contexts: the local days to
