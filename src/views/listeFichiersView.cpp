@@ -9,6 +9,7 @@
 #include "handler/pointageHandler.h"
 #include "handler/totalJourHandler.h"
 #include "model/tovakSkin.h"
+#include "platform/CalloutButton.h"
 #include "platform/CollectionView.h"
 #include "platform/PooledList.h"
 #include "platform/PopUpManager.h"
@@ -98,24 +99,39 @@ void listeFichiersView::creationPointage() {
 
 void listeFichiersView::buildMenu() {
     const int size = tovakSkin::getInstance()->getbuttonHeight();
-    callOutBot = new QPushButton(botBar);
+    callOutBot = new CalloutButton(botBar);
     callOutBot->setObjectName(QStringLiteral("callOutBot"));
     callOutBot->setIcon(QIcon(QStringLiteral(":/assets/menu.svg")));
     callOutBot->setFixedSize(size, size);
     callOutBot->setIconSize(QSize(size * 6 / 10, size * 6 / 10));
     botBar->insertRightElement(callOutBot, 0);
 
-    btnSupprimer = new QPushButton(SUPPRIMER, this);
+    // One entry under the other, each as wide as the callout.
+    auto* entries = new QVBoxLayout(callOutBot->calloutContent());
+    entries->setContentsMargins(5, 5, 5, 5);
+    entries->setSpacing(5);
+    QWidget* content = callOutBot->calloutContent();
+    btnSupprimer = new QPushButton(SUPPRIMER, content);
     btnSupprimer->setObjectName(QStringLiteral("btnSupprimer"));
-    btnAfficher = new QPushButton(AFFICHER, this);
+    btnAfficher = new QPushButton(AFFICHER, content);
     btnAfficher->setObjectName(QStringLiteral("btnAfficher"));
-    btnSupprimerTous = new QPushButton(SUPPRIMER_TOUS, this);
+    btnSupprimerTous = new QPushButton(SUPPRIMER_TOUS, content);
     btnSupprimerTous->setObjectName(QStringLiteral("btnSupprimerTous"));
-    for (QPushButton* entry : {btnSupprimer, btnAfficher, btnSupprimerTous})
-        entry->hide();
+    for (QPushButton* entry : {btnSupprimer, btnAfficher, btnSupprimerTous}) {
+        entry->setMinimumHeight(size);
+        entry->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        entries->addWidget(entry);
+    }
+    // The third entry only while the finished days are shown.
+    btnSupprimerTous->hide();
     connect(btnSupprimer, &QPushButton::clicked, this, &listeFichiersView::onSuppClick);
     connect(btnAfficher, &QPushButton::clicked, this, &listeFichiersView::onAffClick);
     connect(btnSupprimerTous, &QPushButton::clicked, this, &listeFichiersView::suppAll);
+}
+
+void listeFichiersView::closeMenu() {
+    if (callOutBot)
+        callOutBot->closeDropDown();
 }
 
 void listeFichiersView::afficherFichier() {
@@ -167,6 +183,7 @@ void listeFichiersView::onSuppClick() {
 }
 
 void listeFichiersView::supprimerFichier(const std::shared_ptr<fichier>& day) {
+    closeMenu();
     if (!ptgHandler->removePointage(day->aDate().date())) {
         // Nothing was deleted: the day stays, still chosen.
         showMessage(ECHEC_SUPPRESSION, popupInfo::TYPE_SIMPLE);
@@ -189,12 +206,20 @@ void listeFichiersView::onAffClick() {
         _fichiers.append(_fichiersTermines);
         sortByDate();
         afficher = true;
+        btnSupprimerTous->show();
+        closeMenu();
     } else {
         for (const auto& day : std::as_const(_fichiers))
             if (day->Termine() && day->selected())
                 day->setSelected(false);
         _fichiers.removeIf([](const std::shared_ptr<fichier>& day) { return day->Termine(); });
         afficher = false;
+        btnSupprimerTous->hide();
+        // The menu stays open, one entry shorter.
+        if (callOutBot->isDropDownOpen()) {
+            callOutBot->callout()->adjustSize();
+            callOutBot->callout()->open(callOutBot);
+        }
     }
     btnAfficher->setText(afficher ? MASQUER : AFFICHER);
     refreshRows();
@@ -214,6 +239,7 @@ void listeFichiersView::suppAll() {
     sortByDate();
     if (chosenWasFinished && !kept.contains(currentDay))
         currentDay = nullptr;
+    closeMenu();
     refreshRows();
     updateNextButton();
     if (!kept.isEmpty())

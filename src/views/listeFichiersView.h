@@ -11,6 +11,7 @@
 #include <memory>
 
 class PooledList;
+class CalloutButton;
 class QPushButton;
 class parametreHandler;
 class pointageHandler;
@@ -66,7 +67,7 @@ public:
 
     PooledList* lstFichiers;
     // The menu of the attendance context and its entries.
-    QPushButton* callOutBot = nullptr;
+    CalloutButton* callOutBot = nullptr;
     QPushButton* btnSupprimer = nullptr;
     QPushButton* btnAfficher = nullptr;
     QPushButton* btnSupprimerTous = nullptr;
@@ -106,6 +107,7 @@ private:
     void afficherTotaux();
     void creationDechargement();
     void buildMenu();
+    void closeMenu();
     void preselectionner();
     void supprimerFichier(const std::shared_ptr<fichier>& day);
     void calculerTotal();

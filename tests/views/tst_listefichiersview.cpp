@@ -10,6 +10,7 @@
 #include "handler/parametreHandler.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
+#include "platform/CalloutButton.h"
 #include "platform/Clock.h"
 #include "platform/IconItemRenderer.h"
 #include "platform/PooledList.h"
@@ -92,6 +93,16 @@ class TestListeFichiersView : public QObject {
         for (const auto& day : view->_fichiers)
             out << day->selected();
         return out;
+    }
+
+    // Opens the menu and taps one of its entries.
+    static void menu(listeFichiersView* view, QPushButton* listeFichiersView::*entry) {
+        if (!view->callOutBot->isDropDownOpen())
+            QTest::mouseClick(view->callOutBot, Qt::LeftButton);
+        QVERIFY(view->callOutBot->isDropDownOpen());
+        QPushButton* button = view->*entry;
+        QVERIFY(button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
     }
 
     static void answer(const QString& button) {
@@ -212,7 +223,7 @@ private slots:
         addDayInState(march(11), 1);
         listeFichiersView* view = open("pointage");
         QVERIFY(view);
-        view->onSuppClick();
+        menu(view, &listeFichiersView::btnSupprimer);
         if (!reply.isEmpty()) {
             QVERIFY(openMessage());
             QCOMPARE(openMessage()->labelPopup->text(), listeFichiersView::QUESTION_SUPPRESSION);
@@ -236,16 +247,16 @@ private slots:
                     "'refused'); END");
         listeFichiersView* view = open("pointage");
         QVERIFY(view);
-        view->onSuppClick();
+        menu(view, &listeFichiersView::btnSupprimer);
         QVERIFY(openMessage());
         QCOMPARE(openMessage()->labelPopup->text(), QString("Le fichier n'a pas pu être supprimé."));
         answer("ok");
         QCOMPARE(chosen(view), QList<bool>({true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
 
-        view->onAffClick();
+        menu(view, &listeFichiersView::btnAfficher);
         tapRow(view->lstFichiers, 0);
-        view->suppAll();
+        menu(view, &listeFichiersView::btnSupprimerTous);
         QVERIFY(openMessage());
         QCOMPARE(openMessage()->labelPopup->text(), QString("Les fichiers n'ont pas pu être supprimés."));
         answer("ok");
@@ -262,14 +273,25 @@ private slots:
         listeFichiersView* view = open("pointage");
         QVERIFY(view);
         QCOMPARE(rowLabels(view->lstFichiers).size(), 1);
-        view->onAffClick();
+        menu(view, &listeFichiersView::btnAfficher);
         QCOMPARE(view->btnAfficher->text(), QString("Masquer les fichiers terminés"));
+        // Showing closes the menu, which now offers to delete them all.
+        QVERIFY(!view->callOutBot->isDropDownOpen());
+        QTest::mouseClick(view->callOutBot, Qt::LeftButton);
+        QVERIFY(view->btnSupprimerTous->isVisible());
+        QCOMPARE(view->btnSupprimerTous->text(), QString(" Supprimer tous les fichiers terminés "));
+        QCOMPARE(view->btnSupprimer->width(), view->btnSupprimerTous->width());
+        view->callOutBot->closeDropDown();
         QCOMPARE(rowLabels(view->lstFichiers),
                  QStringList({"Lundi 8 Mars 2027", "Mercredi 10 Mars 2027", "Vendredi 12 Mars 2027"}));
         // Choosing a finished day, then hiding them: nothing is chosen.
         tapRow(view->lstFichiers, 2);
-        view->onAffClick();
+        menu(view, &listeFichiersView::btnAfficher);
         QCOMPARE(view->btnAfficher->text(), QString("Afficher les fichiers terminés"));
+        // Hiding leaves the menu open, one entry shorter.
+        QVERIFY(view->callOutBot->isDropDownOpen());
+        QVERIFY(!view->btnSupprimerTous->isVisible());
+        view->callOutBot->closeDropDown();
         QCOMPARE(chosen(view), QList<bool>({false}));
         QVERIFY(!view->botBar->nextBtn->isEnabled());
         const int before = navigator()->length();
@@ -278,14 +300,14 @@ private slots:
         QCOMPARE(navigator()->activeView(), view);
 
         // A finished day deleted does not come back.
-        view->onAffClick();
+        menu(view, &listeFichiersView::btnAfficher);
         tapRow(view->lstFichiers, 0);
-        view->onSuppClick();
-        view->onAffClick();
-        view->onAffClick();
+        menu(view, &listeFichiersView::btnSupprimer);
+        menu(view, &listeFichiersView::btnAfficher);
+        menu(view, &listeFichiersView::btnAfficher);
         QCOMPARE(rowLabels(view->lstFichiers),
                  QStringList({"Mercredi 10 Mars 2027", "Vendredi 12 Mars 2027"}));
-        view->suppAll();
+        menu(view, &listeFichiersView::btnSupprimerTous);
         QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Mercredi 10 Mars 2027"}));
         QVERIFY(view->_fichiersTermines.isEmpty());
         QCOMPARE(unloadQuery("SELECT count(*) n FROM MB_POINTAGE").data.value(0).integer("n"), 1);
@@ -430,7 +452,8 @@ private slots:
             QCoreApplication::processEvents();
             listeFichiersView* view = open("pointage");
             QVERIFY(view);
-            view->onAffClick();
+            menu(view, &listeFichiersView::btnAfficher);
+            QTest::mouseClick(view->callOutBot, Qt::LeftButton);
             QCoreApplication::processEvents();
             window->grab().save(dir + QString("/listefichiers_pointage_%1.png").arg(size));
             navigator()->popView();
