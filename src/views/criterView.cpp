@@ -127,8 +127,9 @@ void criterView::firstDisplayPointage(const ScreenParams& params) {
     showTitle();
     dp.clear();
     if (critereCourant) {
-        const auto values = m_criteres->getCritereParJour(date.date(), critereCourant->CodeCritere(),
-                                                          listParents ? *listParents : CritereList{});
+        const auto values =
+            m_criteres->getCritereParJour(date.toLocalTime().date(), critereCourant->CodeCritere(),
+                                          listParents ? *listParents : CritereList{});
         for (const auto& value : values)
             if (!value->CodeRestri.isEmpty())
                 dp.append(value);

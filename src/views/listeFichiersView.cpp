@@ -180,7 +180,7 @@ void listeFichiersView::onSuppClick() {
 
 void listeFichiersView::supprimerFichier(const std::shared_ptr<fichier>& day) {
     closeMenu();
-    if (!ptgHandler->removePointage(day->aDate().date())) {
+    if (!ptgHandler->removePointage(day->aDate().toLocalTime().date())) {
         // Nothing was deleted: the day stays, still chosen.
         showMessage(ECHEC_SUPPRESSION, popupInfo::TYPE_SIMPLE);
         return;
@@ -227,7 +227,7 @@ void listeFichiersView::suppAll() {
     _fichiers.removeIf([](const std::shared_ptr<fichier>& day) { return day->Termine(); });
     QList<std::shared_ptr<fichier>> kept;
     for (const auto& day : std::as_const(_fichiersTermines))
-        if (!ptgHandler->removePointage(day->aDate().date()))
+        if (!ptgHandler->removePointage(day->aDate().toLocalTime().date()))
             kept.append(day);
     _fichiersTermines = kept;
     // A day whose records could not be deleted stays listed as it was.
@@ -273,7 +273,8 @@ void listeFichiersView::afficherTotaux() {
     _fichiers.clear();
     if (const auto& answer = totalHandler->RestrictionResponse()) {
         for (const auto& offered : answer->ListeDates) {
-            std::shared_ptr<fichier> day = ptgHandler->getFichierJour(contxt, offered->aDate().date());
+            std::shared_ptr<fichier> day =
+                ptgHandler->getFichierJour(contxt, offered->aDate().toLocalTime().date());
             if (day) {
                 day->setTotal(offered->total());
             } else {
@@ -383,7 +384,7 @@ void listeFichiersView::calculerTotal() {
         for (const auto& day : std::as_const(_fichiers)) {
             if (!day->selected())
                 continue;
-            pending += ptgHandler->getNbrPointagesADecharger(day->aDate().date());
+            pending += ptgHandler->getNbrPointagesADecharger(day->aDate().toLocalTime().date());
             total += day->total();
         }
         botBar->bot->setText(QStringLiteral("Pointages à décharger : ") + QString::number(pending) +
