@@ -230,6 +230,7 @@ private slots:
             answer(reply);
         }
         QVERIFY(!openMessage());
+        QVERIFY(!view->callOutBot->isDropDownOpen());
         const int left = unloadQuery("SELECT count(*) n FROM MB_POINTAGE WHERE Jour = '2027-03-10'")
                              .data.value(0)
                              .integer("n");
