@@ -229,7 +229,7 @@ private slots:
                 }
             }
             renderIfAsked(
-                QString("columns-%1-%2-%3").arg(QTest::currentDataTag()).arg(size).replace(' ', '_'));
+                QString("columns-%1-%2").arg(QTest::currentDataTag()).arg(size).replace(' ', '_'));
         }
     }
 
