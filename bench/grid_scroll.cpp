@@ -236,7 +236,8 @@ int main(int argc, char** argv) {
     bar->initTotalisation(children);
     const double countMs = count.nsecsElapsed() / 1e6;
     out << "rows visible=" << visible << " made=" << list->renderersMade() << " frames=" << frames.size()
-        << Qt::endl;
+        << " taps=" << taps.size() << " first_tap_ms=" << QString::number(taps.value(0), 'f', 2)
+        << " count_ms=" << QString::number(countMs, 'f', 2) << Qt::endl;
     out << "grid_scroll children=" << children.size() << " columns=" << columns
         << " p50_ms=" << QString::number(percentile(frames, 0.5), 'f', 2)
         << " p99_ms=" << QString::number(percentile(frames, 0.99), 'f', 2)
