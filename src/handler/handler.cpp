@@ -18,7 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QUrl>
+#include <QDateTime>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 QHash<QString, bool> handler::_creation;
 
@@ -87,6 +88,14 @@ void handler::removeWsl() {
 
 QString handler::dateFor(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant handler::dayValue(const QDate& day) {
+    return day.isValid() ? QVariant(dateFor(day)) : QVariant();
+}
+
+QVariant handler::dayValue(const QDateTime& moment) {
+    return moment.isValid() ? dayValue(moment.toLocalTime().date()) : QVariant();
 }
 
 bool handler::initDatabase() {

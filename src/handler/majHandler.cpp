@@ -8,9 +8,9 @@
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
-#include "platform/SoapNode.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/System.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 #include <QCoreApplication>
@@ -150,7 +150,7 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     versionMin = text(min, "NumVersion");
     nouvelleVersion = testNouvelleVersion(min, sup);
     versionValide = testVersionValide(min, sup);
-    newSize = SoapNode::toInt32(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
+    newSize = wholeNumber(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
     nomFichier = XmlElements::childText(sup, QStringLiteral("NomFichier"));
     return true;
 }
