@@ -191,6 +191,8 @@ bool handler::supprimerTable() {
     Stmt.text = QStringLiteral("DROP TABLE IF EXISTS ") + nameDB;
     const bool ok = Stmt.execute();
     setCreation(nameDB, false);
+    // A criteria clause must see the table built anew, not the dropped one's columns.
+    sqlHandler::forgetColumns(nameDB);
     return ok;
 }
 

@@ -114,7 +114,24 @@ bool majHandler::testVersionValide(const QDomElement& versionMinElement,
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
 
+void majHandler::clearAnswer() {
+    nouvelleVersion = false;
+    versionValide = false;
+    newVersion = QStringLiteral("");
+    versionMin = QStringLiteral("");
+    newSize = 0;
+    nomFichier = QString();
+    newRowID = QStringLiteral("");
+    base = QStringLiteral("");
+    SchemaDos = QStringLiteral("");
+    NumDos = QStringLiteral("");
+    NumPiece = QStringLiteral("");
+    ComplementUrlRecupDoc.reset();
+    versionsRecues = false;
+}
+
 bool majHandler::readAnswer(const QDomElement& answer) {
+    versionsRecues = false;
     // The output wrapper or the result record itself: the record is the
     // element that holds VersionMin.
     QDomElement record = answer;
@@ -128,6 +145,9 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     const QDomElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
     if (min.isNull() || sup.isNull())
         return false;
+    // Nothing of an earlier answer may pass for this one's (a download
+    // address, a file name): the fields it lacks are empty.
+    clearAnswer();
 
     const auto present = [](const QDomElement& parent, const char* name) {
         return XmlElements::hasChild(parent, QLatin1String(name));
@@ -152,6 +172,7 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     versionValide = testVersionValide(min, sup);
     newSize = wholeNumber(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
     nomFichier = XmlElements::childText(sup, QStringLiteral("NomFichier"));
+    versionsRecues = true;
     return true;
 }
 
