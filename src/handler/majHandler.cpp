@@ -131,7 +131,9 @@ void majHandler::clearAnswer() {
 }
 
 bool majHandler::readAnswer(const QDomElement& answer) {
-    versionsRecues = false;
+    // Nothing of an earlier answer may pass for this one's (a download
+    // address, a file name): each answer starts from empty fields.
+    clearAnswer();
     // The output wrapper or the result record itself: the record is the
     // element that holds VersionMin.
     QDomElement record = answer;
@@ -145,9 +147,6 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     const QDomElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
     if (min.isNull() || sup.isNull())
         return false;
-    // Nothing of an earlier answer may pass for this one's (a download
-    // address, a file name): the fields it lacks are empty.
-    clearAnswer();
 
     const auto present = [](const QDomElement& parent, const char* name) {
         return XmlElements::hasChild(parent, QLatin1String(name));

@@ -30,8 +30,9 @@ public:
     majHandler();
     ~majHandler() override;
 
-    // Filled from the last answer that held both VersionMin and VersionSup,
-    // which starts from these values: nothing of an earlier answer stays.
+    // Filled from the last answer, which starts from these values: nothing
+    // of an earlier answer stays. Only an answer that held both VersionMin
+    // and VersionSup fills them (versionsRecues).
     bool nouvelleVersion = false;
     bool versionValide = false;
     QString newVersion = QStringLiteral("");
@@ -65,8 +66,8 @@ public:
                                     const QDomElement& versionSupElement);
     static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
-    // element), starting from empty fields. False, with every field as it
-    // was and versionsRecues false, when VersionMin or VersionSup is missing.
+    // element), starting from empty fields. False, with the fields empty and
+    // versionsRecues false, when VersionMin or VersionSup is missing.
     bool readAnswer(const QDomElement& answer);
 
     // Starts the download of the package that the last complete answer

@@ -114,8 +114,9 @@ private slots:
         QCOMPARE(heard.results, 0);
         QCOMPARE(heard.faults, 1);
         QCOMPARE(count("MB_PERSONNE"), 3);
-        QVERIFY(applicationLogMessagesSince(before).contains(
-            "Page identique à la précédente, fin du chargement, page: 2"));
+        QCOMPARE(applicationLogMessagesSince(before).count(
+                     "Page identique à la précédente, fin du chargement, page: 2"),
+                 1);
     }
 
     void pagesPastTheBoundAreNeverAsked() {
