@@ -3,6 +3,7 @@
 #include "platform/UncaughtErrors.h"
 
 #include <QObject>
+#include <QVarLengthArray>
 #include <QWidget>
 
 EventDispatcher::Token EventDispatcher::s_nextToken = 1;
@@ -39,7 +40,9 @@ EventDispatcher::EventDispatcher() : m_life(std::make_shared<char>(0)) {}
 // A copy is a new dispatcher: it takes none of the listeners.
 EventDispatcher::EventDispatcher(const EventDispatcher&) : m_life(std::make_shared<char>(0)) {}
 
-EventDispatcher& EventDispatcher::operator=(const EventDispatcher&) { return *this; }
+EventDispatcher& EventDispatcher::operator=(const EventDispatcher&) {
+    return *this;
+}
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -47,26 +50,22 @@ EventDispatcher::Token EventDispatcher::addEventListener(const QString& type, Li
                                                          ListenerOwner owner) {
     auto entry = std::make_shared<Entry>();
     entry->token = s_nextToken++;
+    entry->type = type;
     entry->listener = std::move(listener);
     entry->owner = std::move(owner);
-    m_listeners[type].append(entry);
-    m_tokenTypes.insert(entry->token, type);
+    m_listeners.append(entry);
     return entry->token;
 }
 
+void EventDispatcher::drop(qsizetype index) {
+    m_listeners[index]->removed = true;
+    m_listeners.removeAt(index);
+}
+
 bool EventDispatcher::removeEventListener(Token token) {
-    const auto type = m_tokenTypes.constFind(token);
-    if (type == m_tokenTypes.constEnd())
-        return false;
-    auto it = m_listeners.find(type.value());
-    m_tokenTypes.erase(type);
-    if (it == m_listeners.end())
-        return false;
-    EntryList& list = it.value();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i]->token == token) {
-            list[i]->removed = true;
-            list.removeAt(i);
+    for (qsizetype i = 0; i < m_listeners.size(); ++i) {
+        if (m_listeners[i]->token == token) {
+            drop(i);
             return true;
         }
     }
@@ -74,16 +73,10 @@ bool EventDispatcher::removeEventListener(Token token) {
 }
 
 int EventDispatcher::removeEventListener(const QString& type, const ListenerOwner& owner) {
-    auto it = m_listeners.find(type);
-    if (it == m_listeners.end())
-        return 0;
     int count = 0;
-    EntryList& list = it.value();
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (list[i]->owner.sameAs(owner)) {
-            list[i]->removed = true;
-            m_tokenTypes.remove(list[i]->token);
-            list.removeAt(i);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i) {
+        if (m_listeners[i]->type == type && m_listeners[i]->owner.sameAs(owner)) {
+            drop(i);
             ++count;
         }
     }
@@ -92,39 +85,32 @@ int EventDispatcher::removeEventListener(const QString& type, const ListenerOwne
 
 int EventDispatcher::removeListenersOf(const ListenerOwner& owner) {
     int count = 0;
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it)
-        count += removeEventListener(it.key(), owner);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i) {
+        if (m_listeners[i]->owner.sameAs(owner)) {
+            drop(i);
+            ++count;
+        }
+    }
     return count;
 }
 
 void EventDispatcher::removeAllEventListeners(const QString& type) {
-    if (type.isEmpty()) {
-        for (auto& list : m_listeners)
-            for (auto& entry : list)
-                entry->removed = true;
-        m_listeners.clear();
-        m_tokenTypes.clear();
-        return;
-    }
-    auto it = m_listeners.find(type);
-    if (it == m_listeners.end())
-        return;
-    for (auto& entry : it.value()) {
-        entry->removed = true;
-        m_tokenTypes.remove(entry->token);
-    }
-    m_listeners.erase(it);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i)
+        if (type.isEmpty() || m_listeners[i]->type == type)
+            drop(i);
 }
 
 int EventDispatcher::listenerCount(const QString& type) const {
     int count = 0;
-    for (const auto& entry : m_listeners.value(type))
-        if (!entry->owner.isGone())
+    for (const auto& entry : m_listeners)
+        if (entry->type == type && !entry->owner.isGone())
             ++count;
     return count;
 }
 
-bool EventDispatcher::hasEventListener(const QString& type) const { return listenerCount(type) > 0; }
+bool EventDispatcher::hasEventListener(const QString& type) const {
+    return listenerCount(type) > 0;
+}
 
 bool EventDispatcher::willTrigger(const QString& type) const {
     for (const EventDispatcher* d = this; d; d = d->bubbleParent())
@@ -144,12 +130,14 @@ EventDispatcher* EventDispatcher::bubbleParent() const {
 }
 
 bool EventDispatcher::deliver(Event& event, bool /*atTarget*/) {
-    auto it = m_listeners.find(event.type());
-    if (it == m_listeners.end())
-        return false;
     // Listeners added or removed while the event runs do not change this dispatch,
     // except that a removed listener that has not run yet no longer runs.
-    const EntryList snapshot = it.value();
+    QVarLengthArray<std::shared_ptr<Entry>, 8> snapshot;
+    for (const auto& entry : m_listeners)
+        if (entry->type == event.type())
+            snapshot.append(entry);
+    if (snapshot.isEmpty())
+        return false;
     bool delivered = false;
     std::weak_ptr<void> life = m_life;
     for (const auto& entry : snapshot) {
@@ -198,4 +186,3 @@ bool EventDispatcher::dispatchEvent(Event& event) {
         UncaughtErrors::reportErrorEvent(event.toString());
     return !event.isDefaultPrevented();
 }
-

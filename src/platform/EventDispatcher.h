@@ -22,8 +22,9 @@ public:
           m_key(shared.get()) {}
     ListenerOwner(const class EventDispatcher* dispatcher);
     // A widget that is a dispatcher too is owned as the widget.
-    template <typename W, std::enable_if_t<std::is_base_of_v<QObject, W> &&
-                                               std::is_base_of_v<class EventDispatcher, W>, int> = 0>
+    template <typename W,
+              std::enable_if_t<std::is_base_of_v<QObject, W> && std::is_base_of_v<class EventDispatcher, W>,
+                               int> = 0>
     ListenerOwner(const W* widget) : ListenerOwner(static_cast<const QObject*>(widget)) {}
 
     bool isNone() const { return m_kind == None; }
@@ -79,6 +80,7 @@ public:
 private:
     struct Entry {
         Token token;
+        QString type;
         Listener listener;
         ListenerOwner owner;
         bool removed = false;
@@ -86,10 +88,12 @@ private:
     using EntryList = QList<std::shared_ptr<Entry>>;
 
     bool deliver(Event& event, bool atTarget);
+    void drop(qsizetype index);
 
-    QHash<QString, EntryList> m_listeners;
-    // Where each token's listener stands, so removal by token is direct.
-    QHash<Token, QString> m_tokenTypes;
+    // Every listener in the order added, whatever its type: a dispatcher
+    // holds a few, and many dispatchers (a statement, a record) live briefly,
+    // so one flat list costs less than tables per type.
+    EntryList m_listeners;
     std::shared_ptr<char> m_life;
     static Token s_nextToken;
 };
