@@ -64,7 +64,7 @@ void dismissPopUp(PopUp* popup) {
 }
 } // namespace
 
-handler::handler() : m_wbsContext(std::make_unique<QObject>()) {}
+handler::handler() = default;
 
 handler::~handler() {
     dropDownload();
@@ -284,6 +284,9 @@ void handler::downloadWsdl(const std::shared_ptr<WbsSession>& session) {
     QNetworkReply* reply = downloads()->get(request);
     SameOriginRedirects::watch(reply);
     m_wsdlReply = reply;
+    // Made for the first download only: most handlers never talk to the server.
+    if (!m_wbsContext)
+        m_wbsContext = std::make_unique<QObject>();
     QObject::connect(reply, &QNetworkReply::finished, m_wbsContext.get(),
                      [this, session] { wsdlDownloaded(session); });
     QObject::connect(reply, &QNetworkReply::redirected, m_wbsContext.get(),
