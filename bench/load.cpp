@@ -15,6 +15,7 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/GuardedApplication.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SqlConnection.h"
@@ -236,6 +237,8 @@ double rawInsert(const Loaded& loaded, const QString& path, int* inserted) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    LocalTimeZone::pinSystemZone();
     // Everything the run writes (database, logs, settings) goes to a folder of its own.
     QTemporaryDir folder;
     if (!folder.isValid())

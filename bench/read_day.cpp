@@ -18,6 +18,7 @@
 #include "model/SubListe.h"
 #include "model/personne.h"
 #include "platform/GuardedApplication.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
 
 #include <QDate>
@@ -177,6 +178,8 @@ QString setQuery() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    LocalTimeZone::pinSystemZone();
     // Everything the run writes (database, logs, settings) goes to a folder of its own.
     QTemporaryDir folder;
     if (!folder.isValid())

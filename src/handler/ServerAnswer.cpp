@@ -1,5 +1,6 @@
 #include "handler/ServerAnswer.h"
 
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 QString ServerAnswer::text(const QDomElement& parent, const QString& name) {
@@ -8,9 +9,7 @@ QString ServerAnswer::text(const QDomElement& parent, const QString& name) {
 }
 
 int ServerAnswer::integer(const QDomElement& parent, const QString& name) {
-    bool ok = false;
-    const int value = text(parent, name).trimmed().toInt(&ok);
-    return ok ? value : 0;
+    return wholeNumber(text(parent, name));
 }
 
 QList<QDomElement> ServerAnswer::items(const QDomElement& parent, const QString& listName) {

@@ -18,7 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QUrl>
+#include <QDateTime>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,6 +26,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 QHash<QString, bool> handler::_creation;
 
@@ -63,7 +64,7 @@ void dismissPopUp(PopUp* popup) {
 }
 } // namespace
 
-handler::handler() : m_wbsContext(std::make_unique<QObject>()) {}
+handler::handler() = default;
 
 handler::~handler() {
     dropDownload();
@@ -87,6 +88,14 @@ void handler::removeWsl() {
 
 QString handler::dateFor(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant handler::dayValue(const QDate& day) {
+    return day.isValid() ? QVariant(dateFor(day)) : QVariant();
+}
+
+QVariant handler::dayValue(const QDateTime& moment) {
+    return moment.isValid() ? dayValue(moment.toLocalTime().date()) : QVariant();
 }
 
 bool handler::initDatabase() {
@@ -182,6 +191,8 @@ bool handler::supprimerTable() {
     Stmt.text = QStringLiteral("DROP TABLE IF EXISTS ") + nameDB;
     const bool ok = Stmt.execute();
     setCreation(nameDB, false);
+    // A criteria clause must see the table built anew, not the dropped one's columns.
+    sqlHandler::forgetColumns(nameDB);
     return ok;
 }
 
@@ -273,6 +284,9 @@ void handler::downloadWsdl(const std::shared_ptr<WbsSession>& session) {
     QNetworkReply* reply = downloads()->get(request);
     SameOriginRedirects::watch(reply);
     m_wsdlReply = reply;
+    // Made for the first download only: most handlers never talk to the server.
+    if (!m_wbsContext)
+        m_wbsContext = std::make_unique<QObject>();
     QObject::connect(reply, &QNetworkReply::finished, m_wbsContext.get(),
                      [this, session] { wsdlDownloaded(session); });
     QObject::connect(reply, &QNetworkReply::redirected, m_wbsContext.get(),

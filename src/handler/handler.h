@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -101,6 +102,10 @@ protected:
 
     // A day as the stores put it into SQL: "yyyy-MM-dd".
     static QString dateFor(const class QDate& day);
+    // The same as a bound value, NULL for no day; a moment gives its local
+    // calendar day, as the user sees it.
+    static QVariant dayValue(const class QDate& day);
+    static QVariant dayValue(const class QDateTime& moment);
 
     // A seed row that carries a secret is inserted without its parameter lines in the log.
     virtual bool isSecretSeedRow(const QList<TableDefinition::SeedColumn>& row) const {

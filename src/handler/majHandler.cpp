@@ -8,9 +8,9 @@
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
-#include "platform/SoapNode.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/System.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 #include <QCoreApplication>
@@ -114,7 +114,26 @@ bool majHandler::testVersionValide(const QDomElement& versionMinElement,
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
 
+void majHandler::clearAnswer() {
+    nouvelleVersion = false;
+    versionValide = false;
+    newVersion = QStringLiteral("");
+    versionMin = QStringLiteral("");
+    newSize = 0;
+    nomFichier = QString();
+    newRowID = QStringLiteral("");
+    base = QStringLiteral("");
+    SchemaDos = QStringLiteral("");
+    NumDos = QStringLiteral("");
+    NumPiece = QStringLiteral("");
+    ComplementUrlRecupDoc.reset();
+    versionsRecues = false;
+}
+
 bool majHandler::readAnswer(const QDomElement& answer) {
+    // Nothing of an earlier answer may pass for this one's (a download
+    // address, a file name): each answer starts from empty fields.
+    clearAnswer();
     // The output wrapper or the result record itself: the record is the
     // element that holds VersionMin.
     QDomElement record = answer;
@@ -150,8 +169,9 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     versionMin = text(min, "NumVersion");
     nouvelleVersion = testNouvelleVersion(min, sup);
     versionValide = testVersionValide(min, sup);
-    newSize = SoapNode::toInt32(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
+    newSize = wholeNumber(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
     nomFichier = XmlElements::childText(sup, QStringLiteral("NomFichier"));
+    versionsRecues = true;
     return true;
 }
 

@@ -30,7 +30,9 @@ public:
     majHandler();
     ~majHandler() override;
 
-    // Filled from the last answer that held both VersionMin and VersionSup.
+    // Filled from the last answer, which starts from these values: nothing
+    // of an earlier answer stays. Only an answer that held both VersionMin
+    // and VersionSup fills them (versionsRecues).
     bool nouvelleVersion = false;
     bool versionValide = false;
     QString newVersion = QStringLiteral("");
@@ -44,6 +46,8 @@ public:
     QString NumPiece = QStringLiteral("");
     // Opens the download to whoever holds it: never written to a log.
     std::optional<QString> ComplementUrlRecupDoc;
+    // Whether the last answer held both VersionMin and VersionSup.
+    bool versionsRecues = false;
 
     // The running application's version (its descriptor's, else the build's).
     static QString getNumVersion();
@@ -62,8 +66,8 @@ public:
                                     const QDomElement& versionSupElement);
     static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
-    // element). False, with every field as it was, when VersionMin or
-    // VersionSup is missing.
+    // element), starting from empty fields. False, with the fields empty and
+    // versionsRecues false, when VersionMin or VersionSup is missing.
     bool readAnswer(const QDomElement& answer);
 
     // Starts the download of the package that the last complete answer
@@ -83,6 +87,7 @@ public:
     static QString pourcentage(qint64 bytesLoaded, qint64 announcedSize);
 
 private:
+    void clearAnswer();
     void downloadFinished();
     void failDownload(const QString& text);
     void failLater(const QString& text);

@@ -106,6 +106,9 @@ private:
     void endLoad(Event& result);
     void endLoadWithFault(Event& fault);
     void endLoadWithFault(const QString& text);
+    // Ends a load that stopped before its last page (a repeated page, the page
+    // bound) in a fault, without a further log line.
+    void endLoadIncomplete(const QString& text);
 
     // Created with the handler's first load: its page size is read once.
     std::unique_ptr<MobilePersonneRequest> m_request;

@@ -85,6 +85,14 @@ void personneHandler::endLoadWithFault(const QString& text) {
     endLoadWithFault(fault);
 }
 
+void personneHandler::endLoadIncomplete(const QString& text) {
+    // The pages stored stay, but the load is not whole: the caller must not
+    // take it for a result. Its own line is logged already.
+    SoapFaultEvent fault(SoapFaultEvent::Kind::BadAnswer, kOperation, 0, QStringLiteral("Client.Load"), text);
+    stopListeningWbs();
+    dispatchEvent(fault);
+}
+
 void personneHandler::onPageAnswer(Event& event) {
     const int page = m_request->Page;
     const QDomElement content = static_cast<SoapResultEvent&>(event).xml();
@@ -105,7 +113,7 @@ void personneHandler::onPageAnswer(Event& event) {
     if (!children.isEmpty() && signature == m_lastPage) {
         log(QStringLiteral("Page identique à la précédente, fin du chargement, page: ") +
             QString::number(page));
-        endLoad(event);
+        endLoadIncomplete(QStringLiteral("page %1 identique à la précédente").arg(page));
         return;
     }
     m_lastPage = signature;
@@ -125,7 +133,7 @@ void personneHandler::onPageAnswer(Event& event) {
     if (page >= kMaxPages) {
         log(QStringLiteral("Nombre maximal de pages atteint, fin du chargement, page: ") +
             QString::number(page));
-        endLoad(event);
+        endLoadIncomplete(QStringLiteral("nombre maximal de pages atteint à la page %1").arg(page));
         return;
     }
     ++m_request->Page;

@@ -131,9 +131,6 @@ private:
     // The synchronous day files; none when the query failed.
     std::optional<QList<std::shared_ptr<fichier>>> dayFiles(const QString& context);
 
-    // A day as the table holds it; NULL for no day.
-    static QVariant dayValue(const QDate& jour);
-    static QVariant dayValue(const QDateTime& jour);
     QDateTime nearestDay(const QDate& jour, bool before);
     void getAsynchPointages(const QString& codePers, const QString& codeActi, const QString& codeElement,
                             const QString& codeDiscipline, const QDate& jour);

@@ -1,5 +1,6 @@
 #include "handler/sqlHandler.h"
 
+#include "handler/BoundValues.h"
 #include "handler/TovakSynchSQLStatement.h"
 #include "handler/logHandler.h"
 #include "platform/Directories.h"
@@ -50,10 +51,6 @@ QString foldName(const QString& name) {
 
 const QString kPointage = QStringLiteral("MB_POINTAGE");
 
-// An absent text is bound as NULL, not as an empty text.
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
 } // namespace
 
 QString sqlHandler::columnOf(const QString& table, const QString& column) {

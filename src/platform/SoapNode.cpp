@@ -1,6 +1,7 @@
 #include "platform/SoapNode.h"
 
 #include "platform/SoapTypeRegistry.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 #include <cmath>
@@ -73,16 +74,7 @@ QList<SoapNode> SoapNode::children(const QString& field) const {
 }
 
 qint32 SoapNode::toInt32(const QString& text) {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return 0;
-    const double cut = std::trunc(d);
-    if (cut > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (cut < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(cut);
+    return wholeNumber(text);
 }
 
 double SoapNode::toDouble(const QString& field) const {

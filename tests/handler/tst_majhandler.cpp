@@ -190,9 +190,37 @@ private slots:
         QVERIFY(maj.ComplementUrlRecupDoc.has_value());
         QCOMPARE(*maj.ComplementUrlRecupDoc, QString(""));
 
-        // A later incomplete answer changes nothing.
+        QVERIFY(maj.versionsRecues);
+
+        // A later answer without VersionMin keeps nothing of the earlier one
+        // and says it was incomplete.
         QVERIFY(!maj.readAnswer(element("<r><VersionSup><NumVersion>9.0.0</NumVersion></VersionSup></r>")));
-        QCOMPARE(maj.newVersion, QString("1.1.0"));
+        QVERIFY(!maj.versionsRecues);
+        QCOMPARE(maj.newVersion, QString(""));
+        QCOMPARE(maj.nouvelleVersion, false);
+    }
+
+    void newerAnswerKeepsNothingOfAnOlderOne() {
+        QCoreApplication::setApplicationVersion("1.0.0");
+        majHandler maj;
+        QVERIFY(maj.readAnswer(
+            element("<r><VersionMin><NumVersion>1.0.0</NumVersion></VersionMin><VersionSup><NumVersion>1.1.0"
+                    "</NumVersion><DosGED>APPLIS</DosGED><NumDocGED>12</NumDocGED><ComplementUrlRecupDoc>k=1"
+                    "</ComplementUrlRecupDoc></VersionSup><schemaDos>KAL</schemaDos></r>")));
+        QVERIFY(maj.ComplementUrlRecupDoc.has_value());
+
+        QVERIFY(
+            maj.readAnswer(element("<r><VersionMin><NumVersion>1.0.0</NumVersion></VersionMin><VersionSup>"
+                                   "<NumVersion>1.2.0</NumVersion><NomFichier>q.deb</NomFichier>"
+                                   "</VersionSup></r>")));
+        QVERIFY(maj.versionsRecues);
+        QCOMPARE(maj.newVersion, QString("1.2.0"));
+        QCOMPARE(maj.nomFichier, QString("q.deb"));
+        // The download goes by the newer answer's form fields, not the older one's address.
+        QVERIFY(!maj.ComplementUrlRecupDoc.has_value());
+        QCOMPARE(maj.SchemaDos, QString(""));
+        QCOMPARE(maj.NumDos, QString(""));
+        QCOMPARE(maj.NumPiece, QString(""));
     }
 
     void versionCheckThenDownloadOverHttp() {

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include "handler/logHandler.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SecretStore.h"
 #include "platform/System.h"
 #include "platform/ViewNavigator.h"
@@ -11,6 +12,8 @@
 #include <functional>
 
 void initTestApplication() {
+    // As the program does at start.
+    LocalTimeZone::pinSystemZone();
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
