@@ -12,7 +12,7 @@
 
 namespace {
 // An absent element reads as the empty text, never as NULL.
-QString textOf(const QDomElement& line, const char* name) {
+QString textOf(const XmlElement& line, const char* name) {
     const QString value = XmlElements::childText(line, QLatin1String(name));
     return value.isNull() ? QStringLiteral("") : value;
 }
@@ -64,8 +64,8 @@ void infosCompHandler::receptionWsdlOk() {
 void infosCompHandler::receptionPage(SoapResultEvent& event) {
     // An answer without the list stores nothing and goes on as a page
     // without lines, so the caller is never left waiting.
-    const QDomElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
-    const QList<QDomElement> lines = list.isNull() ? QList<QDomElement>() : XmlElements::children(list);
+    const XmlElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
+    const QList<XmlElement> lines = list.isNull() ? QList<XmlElement>() : XmlElements::children(list);
     const bool last = m_request->listePersonne.size() < m_request->TaillePage;
     if (last) {
         stopListeningWbs();
@@ -82,17 +82,17 @@ void infosCompHandler::receptionPage(SoapResultEvent& event) {
         dispatchEvent(ProgressEvent(qint64(m_request->TaillePage) * (m_page - 1), 0));
 }
 
-void infosCompHandler::setXMLListeInfosComp(const QList<QDomElement>& lines) {
+void infosCompHandler::setXMLListeInfosComp(const QList<XmlElement>& lines) {
     if (!_sqlConnection)
         return;
     const bool began = _sqlConnection->begin();
-    for (const QDomElement& line : lines)
+    for (const XmlElement& line : lines)
         setXMLInfosComp(line, false);
     if (began)
         _sqlConnection->commit();
 }
 
-bool infosCompHandler::setXMLInfosComp(const QDomElement& line, bool ownTransaction) {
+bool infosCompHandler::setXMLInfosComp(const XmlElement& line, bool ownTransaction) {
     infosComp record;
     record.Code = textOf(line, "Code");
     record.CodePers = textOf(line, "CodePers");

@@ -5,7 +5,7 @@
 #include "model/infosCompGraph.h"
 #include "model/personne.h"
 
-#include <QDomElement>
+#include "platform/XmlTree.h"
 #include <QList>
 #include <QString>
 #include <memory>
@@ -36,11 +36,11 @@ public:
     const MobileInfosCompRequest* request() const { return m_request.get(); }
 
     // Stores the lines of one answer in one transaction.
-    void setXMLListeInfosComp(const QList<QDomElement>& lines);
+    void setXMLListeInfosComp(const QList<XmlElement>& lines);
     // Stores one line of an answer (upsert by child, code, file number and
     // line order); a line without value is not stored. Always true: a
     // failing statement is logged and the next line follows.
-    bool setXMLInfosComp(const QDomElement& line, bool ownTransaction = true);
+    bool setXMLInfosComp(const XmlElement& line, bool ownTransaction = true);
     // The same for records; their key also holds OrderInfo.
     void setListeInfosComp(const InfosCompList& lines);
     bool setInfosComp(const infosComp& line, bool ownTransaction = true);

@@ -39,7 +39,7 @@ QByteArray formField(const char* name, const QString& value) {
     return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
 }
 
-QString numVersionOf(const QDomElement& version) {
+QString numVersionOf(const XmlElement& version) {
     return XmlElements::childText(version, QStringLiteral("NumVersion"));
 }
 } // namespace
@@ -102,37 +102,37 @@ qint64 majHandler::toNumericVersion(const QString& version) {
     return numeric;
 }
 
-bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement,
-                                     const QDomElement& versionSupElement) {
+bool majHandler::testNouvelleVersion(const XmlElement& versionMinElement,
+                                     const XmlElement& versionSupElement) {
     Q_UNUSED(versionMinElement);
     return toNumericVersion(getNumVersion()) < toNumericVersion(numVersionOf(versionSupElement));
 }
 
-bool majHandler::testVersionValide(const QDomElement& versionMinElement,
-                                   const QDomElement& versionSupElement) {
+bool majHandler::testVersionValide(const XmlElement& versionMinElement,
+                                   const XmlElement& versionSupElement) {
     Q_UNUSED(versionSupElement);
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
 
-bool majHandler::readAnswer(const QDomElement& answer) {
+bool majHandler::readAnswer(const XmlElement& answer) {
     // The output wrapper or the result record itself: the record is the
     // element that holds VersionMin.
-    QDomElement record = answer;
+    XmlElement record = answer;
     if (!XmlElements::hasChild(record, QStringLiteral("VersionMin"))) {
-        const QDomElement min = XmlElements::descendant(answer, QStringLiteral("VersionMin"));
+        const XmlElement min = XmlElements::descendant(answer, QStringLiteral("VersionMin"));
         if (min.isNull())
             return false;
-        record = min.parentNode().toElement();
+        record = min.parentElement();
     }
-    const QDomElement min = XmlElements::child(record, QStringLiteral("VersionMin"));
-    const QDomElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
+    const XmlElement min = XmlElements::child(record, QStringLiteral("VersionMin"));
+    const XmlElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
     if (min.isNull() || sup.isNull())
         return false;
 
-    const auto present = [](const QDomElement& parent, const char* name) {
+    const auto present = [](const XmlElement& parent, const char* name) {
         return XmlElements::hasChild(parent, QLatin1String(name));
     };
-    const auto text = [](const QDomElement& parent, const char* name) {
+    const auto text = [](const XmlElement& parent, const char* name) {
         const QString value = XmlElements::childText(parent, QLatin1String(name));
         return value.isNull() ? QStringLiteral("") : value;
     };

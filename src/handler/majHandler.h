@@ -2,7 +2,7 @@
 
 #include "handler/handler.h"
 
-#include <QDomElement>
+#include "platform/XmlTree.h"
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -58,13 +58,13 @@ public:
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const QDomElement& versionMinElement,
-                                    const QDomElement& versionSupElement);
-    static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
+    static bool testNouvelleVersion(const XmlElement& versionMinElement,
+                                    const XmlElement& versionSupElement);
+    static bool testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
     // element). False, with every field as it was, when VersionMin or
     // VersionSup is missing.
-    bool readAnswer(const QDomElement& answer);
+    bool readAnswer(const XmlElement& answer);
 
     // Starts the download of the package that the last complete answer
     // announced; the argument plays no part. A call while a download runs

@@ -4,7 +4,7 @@
 #include "handler/Upsert.h"
 #include "utils/dateutils/DateUtils.h"
 
-#include <QDomElement>
+#include "platform/XmlTree.h"
 #include <QStringList>
 
 namespace {
@@ -41,7 +41,7 @@ QString parameterOf(const QString& column) {
 }
 } // namespace
 
-bool pointageHandler::setXmlPointage(const QDomElement& xml, bool ownTransaction, bool check,
+bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction, bool check,
                                      bool copyPlannedHours) {
     using A = ServerAnswer;
     auto text = [&](const QString& name) { return A::text(xml, name); };

@@ -1,3 +1,4 @@
+#include "AnswerFixture.h"
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
 
@@ -10,7 +11,6 @@
 #include "platform/System.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
 #include <QUrlQuery>
@@ -19,15 +19,11 @@
 // package: where it is written, what is handed to the installer, and what a
 // failed or wrong download leaves behind (nothing).
 namespace {
-QDomElement element(const QString& xml) {
-    static QList<QDomDocument> keep;
-    QDomDocument doc;
-    doc.setContent(xml);
-    keep.append(doc);
-    return doc.documentElement();
+XmlElement element(const QString& xml) {
+    return xmlElement(xml);
 }
 
-QDomElement version(const QString& number) {
+XmlElement version(const QString& number) {
     return element(QStringLiteral("<v><NumVersion>%1</NumVersion></v>").arg(number));
 }
 
