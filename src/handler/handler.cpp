@@ -7,6 +7,7 @@
 #include "comps/popupInfo.h"
 #include "platform/Directories.h"
 #include "platform/PopUpManager.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
@@ -355,7 +356,8 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
     }
     const QString cache = Directories::storageFile(kWsdlCacheFile);
     QSaveFile file(cache);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) || file.write(body) != body.size() ||
+        !file.commit()) {
         log->info(QStringLiteral("Impossible d'écrire ") + cache + QStringLiteral(" : ") +
                   file.errorString());
         client->loadWsdlText(body);

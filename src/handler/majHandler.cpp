@@ -5,6 +5,7 @@
 #include "handler/parametreHandler.h"
 #include "platform/Directories.h"
 #include "platform/NativeExtension.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -229,7 +231,9 @@ bool majHandler::loadFile(const QString& rowId) {
     m_written = 0;
     m_writeFailed = false;
     m_oversize = false;
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_stalled = false;
+    // The package is private before its first byte is written.
+    if (!m_file->open(QIODevice::WriteOnly) || !PrivateFiles::restrict(*m_file)) {
         const QString why = QStringLiteral("écriture impossible : ") + m_file->errorString();
         m_file.reset();
         failLater(why);
@@ -239,6 +243,19 @@ bool majHandler::loadFile(const QString& rowId) {
     QNetworkReply* reply = network()->post(request, body);
     SameOriginRedirects::watch(reply);
     m_reply = reply;
+    // A server that stops sending must not hold the progress pop-up for
+    // ever: every byte received gives it the stall time again.
+    auto* stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    stall->setInterval(SoapClient::timeoutMs(kStallSeconds));
+    QObject::connect(stall, &QTimer::timeout, reply, [this, reply] {
+        if (reply != m_reply)
+            return;
+        m_stalled = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, stall, qOverload<>(&QTimer::start));
+    stall->start();
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
         if (reply != m_reply || !m_file)
             return;
@@ -282,6 +299,10 @@ void majHandler::downloadFinished() {
 
     if (m_writeFailed) {
         failDownload(QStringLiteral("écriture impossible : ") + m_file->errorString());
+        return;
+    }
+    if (m_stalled) {
+        failDownload(QStringLiteral("aucun octet reçu en %1 s").arg(SoapClient::timeoutMs(kStallSeconds) / 1000.0));
         return;
     }
     if (m_oversize) {

@@ -72,6 +72,8 @@ public:
     // "ioError" follows all the same, after the call has returned).
     bool loadFile(const QString& rowId = QString());
     bool isDownloading() const { return m_reply != nullptr; }
+    // A download that receives no byte for that long ends in "ioError".
+    static constexpr int kStallSeconds = 30;
 
     // The name the package is saved under in the documents directory: the
     // last part of the announced name, whatever the separator. Empty when
@@ -96,4 +98,5 @@ private:
     qint64 m_written = 0;
     bool m_writeFailed = false;
     bool m_oversize = false;
+    bool m_stalled = false;
 };

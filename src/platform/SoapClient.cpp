@@ -51,10 +51,10 @@ void SoapClient::setRequestTimeoutOverride(int milliseconds) {
     s_timeoutOverrideMs = std::max(0, milliseconds);
 }
 
-int SoapClient::effectiveTimeoutMs() const {
+int SoapClient::timeoutMs(int seconds) {
     if (s_timeoutOverrideMs > 0)
         return s_timeoutOverrideMs;
-    return std::max(0, m_timeoutSeconds) * 1000;
+    return std::max(0, seconds) * 1000;
 }
 
 bool SoapClient::withholdsAuthorization() const {

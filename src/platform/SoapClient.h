@@ -70,7 +70,10 @@ public:
     // Test seam: every client then waits that many milliseconds instead of
     // its own time-out; 0 gives the clients their own back.
     static void setRequestTimeoutOverride(int milliseconds);
-    int effectiveTimeoutMs() const;
+    int effectiveTimeoutMs() const { return timeoutMs(m_timeoutSeconds); }
+    // A time-out of that many seconds, in milliseconds, as the test seam
+    // leaves it (for the other exchanges' own time-outs).
+    static int timeoutMs(int seconds);
 
     void setResultFormat(const QString& operation, ResultFormat format) {
         m_formats.insert(operation, format);
