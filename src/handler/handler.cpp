@@ -190,6 +190,11 @@ QUrl handler::wsdlUrl(const QString& serverUrl) {
     return QUrl(serverUrl + kWsdlPath);
 }
 
+QString handler::shownAddress(const QString& serverUrl) {
+    const QUrl typed(serverUrl);
+    return typed.userInfo().isEmpty() ? serverUrl : typed.toString(QUrl::RemoveUserInfo);
+}
+
 std::optional<handler::HttpHeader> handler::credsHeader() {
     parametreHandler settings;
     if (settings.getParametre(QStringLiteral("PA_AUTH")).value_or(QString()) != QLatin1String("true"))
@@ -218,10 +223,7 @@ void handler::initWbs() {
         parametreHandler settings;
         m_wbsUrl = settings.getParametre(QStringLiteral("PA_URL")).value_or(QString());
     }
-    // An address typed with a user and password in it keeps them out of the log.
-    const QUrl typed(m_wbsUrl);
-    log->info(QStringLiteral("  Url: ") +
-              (typed.userInfo().isEmpty() ? m_wbsUrl : typed.toString(QUrl::RemoveUserInfo)));
+    log->info(QStringLiteral("  Url: ") + shownAddress(m_wbsUrl));
 
     auto session = std::make_shared<WbsSession>();
     session->client = client;

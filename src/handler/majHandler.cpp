@@ -206,7 +206,7 @@ bool majHandler::loadFile(const QString& rowId) {
                formField("schemaDos", SchemaDos) + '&' + formField("Dossier", NumDos) + '&' +
                formField("Piece", NumPiece);
         log->info(QStringLiteral("Téléchargement de la mise à jour."));
-        log->info(QStringLiteral("url :") + url);
+        log->info(QStringLiteral("url :") + shownAddress(url));
         log->info(QStringLiteral("base :") + base);
         log->info(QStringLiteral("schemaDos :") + SchemaDos);
         log->info(QStringLiteral("NumDos :") + NumDos);

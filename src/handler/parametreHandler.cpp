@@ -10,8 +10,6 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
 
-#include <QUrl>
-
 namespace {
 const QString kPassword = QStringLiteral("PA_AUTH_PASSWD");
 const QString kLogin = QStringLiteral("PA_AUTH_LOGIN");
@@ -99,12 +97,8 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
         Stmt.setParameter(QStringLiteral(":code"), code);
         Stmt.setParameter(QStringLiteral(":valeur"), value);
         Stmt.setLogParameters(!secret);
-        if (code == QLatin1String("PA_URL")) {
-            // A user and password typed into the address stay out of the log.
-            const QUrl typed(value.toString());
-            if (!typed.userInfo().isEmpty())
-                Stmt.setLoggedValue(QStringLiteral(":valeur"), typed.toString(QUrl::RemoveUserInfo));
-        }
+        if (code == QLatin1String("PA_URL") && !value.isNull())
+            Stmt.setLoggedValue(QStringLiteral(":valeur"), shownAddress(value.toString()));
         ok = Stmt.execute();
     }
     Stmt.clearParameters();
