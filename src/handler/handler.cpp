@@ -15,6 +15,7 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/ViewNavigator.h"
 #include "platform/WsdlDescription.h"
+#include "platform/XmlTreeBuilder.h"
 #include "utils/PopUpUtils.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,7 @@ struct handler::WbsSession {
     Token firstAnswer = 0;
     Token load = 0;
     bool downloadTimedOut = false;
+    qint64 oversize = 0; // bytes received when the description passed its limit
     bool redirected = false;
 };
 
@@ -280,6 +282,14 @@ void handler::downloadWsdl(const std::shared_ptr<WbsSession>& session) {
                      [this, session] { wsdlDownloaded(session); });
     QObject::connect(reply, &QNetworkReply::redirected, m_wbsContext.get(),
                      [session](const QUrl&) { session->redirected = true; });
+    // A description that never ends is stopped at its limit, not kept in memory.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, m_wbsContext.get(),
+                     [session, reply](qint64 received, qint64) {
+                         if (received > XmlTreeBuilder::kMaxDescriptionBytes && !session->oversize) {
+                             session->oversize = received;
+                             reply->abort();
+                         }
+                     });
     // A server that never answers must not hold the screen's wait indicator.
     const std::shared_ptr<SoapClient> client = session->client.lock();
     if (const int ms = client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000; ms > 0) {
@@ -324,6 +334,10 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
         const std::shared_ptr<SoapClient> client = session->client.lock();
         failure = QStringLiteral("pas de réponse du serveur en %1 s")
                       .arg((client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000) / 1000.0);
+    } else if (session->oversize) {
+        failure = QStringLiteral("description de plus de %1 octets (limite %2)")
+                      .arg(session->oversize)
+                      .arg(XmlTreeBuilder::kMaxDescriptionBytes);
     } else if (const QUrl refused = SameOriginRedirects::refusedTarget(reply); !refused.isEmpty()) {
         failure = QStringLiteral("redirection refusée vers une autre origine : ") + originText(refused);
     } else if (status >= 300 || (status > 0 && status < 200)) {
