@@ -20,8 +20,8 @@
 #include "platform/GuardedApplication.h"
 #include "platform/SqlConnection.h"
 
-#include <QDate>
 #include "platform/XmlTreeBuilder.h"
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>

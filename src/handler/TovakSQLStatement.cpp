@@ -59,8 +59,8 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
             const QString text = shown != run.shown.constEnd() ? shown.value()
-                                 : value.isNull()               ? QStringLiteral("null")
-                                                                : value.toString();
+                                 : value.isNull()              ? QStringLiteral("null")
+                                                               : value.toString();
             log->info(name + QStringLiteral(": ") + text);
         }
     }
@@ -73,5 +73,6 @@ void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
     const logHandler::Batch batch;
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
-    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
+    log->info(QStringLiteral("Stack trace : ") +
+              QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
 }

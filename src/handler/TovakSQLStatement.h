@@ -43,7 +43,9 @@ protected:
         bool logParameters = true;
         QHash<QString, QString> shown;
     };
-    Run currentRun() const { return {m_startTime, m_runText, m_runParameters, m_runLogParameters, m_runShown}; }
+    Run currentRun() const {
+        return {m_startTime, m_runText, m_runParameters, m_runLogParameters, m_runShown};
+    }
     // The lines of the current run; the start time then returns to 0.
     void writeLogLines();
     void writeErrorLines(const SqlError& error);

@@ -5,8 +5,8 @@
 
 #include "model/critere.h"
 
-#include <QDate>
 #include "platform/XmlTree.h"
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <memory>

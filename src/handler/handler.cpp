@@ -20,7 +20,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QUrl>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -28,6 +27,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 QHash<QString, bool> handler::_creation;
 
@@ -372,8 +372,8 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
     }
     const QString cache = Directories::storageFile(kWsdlCacheFile);
     QSaveFile file(cache);
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) || file.write(body) != body.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
+        file.write(body) != body.size() || !file.commit()) {
         log->info(QStringLiteral("Impossible d'écrire ") + cache + QStringLiteral(" : ") +
                   file.errorString());
         client->loadWsdlText(body);

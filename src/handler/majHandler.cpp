@@ -110,8 +110,7 @@ bool majHandler::testNouvelleVersion(const XmlElement& versionMinElement,
     return toNumericVersion(getNumVersion()) < toNumericVersion(numVersionOf(versionSupElement));
 }
 
-bool majHandler::testVersionValide(const XmlElement& versionMinElement,
-                                   const XmlElement& versionSupElement) {
+bool majHandler::testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement) {
     Q_UNUSED(versionSupElement);
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
@@ -302,7 +301,8 @@ void majHandler::downloadFinished() {
         return;
     }
     if (m_stalled) {
-        failDownload(QStringLiteral("aucun octet reçu en %1 s").arg(SoapClient::timeoutMs(kStallSeconds) / 1000.0));
+        failDownload(
+            QStringLiteral("aucun octet reçu en %1 s").arg(SoapClient::timeoutMs(kStallSeconds) / 1000.0));
         return;
     }
     if (m_oversize) {

@@ -58,8 +58,7 @@ public:
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const XmlElement& versionMinElement,
-                                    const XmlElement& versionSupElement);
+    static bool testNouvelleVersion(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
     static bool testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
     // element). False, with every field as it was, when VersionMin or

@@ -223,8 +223,7 @@ std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) 
     return personne::fromRow(Stmt.getResult().data.first());
 }
 
-bool personneHandler::setXmlPersonne(const XmlElement& child, bool ownTransaction, bool check,
-                                     bool refresh) {
+bool personneHandler::setXmlPersonne(const XmlElement& child, bool ownTransaction, bool check, bool refresh) {
     const QString codePers = ServerAnswer::text(child, QStringLiteral("CodePers"));
     SqlParameters parameters = {{QStringLiteral(":codePers"), codePers}};
     QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;

@@ -6,10 +6,10 @@
 #include "model/critere.h"
 #include "model/personne.h"
 
+#include "platform/XmlTree.h"
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include "platform/XmlTree.h"
 #include <QList>
 #include <QSet>
 #include <QString>

@@ -197,7 +197,8 @@ XmlElement SoapEnvelope::bodyContent(const XmlElement& root) {
 SoapEnvelope::Fault SoapEnvelope::fault(const XmlElement& root) {
     Fault f;
     const XmlElement content = bodyContent(root);
-    if (content.isNull() || content.namespaceURI() != kEnvelope || content.localName() != QLatin1String("Fault"))
+    if (content.isNull() || content.namespaceURI() != kEnvelope ||
+        content.localName() != QLatin1String("Fault"))
         return f;
     f.present = true;
     f.code = content.child(QStringLiteral("faultcode")).text().trimmed();

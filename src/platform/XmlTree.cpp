@@ -37,9 +37,10 @@ void XmlTree::buildIndex(int node) {
     for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
         m_index.push_back({m_nodes[static_cast<size_t>(c)].name, c});
     const auto begin = m_index.begin() + static_cast<std::ptrdiff_t>(first);
-    std::stable_sort(begin, m_index.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; });
-    const auto last =
-        std::unique(begin, m_index.end(), [](const IndexEntry& a, const IndexEntry& b) { return a.name == b.name; });
+    std::stable_sort(begin, m_index.end(),
+                     [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; });
+    const auto last = std::unique(begin, m_index.end(),
+                                  [](const IndexEntry& a, const IndexEntry& b) { return a.name == b.name; });
     m_index.erase(last, m_index.end());
     n.index = static_cast<int>(first);
     n.indexCount = static_cast<int>(m_index.size() - first);
@@ -142,7 +143,8 @@ QString XmlElement::namespaceOf(const QString& prefix) const {
     for (int n = m_index; n >= 0; n = m_tree->m_nodes[static_cast<size_t>(n)].parent) {
         const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(n)];
         for (int i = 0; i < node.declarationCount; ++i) {
-            const XmlTree::Declaration& d = m_tree->m_declarations[static_cast<size_t>(node.declarations + i)];
+            const XmlTree::Declaration& d =
+                m_tree->m_declarations[static_cast<size_t>(node.declarations + i)];
             if (d.prefix == id)
                 return m_tree->string(d.ns);
         }
@@ -184,8 +186,8 @@ XmlElement XmlElement::child(const QString& localName) const {
     const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(m_index)];
     const auto begin = m_tree->m_index.begin() + node.index;
     const auto end = begin + node.indexCount;
-    const auto it =
-        std::lower_bound(begin, end, id, [](const XmlTree::IndexEntry& e, int name) { return e.name < name; });
+    const auto it = std::lower_bound(begin, end, id,
+                                     [](const XmlTree::IndexEntry& e, int name) { return e.name < name; });
     if (it == end || it->name != id)
         return {};
     return XmlElement(m_tree, it->child);

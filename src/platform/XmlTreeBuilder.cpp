@@ -59,9 +59,8 @@ bool XmlTreeBuilder::addData(const QByteArray& chunk) {
         return !failed();
     m_bytes += chunk.size();
     if (m_bytes > m_limits.maxBytes) {
-        fail(Failure::Size, QStringLiteral("document de plus de %1 octets (limite %2)")
-                                .arg(m_bytes)
-                                .arg(m_limits.maxBytes));
+        fail(Failure::Size,
+             QStringLiteral("document de plus de %1 octets (limite %2)").arg(m_bytes).arg(m_limits.maxBytes));
         return false;
     }
     if (m_inProlog) {
@@ -187,8 +186,8 @@ void XmlTreeBuilder::startElement() {
     node.attributes = static_cast<int>(t.m_attributes.size());
     node.attributeCount = static_cast<int>(attributes.size());
     for (const QXmlStreamAttribute& a : attributes)
-        t.m_attributes.push_back(
-            {t.intern(a.qualifiedName()), t.intern(a.namespaceUri()), t.intern(a.name()), a.value().toString()});
+        t.m_attributes.push_back({t.intern(a.qualifiedName()), t.intern(a.namespaceUri()), t.intern(a.name()),
+                                  a.value().toString()});
     const QXmlStreamNamespaceDeclarations declarations = m_reader.namespaceDeclarations();
     node.declarations = static_cast<int>(t.m_declarations.size());
     node.declarationCount = static_cast<int>(declarations.size());

@@ -42,8 +42,8 @@ public:
     qint64 bytesRead() const { return m_bytes; }
 
     // The whole text at once.
-    static std::shared_ptr<const XmlTree> parse(const QByteArray& text, Limits limits, QString* error = nullptr,
-                                                Failure* failure = nullptr);
+    static std::shared_ptr<const XmlTree> parse(const QByteArray& text, Limits limits,
+                                                QString* error = nullptr, Failure* failure = nullptr);
 
 private:
     void feed(const QByteArray& bytes);

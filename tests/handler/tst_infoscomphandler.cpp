@@ -4,7 +4,6 @@
 #include "handler/infosCompHandler.h"
 #include "handler/sqlHandler.h"
 
-
 // The store of complementary information: lines written from the server's
 // answer, the empty lines of what it did not send, and the display blocks.
 namespace {

@@ -445,7 +445,8 @@ private slots:
         QVERIFY(done);
         QCOMPARE(out.complete, 1);
         struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(Directories::documentsFile("pointage-1.1.0.deb")).constData(), &st), 0);
+        QCOMPARE(::stat(QFile::encodeName(Directories::documentsFile("pointage-1.1.0.deb")).constData(), &st),
+                 0);
         QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 

@@ -278,8 +278,10 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::newRow("user and password") << "http://agent.x:Pw-77a@intranet.exemple:8080/kalvoro/"
                                            << "http://intranet.exemple:8080/kalvoro/";
-        QTest::newRow("user only") << "https://agent.x@intranet.exemple/" << "https://intranet.exemple/";
-        QTest::newRow("none") << "http://intranet.exemple/kalvoro/" << "http://intranet.exemple/kalvoro/";
+        QTest::newRow("user only") << "https://agent.x@intranet.exemple/"
+                                   << "https://intranet.exemple/";
+        QTest::newRow("none") << "http://intranet.exemple/kalvoro/"
+                              << "http://intranet.exemple/kalvoro/";
     }
     void addressUserInformationNeverLogged() {
         QFETCH(QString, typed);

@@ -32,7 +32,7 @@ void writeFile(const QString& path, int mode) {
     QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
 }
 
-#define QCOMPARE_MODE(path, mode)                                                                          \
+#define QCOMPARE_MODE(path, mode)                                                                            \
     QVERIFY2(modeOf(path) == (mode), qPrintable(QString("%1: %2").arg(path).arg(modeOf(path), 0, 8)))
 } // namespace
 

@@ -12,7 +12,8 @@ QByteArray nested(int depth, const QByteArray& inner = "x") {
     return QByteArray("<e>").repeated(depth) + inner + QByteArray("</e>").repeated(depth);
 }
 
-std::shared_ptr<const XmlTree> parse(const QByteArray& text, Failure* failure = nullptr, QString* error = nullptr) {
+std::shared_ptr<const XmlTree> parse(const QByteArray& text, Failure* failure = nullptr,
+                                     QString* error = nullptr) {
     return XmlTreeBuilder::parse(text, {}, error, failure);
 }
 } // namespace
@@ -108,7 +109,8 @@ private slots:
         QCOMPARE(bool(tree), read);
         if (!read) {
             QCOMPARE(builder.failure(), Failure::Size);
-            QVERIFY2(builder.errorString().contains(QString::number(limit + 1)), qPrintable(builder.errorString()));
+            QVERIFY2(builder.errorString().contains(QString::number(limit + 1)),
+                     qPrintable(builder.errorString()));
         }
     }
 
@@ -147,7 +149,8 @@ private slots:
         QTest::newRow("billion laughs") << laughs;
         QTest::newRow("file entity") << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                                                    "<a><b>&x;</b></a>");
-        QTest::newRow("external subset") << QByteArray("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a><b>&x;</b></a>");
+        QTest::newRow("external subset")
+            << QByteArray("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a><b>&x;</b></a>");
     }
     void documentTypeEntities() {
         QFETCH(QByteArray, text);

@@ -158,33 +158,41 @@ private slots:
         QTest::addColumn<QStringList>("stored");
         QTest::addColumn<int>("boundMs");
 
-        const int error = int(Ending::ConnectionError), fault = int(Ending::Fault), result = int(Ending::Result);
+        const int error = int(Ending::ConnectionError), fault = int(Ending::Fault),
+                  result = int(Ending::Result);
         const QStringList none, first{"K001|NOM"};
-        const QList<Answer> normal{ok("K001"), ok("K002"), {200, "text/xml", kEnvelopeStart + "</tns:ListePersonnes>"
-                                                                                  "</tns:MobilePersonneResult>"
-                                                                                  "</tns:MobilePersonneResponse>"
-                                                                                  "</soap:Body></soap:Envelope>"}};
-        QTest::newRow("deep first answer") << QByteArray() << QList<Answer>{deep()} << 0 << error << none << 5000;
-        QTest::newRow("deep second page") << QByteArray() << QList<Answer>{ok("K001"), deep()} << 0 << fault
-                                          << first << 5000;
-        QTest::newRow("endless answer") << QByteArray() << QList<Answer>{ok("K001"), endless()} << 0 << fault
-                                        << first << 15000;
-        QTest::newRow("70 MiB answer") << QByteArray() << QList<Answer>{huge()} << 0 << error << none << 15000;
-        QTest::newRow("stalled answer") << QByteArray() << QList<Answer>{ok("K001"), stalled()} << 500 << fault
-                                        << first << 5000;
-        QTest::newRow("billion laughs") << QByteArray()
-                                        << QList<Answer>{withDoctype(HostileServer::billionLaughsDoctype(), "&l9;")}
-                                        << 0 << result << QStringList{"K001|"} << 5000;
-        QTest::newRow("file entity")
-            << QByteArray() << QList<Answer>{withDoctype("<!DOCTYPE soap:Envelope [<!ENTITY x SYSTEM "
-                                                         "\"file:///etc/passwd\">]>",
-                                                         "&x;")}
-            << 0 << result << QStringList{"K001|"} << 5000;
-        QTest::newRow("deep description") << HostileServer::nested(100000) << normal << 0 << error << none << 5000;
-        QTest::newRow("huge description") << QByteArray(5 * 1024 * 1024, ' ') + "<a/>" << normal << 0 << error
-                                          << none << 5000;
-        QTest::newRow("normal load") << QByteArray() << normal << 0 << result << QStringList{"K001|NOM", "K002|NOM"}
-                                     << 5000;
+        const QList<Answer> normal{ok("K001"),
+                                   ok("K002"),
+                                   {200, "text/xml",
+                                    kEnvelopeStart + "</tns:ListePersonnes>"
+                                                     "</tns:MobilePersonneResult>"
+                                                     "</tns:MobilePersonneResponse>"
+                                                     "</soap:Body></soap:Envelope>"}};
+        QTest::newRow("deep first answer")
+            << QByteArray() << QList<Answer>{deep()} << 0 << error << none << 5000;
+        QTest::newRow("deep second page")
+            << QByteArray() << QList<Answer>{ok("K001"), deep()} << 0 << fault << first << 5000;
+        QTest::newRow("endless answer")
+            << QByteArray() << QList<Answer>{ok("K001"), endless()} << 0 << fault << first << 15000;
+        QTest::newRow("70 MiB answer")
+            << QByteArray() << QList<Answer>{huge()} << 0 << error << none << 15000;
+        QTest::newRow("stalled answer")
+            << QByteArray() << QList<Answer>{ok("K001"), stalled()} << 500 << fault << first << 5000;
+        QTest::newRow("billion laughs")
+            << QByteArray() << QList<Answer>{withDoctype(HostileServer::billionLaughsDoctype(), "&l9;")} << 0
+            << result << QStringList{"K001|"} << 5000;
+        QTest::newRow("file entity") << QByteArray()
+                                     << QList<Answer>{withDoctype(
+                                            "<!DOCTYPE soap:Envelope [<!ENTITY x SYSTEM "
+                                            "\"file:///etc/passwd\">]>",
+                                            "&x;")}
+                                     << 0 << result << QStringList{"K001|"} << 5000;
+        QTest::newRow("deep description")
+            << HostileServer::nested(100000) << normal << 0 << error << none << 5000;
+        QTest::newRow("huge description")
+            << QByteArray(5 * 1024 * 1024, ' ') + "<a/>" << normal << 0 << error << none << 5000;
+        QTest::newRow("normal load") << QByteArray() << normal << 0 << result
+                                     << QStringList{"K001|NOM", "K002|NOM"} << 5000;
     }
     void hostileAnswers() {
         QFETCH(QByteArray, description);

@@ -199,9 +199,9 @@ private slots:
     void criterionValuesPerDayCountTheRecords() {
         QVERIFY(connectTo(startSimulator(smallScenario())));
         const XmlElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
-                                                                 {"CodeCri", "GRP"},
-                                                                 {"DateDebut", QDate(2027, 1, 4)},
-                                                                 {"DateFin", QDate(2027, 1, 5)}});
+                                                                {"CodeCri", "GRP"},
+                                                                {"DateDebut", QDate(2027, 1, 4)},
+                                                                {"DateFin", QDate(2027, 1, 5)}});
         QStringList values;
         for (const XmlElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
             values << X::childText(v, "DateSel").left(10) + " " + X::childText(v, "CodeRestri") + " " +
@@ -222,9 +222,9 @@ private slots:
         scenario.insert("valeursParJour", fixed);
         QVERIFY(connectTo(startSimulator(scenario)));
         const XmlElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
-                                                                 {"CodeCri", "GRP"},
-                                                                 {"DateDebut", QDate(2027, 1, 5)},
-                                                                 {"DateFin", QDate(2027, 1, 6)}});
+                                                                {"CodeCri", "GRP"},
+                                                                {"DateDebut", QDate(2027, 1, 5)},
+                                                                {"DateFin", QDate(2027, 1, 6)}});
         QStringList totals;
         for (const XmlElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
             totals << X::childText(v, "CodeRestriEdi") + X::childText(v, "total");

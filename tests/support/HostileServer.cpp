@@ -33,7 +33,8 @@ QUrl HostileServer::descriptionUrl() const {
 }
 
 QByteArray HostileServer::realDescription() const {
-    return SimulatorSchema::instance().wsdl(baseUrl().resolved(QUrl("cgi-bin/ws.exe/cgi-bin/kal_pointages.exe")));
+    return SimulatorSchema::instance().wsdl(
+        baseUrl().resolved(QUrl("cgi-bin/ws.exe/cgi-bin/kal_pointages.exe")));
 }
 
 QByteArray HostileServer::peopleAnswer(const QString& codePers, const QByteArray& nom) {
@@ -98,8 +99,8 @@ void HostileServer::onReadyRead(QTcpSocket* socket) {
 }
 
 void HostileServer::start(QTcpSocket* socket, const Answer& answer) {
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + " Hostile\r\nContent-Type: " +
-                      answer.contentType + "\r\n";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) +
+                      " Hostile\r\nContent-Type: " + answer.contentType + "\r\n";
     if (answer.contentLength >= 0)
         head += "Content-Length: " + QByteArray::number(answer.contentLength) + "\r\n";
     else if (answer.announceLength && answer.repeatBytes >= 0)

@@ -28,7 +28,6 @@ public:
         // connection marks the end otherwise.
         bool announceLength = true;
         qint64 contentLength = -1; // announced instead of the real size when set
-
     };
 
     HostileServer();
