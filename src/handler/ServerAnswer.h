@@ -1,14 +1,14 @@
 #pragma once
 
 #include "platform/XmlTree.h"
+
 #include <QList>
 #include <QString>
 
 // Reading the fields of a record of a server answer, for the stores that
 // write them. Fields are child elements found by their local name, whatever
-// namespace prefix the server put on them (XmlElements), in a document read
-// with or without namespace processing. A missing field reads as the empty
-// text, never as an error.
+// namespace prefix the server put on them (XmlElements). A missing field
+// reads as the empty text, never as an error.
 class ServerAnswer {
 public:
     ServerAnswer() = delete;

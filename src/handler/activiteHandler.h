@@ -3,8 +3,8 @@
 #include "handler/ChainedRows.h"
 #include "handler/handler.h"
 #include "model/critere.h"
-
 #include "platform/XmlTree.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>

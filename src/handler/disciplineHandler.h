@@ -4,8 +4,8 @@
 #include "handler/handler.h"
 
 #include "model/critere.h"
-
 #include "platform/XmlTree.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -2,8 +2,8 @@
 
 #include "handler/ChainedRows.h"
 #include "handler/handler.h"
-
 #include "platform/XmlTree.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>

@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QUrl>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -27,7 +28,6 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
-#include <QUrl>
 
 QHash<QString, bool> handler::_creation;
 

@@ -4,8 +4,8 @@
 #include "model/infosComp.h"
 #include "model/infosCompGraph.h"
 #include "model/personne.h"
-
 #include "platform/XmlTree.h"
+
 #include <QList>
 #include <QString>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "handler/handler.h"
-
 #include "platform/XmlTree.h"
+
 #include <QPointer>
 #include <QString>
 #include <memory>

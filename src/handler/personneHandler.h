@@ -5,8 +5,8 @@
 #include "model/WebServices/MobilePersonneRequest.h"
 #include "model/critere.h"
 #include "model/personne.h"
-
 #include "platform/XmlTree.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>

@@ -2,9 +2,9 @@
 
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
+#include "platform/XmlTree.h"
 #include "utils/dateutils/DateUtils.h"
 
-#include "platform/XmlTree.h"
 #include <QStringList>
 
 namespace {

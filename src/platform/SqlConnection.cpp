@@ -4,9 +4,7 @@
 #include <QMetaObject>
 #include <sqlite3.h>
 
-SqlEngine::~SqlEngine() {
-    close();
-}
+SqlEngine::~SqlEngine() { close(); }
 
 bool SqlEngine::open(const QString& path, bool readOnly, SqlError* error) {
     close();
@@ -125,8 +123,7 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(s, i));
     case SQLITE_BLOB:
-        return QVariant(
-            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     case SQLITE_NULL:
         return QVariant();
     default:
@@ -242,20 +239,17 @@ AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make
     connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread.start();
     auto engine = m_engine;
-    QMetaObject::invokeMethod(
-        m_worker, [engine, path] { engine->open(path, true, nullptr); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [engine, path] { engine->open(path, true, nullptr); },
+                              Qt::QueuedConnection);
 }
 
-AsyncSqlConnection::~AsyncSqlConnection() {
-    stop();
-}
+AsyncSqlConnection::~AsyncSqlConnection() { stop(); }
 
 void AsyncSqlConnection::stop() {
     if (!m_thread.isRunning())
         return;
     auto engine = m_engine;
-    QMetaObject::invokeMethod(
-        m_worker, [engine] { engine->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_worker, [engine] { engine->close(); }, Qt::QueuedConnection);
     m_thread.quit();
     m_thread.wait();
 }
