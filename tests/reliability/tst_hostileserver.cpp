@@ -1,20 +1,14 @@
 #include "HostileServer.h"
 #include "TestSupport.h"
-#include "comps/popupInfo.h"
-#include "handler/activiteHandler.h"
-#include "handler/disciplineHandler.h"
-#include "handler/elementHandler.h"
+#include "UnloadFixture.h"
 #include "handler/majHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
-#include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Directories.h"
 #include "platform/SoapClient.h"
 #include "platform/SqlConnection.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QDir>
@@ -36,26 +30,11 @@ const QByteArray kEnvelopeStart = "<?xml version=\"1.0\"?><soap:Envelope "
 
 enum class Ending { Result, Fault, ConnectionError };
 
-SqlResult query(const QString& sql) {
-    SqlResult result;
-    SqlError error;
-    if (!sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, {}, &result, &error))
-        qWarning() << "test query failed:" << sql << error.message;
-    return result;
-}
-
 QStringList storedNames() {
     QStringList out;
-    for (const SqlRow& row : query("SELECT CodePers, Nom FROM MB_PERSONNE ORDER BY CodePers").data)
+    for (const SqlRow& row : unloadQuery("SELECT CodePers, Nom FROM MB_PERSONNE ORDER BY CodePers").data)
         out << row.value(0).toString() + "|" + row.value(1).toString();
     return out;
-}
-
-bool connectionErrorShown() {
-    for (PopUp* p : PopUpUtils::getAllPopups())
-        if (auto* info = qobject_cast<popupInfo*>(p); info && info->lab() == handler::kConnectionErrorMessage)
-            return true;
-    return false;
 }
 
 // Peak resident memory of the process, in MiB.
@@ -118,17 +97,11 @@ class TestHostileServer : public QObject {
     std::unique_ptr<ApplicationWindow> window;
 
 private slots:
-    void initTestCase() {
-        personneHandler people;
-        activiteHandler activities;
-        elementHandler elements;
-        disciplineHandler disciplines;
-        pointageHandler records;
-    }
+    // The tables of a people load are the unloading's.
+    void initTestCase() { buildUnloadTables(); }
     void init() {
         handler::removeWsl();
-        for (const char* table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE"})
-            query(QString("DELETE FROM ") + table);
+        clearUnloadTables();
         server = std::make_unique<HostileServer>();
         QVERIFY(server->listen());
         server->setDescription({200, "text/xml; charset=utf-8", server->realDescription()});
@@ -138,10 +111,7 @@ private slots:
         QVERIFY(settings.setParametre("PA_AUTH", "false"));
         // One child a page: the second answer is the second page.
         QVERIFY(settings.setParametre("PA_TAILLEPAGE", "1"));
-        window = std::make_unique<ApplicationWindow>();
-        window->resize(800, 600);
-        window->show();
-        window->navigator()->pushView(ViewFactory([](QWidget* p) -> View* { return new View(p); }));
+        window = openMainWindow();
     }
     void cleanup() {
         SoapClient::setRequestTimeoutOverride(0);
@@ -214,14 +184,14 @@ private slots:
         clock.start();
         QDateTime day(QDate(2027, 1, 4), QTime(0, 0));
         people.loadWbsData("TAB1", {day}, {});
-        QVERIFY2(waitUntil([&] { return results + faults > 0 || connectionErrorShown(); }, boundMs),
+        QVERIFY2(waitUntil([&] { return results + faults > 0 || isConnectionErrorShown(); }, boundMs),
                  "the load did not end in time");
         const qint64 took = clock.elapsed();
         QCoreApplication::processEvents();
 
         QCOMPARE(results, ending == int(Ending::Result) ? 1 : 0);
         QCOMPARE(faults, ending == int(Ending::Fault) ? 1 : 0);
-        QCOMPARE(connectionErrorShown(), ending == int(Ending::ConnectionError));
+        QCOMPARE(isConnectionErrorShown(), ending == int(Ending::ConnectionError));
         QCOMPARE(storedNames(), stored);
         const QString names = storedNames().join(' ');
         QVERIFY(!names.contains("lol") && !names.contains("root"));

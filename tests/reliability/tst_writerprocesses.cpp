@@ -1,10 +1,7 @@
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
 #include "UnloadFixture.h"
-#include "handler/activiteHandler.h"
 #include "handler/dechargementHandler.h"
-#include "handler/disciplineHandler.h"
-#include "handler/elementHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
@@ -12,8 +9,6 @@
 #include "model/ptg.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/SqlConnection.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include <QElapsedTimer>
@@ -102,10 +97,7 @@ void tap(int count, int from) {
 int work() {
     personneHandler people;
     dechargementHandler unloading;
-    ApplicationWindow window;
-    window.resize(800, 600);
-    window.show();
-    window.navigator()->pushView(ViewFactory([](QWidget* p) -> View* { return new View(p); }));
+    const std::unique_ptr<ApplicationWindow> window = openMainWindow();
     const auto unloadServer = startSimulator(unloadScenario(kUnloadChildren));
     const auto loadServer = startSimulator(loadScenario());
     if (!unloadServer || !loadServer)
@@ -165,11 +157,7 @@ int count(const QString& sql) {
 }
 
 void buildTables() {
-    personneHandler people;
-    activiteHandler activities;
-    elementHandler elements;
-    disciplineHandler disciplines;
-    pointageHandler records;
+    // The tables of a people load are the unloading's.
     buildUnloadTables();
 }
 } // namespace
