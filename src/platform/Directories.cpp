@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSet>
 #include <QStandardPaths>
 
@@ -15,7 +16,9 @@ QString Directories::storageDirectory() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     // The first use in a run makes the folder and what an earlier run (or
     // an older version) left in it private.
+    static QMutex mutex;
     static QSet<QString> checked;
+    const QMutexLocker lock(&mutex);
     if (!checked.contains(dir)) {
         checked.insert(dir);
         PrivateFiles::makeDirectory(dir);
