@@ -293,7 +293,8 @@ void SoapClient::received(quint64 id) {
         it->reader->addData(chunk);
         if (it->reader->failure() == XmlTreeBuilder::Failure::Time)
             it->timedOut = true;
-        else if (it->reader->failure() == XmlTreeBuilder::Failure::Depth)
+        else if (it->reader->failure() == XmlTreeBuilder::Failure::Depth ||
+                 it->reader->failure() == XmlTreeBuilder::Failure::Size)
             it->overLimit = it->reader->errorString();
         // Other faults of the text are told once the status is known (an
         // error page is no XML).

@@ -176,6 +176,13 @@ void XmlTreeBuilder::startElement() {
         return;
     }
     XmlTree& t = *m_tree;
+    if (qint64(t.m_nodes.size()) >= m_limits.maxBytes / kBytesPerElement) {
+        fail(Failure::Size, QStringLiteral("document de plus de %1 éléments (limite %2 pour %3 octets)")
+                                .arg(t.m_nodes.size() + 1)
+                                .arg(m_limits.maxBytes / kBytesPerElement)
+                                .arg(m_limits.maxBytes));
+        return;
+    }
     const int index = static_cast<int>(t.m_nodes.size());
     XmlTree::Node node;
     node.name = t.intern(m_reader.name());

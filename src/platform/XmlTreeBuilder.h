@@ -18,6 +18,11 @@ public:
     static constexpr int kMaxDepth = 64;
     static constexpr qint64 kMaxAnswerBytes = 64LL * 1024 * 1024;
     static constexpr qint64 kMaxDescriptionBytes = 4LL * 1024 * 1024;
+    // The tree of a document costs more than its text: so that its memory
+    // follows the size limit, a document holds at most one element per
+    // that many bytes of the limit (no answer of the service comes near:
+    // its shortest fields take twice that).
+    static constexpr qint64 kBytesPerElement = 16;
 
     struct Limits {
         int maxDepth = kMaxDepth;

@@ -114,17 +114,38 @@ private slots:
         }
     }
 
+    // Empty elements cost the tree more than their text: their number is
+    // bounded with the size.
+    void elementLimit_data() {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("one per 16 bytes") << 256 << true;
+        QTest::newRow("one more") << 257 << false;
+    }
+    void elementLimit() {
+        QFETCH(int, elements);
+        QFETCH(bool, read);
+        XmlTreeBuilder builder({XmlTreeBuilder::kMaxDepth, 4096});
+        builder.addData("<r>" + QByteArray("<a/>").repeated(elements - 1) + "</r>");
+        QCOMPARE(bool(builder.finish()), read);
+        if (!read) {
+            QCOMPARE(builder.failure(), Failure::Size);
+            QVERIFY2(builder.errorString().contains("257 éléments"), qPrintable(builder.errorString()));
+        }
+    }
+
     // A document that never ends is stopped as soon as it passes the
     // limit, and nothing it sends after is read.
     void readingStopsWhereTheLimitIsPassed() {
         XmlTreeBuilder builder({XmlTreeBuilder::kMaxDepth, 100000});
         QVERIFY(builder.addData("<a>"));
-        const QByteArray chunk = QByteArray("<b>1</b>").repeated(1000);
+        const QByteArray chunk = QByteArray("<b>1234567890123</b>").repeated(1000);
         int chunks = 0;
         while (builder.addData(chunk))
             ++chunks;
-        QCOMPARE(chunks, 12);
+        QCOMPARE(chunks, 4);
         QCOMPARE(builder.failure(), Failure::Size);
+        QVERIFY2(builder.errorString().contains("100003 octets"), qPrintable(builder.errorString()));
         QVERIFY(!builder.addData(chunk));
         QVERIFY(!builder.finish());
     }

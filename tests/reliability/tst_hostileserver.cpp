@@ -83,6 +83,16 @@ Answer huge() {
     return a;
 }
 
+// Empty elements, that cost the tree more than their text.
+Answer tiny() {
+    Answer a{200, "text/xml; charset=utf-8", kEnvelopeStart};
+    a.repeat = "<a/>";
+    a.repeatBytes = 60LL * 1024 * 1024;
+    a.tail = "</tns:ListePersonnes></tns:MobilePersonneResult></tns:MobilePersonneResponse></soap:Body>"
+             "</soap:Envelope>";
+    return a;
+}
+
 Answer stalled() {
     Answer a{200, "text/xml; charset=utf-8", kEnvelopeStart};
     a.stall = true;
@@ -146,6 +156,8 @@ private slots:
             << QByteArray() << QList<Answer>{ok("K001"), endless()} << 0 << fault << first << 15000;
         QTest::newRow("70 MiB answer")
             << QByteArray() << QList<Answer>{huge()} << 0 << error << none << 15000;
+        QTest::newRow("60 MiB of empty elements")
+            << QByteArray() << QList<Answer>{ok("K001"), tiny()} << 0 << fault << first << 15000;
         QTest::newRow("stalled answer")
             << QByteArray() << QList<Answer>{ok("K001"), stalled()} << 500 << fault << first << 5000;
         QTest::newRow("billion laughs")
@@ -197,7 +209,7 @@ private slots:
         QVERIFY(!names.contains("lol") && !names.contains("root"));
         const qint64 peak = peakResidentMiB();
         qInfo("%s: %lld ms, peak resident %lld MiB", QTest::currentDataTag(), took, peak);
-        QVERIFY2(peak < 1024, qPrintable(QString("peak resident %1 MiB").arg(peak)));
+        QVERIFY2(peak < 768, qPrintable(QString("peak resident %1 MiB").arg(peak)));
     }
 
     // An update download that stops sending ends after the stall time, in
