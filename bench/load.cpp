@@ -54,6 +54,17 @@ QTextStream& out() {
     return stream;
 }
 
+// Peak resident memory of the process so far, in MiB.
+qint64 peakResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return 0;
+}
+
 double processCpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -321,6 +332,8 @@ int main(int argc, char** argv) {
           << " elements, " << records << " records in " << pages << " pages, "
           << QString::number(realSeconds, 'f', 3) << " s (tablet cpu "
           << QString::number(cpuMs / 1000, 'f', 3) << " s)" << Qt::endl;
+    // Read before the raw insert, which holds every record at once.
+    out() << "memory: peak resident " << peakResidentMiB() << " MiB during the load" << Qt::endl;
     out() << "log: " << QFileInfo(logHandler::getInstance()->applicationLogPath()).size() / 1024
           << " KiB, wbs " << QFileInfo(logHandler::getInstance()->webServiceLogPath()).size() / 1024 << " KiB"
           << Qt::endl;

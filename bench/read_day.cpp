@@ -21,8 +21,8 @@
 #include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
 
+#include "platform/XmlTreeBuilder.h"
 #include <QDate>
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLocale>
@@ -118,10 +118,10 @@ bool buildDay() {
         return false;
     bool ok = true;
     for (int i = 0; i < kChildren && ok; ++i) {
-        QDomDocument doc;
-        if (!doc.setContent(child(i)))
+        const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(child(i).toUtf8(), {});
+        if (!doc)
             return false;
-        ok = people.setXmlPersonne(doc.documentElement(), false, false, false);
+        ok = people.setXmlPersonne(doc->root(), false, false, false);
     }
     return connection->commit() && ok;
 }

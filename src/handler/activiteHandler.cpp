@@ -92,7 +92,7 @@ activiteHandler::activiteHandler() : m_chain(*this, QStringLiteral("Aucune activ
 
 activiteHandler::~activiteHandler() = default;
 
-bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction, bool check) {
+bool activiteHandler::setXmlActivite(const XmlElement& xml, bool ownTransaction, bool check) {
     using A = ServerAnswer;
     ActivityRow row;
     row.codePers = A::text(xml, QStringLiteral("CodePers"));
@@ -129,10 +129,10 @@ bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction
     // The planned hours are the entered hours of a fresh record, except in
     // an hours activity, where the child's own arrival and departure are awaited.
     const bool copyPlannedHours = row.typePtg != Activite::HORAIRE;
-    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeElements")))
+    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeElements")))
         if (!elementHandler().setXmlElement(item, ownTransaction, true, copyPlannedHours))
             return false;
-    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
+    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
         if (!disciplineHandler().setXmlDiscipline(item, ownTransaction, true))
             return false;
     return true;

@@ -7,6 +7,7 @@
 #include "comps/popupInfo.h"
 #include "platform/Directories.h"
 #include "platform/PopUpManager.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
@@ -14,6 +15,7 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/ViewNavigator.h"
 #include "platform/WsdlDescription.h"
+#include "platform/XmlTreeBuilder.h"
 #include "utils/PopUpUtils.h"
 
 #include <QCoreApplication>
@@ -37,6 +39,7 @@ struct handler::WbsSession {
     Token firstAnswer = 0;
     Token load = 0;
     bool downloadTimedOut = false;
+    qint64 oversize = 0; // bytes received when the description passed its limit
     bool redirected = false;
 };
 
@@ -200,6 +203,11 @@ QUrl handler::wsdlUrl(const QString& serverUrl) {
     return QUrl(serverUrl + kWsdlPath);
 }
 
+QString handler::shownAddress(const QString& serverUrl) {
+    const QUrl typed(serverUrl);
+    return typed.userInfo().isEmpty() ? serverUrl : typed.toString(QUrl::RemoveUserInfo);
+}
+
 std::optional<handler::HttpHeader> handler::credsHeader() {
     parametreHandler settings;
     if (settings.getParametre(QStringLiteral("PA_AUTH")).value_or(QString()) != QLatin1String("true"))
@@ -228,10 +236,7 @@ void handler::initWbs() {
         parametreHandler settings;
         m_wbsUrl = settings.getParametre(QStringLiteral("PA_URL")).value_or(QString());
     }
-    // An address typed with a user and password in it keeps them out of the log.
-    const QUrl typed(m_wbsUrl);
-    log->info(QStringLiteral("  Url: ") +
-              (typed.userInfo().isEmpty() ? m_wbsUrl : typed.toString(QUrl::RemoveUserInfo)));
+    log->info(QStringLiteral("  Url: ") + shownAddress(m_wbsUrl));
 
     auto session = std::make_shared<WbsSession>();
     session->client = client;
@@ -291,6 +296,14 @@ void handler::downloadWsdl(const std::shared_ptr<WbsSession>& session) {
                      [this, session] { wsdlDownloaded(session); });
     QObject::connect(reply, &QNetworkReply::redirected, m_wbsContext.get(),
                      [session](const QUrl&) { session->redirected = true; });
+    // A description that never ends is stopped at its limit, not kept in memory.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, m_wbsContext.get(),
+                     [session, reply](qint64 received, qint64) {
+                         if (received > XmlTreeBuilder::kMaxDescriptionBytes && !session->oversize) {
+                             session->oversize = received;
+                             reply->abort();
+                         }
+                     });
     // A server that never answers must not hold the screen's wait indicator.
     const std::shared_ptr<SoapClient> client = session->client.lock();
     if (const int ms = client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000; ms > 0) {
@@ -335,6 +348,10 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
         const std::shared_ptr<SoapClient> client = session->client.lock();
         failure = QStringLiteral("pas de réponse du serveur en %1 s")
                       .arg((client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000) / 1000.0);
+    } else if (session->oversize) {
+        failure = QStringLiteral("description de plus de %1 octets (limite %2)")
+                      .arg(session->oversize)
+                      .arg(XmlTreeBuilder::kMaxDescriptionBytes);
     } else if (const QUrl refused = SameOriginRedirects::refusedTarget(reply); !refused.isEmpty()) {
         failure = QStringLiteral("redirection refusée vers une autre origine : ") + originText(refused);
     } else if (status >= 300 || (status > 0 && status < 200)) {
@@ -369,7 +386,8 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
     }
     const QString cache = Directories::storageFile(kWsdlCacheFile);
     QSaveFile file(cache);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
+        file.write(body) != body.size() || !file.commit()) {
         log->info(QStringLiteral("Impossible d'écrire ") + cache + QStringLiteral(" : ") +
                   file.errorString());
         client->loadWsdlText(body);

@@ -58,6 +58,9 @@ public:
 
     // Address of the service description for a server address (PA_URL).
     static QUrl wsdlUrl(const QString& serverUrl);
+    // A server address as the logs show it: a user and password typed into
+    // it are left out; any other address is shown as typed.
+    static QString shownAddress(const QString& serverUrl);
     // PA_AUTH exactly "true" with a login and a password.
     static bool basicAuthenticationApplies();
 

@@ -15,7 +15,7 @@
 
 namespace {
 // An absent element reads as the empty text, never as NULL.
-QString textOf(const QDomElement& line, const char* name) {
+QString textOf(const XmlElement& line, const char* name) {
     const QString value = XmlElements::childText(line, QLatin1String(name));
     return value.isNull() ? QStringLiteral("") : value;
 }
@@ -65,8 +65,8 @@ void infosCompHandler::receptionWsdlOk() {
 void infosCompHandler::receptionPage(SoapResultEvent& event) {
     // An answer without the list stores nothing and goes on as a page
     // without lines, so the caller is never left waiting.
-    const QDomElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
-    const QList<QDomElement> lines = list.isNull() ? QList<QDomElement>() : XmlElements::children(list);
+    const XmlElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
+    const QList<XmlElement> lines = list.isNull() ? QList<XmlElement>() : XmlElements::children(list);
     const bool last = m_request->listePersonne.size() < m_request->TaillePage;
     const qint32 page = m_page;
     if (last) {
@@ -94,10 +94,10 @@ void infosCompHandler::receptionPage(SoapResultEvent& event) {
         dispatchEvent(ProgressEvent(qint64(m_request->TaillePage) * (m_page - 1), 0));
 }
 
-bool infosCompHandler::setXMLListeInfosComp(const QList<QDomElement>& lines) {
+bool infosCompHandler::setXMLListeInfosComp(const QList<XmlElement>& lines) {
     if (!_sqlConnection || !_sqlConnection->begin())
         return false;
-    for (const QDomElement& line : lines) {
+    for (const XmlElement& line : lines) {
         if (!setXMLInfosComp(line, false)) {
             _sqlConnection->rollback();
             return false;
@@ -106,7 +106,7 @@ bool infosCompHandler::setXMLListeInfosComp(const QList<QDomElement>& lines) {
     return _sqlConnection->commit();
 }
 
-bool infosCompHandler::setXMLInfosComp(const QDomElement& line, bool ownTransaction) {
+bool infosCompHandler::setXMLInfosComp(const XmlElement& line, bool ownTransaction) {
     infosComp record;
     record.Code = textOf(line, "Code");
     record.CodePers = textOf(line, "CodePers");

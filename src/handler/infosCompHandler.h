@@ -4,8 +4,8 @@
 #include "model/infosComp.h"
 #include "model/infosCompGraph.h"
 #include "model/personne.h"
+#include "platform/XmlTree.h"
 
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -37,12 +37,12 @@ public:
 
     // Stores the lines of one answer in one transaction; false, with
     // nothing of them kept, when the database could not do the work.
-    bool setXMLListeInfosComp(const QList<QDomElement>& lines);
+    bool setXMLListeInfosComp(const QList<XmlElement>& lines);
     // Stores one line of an answer (upsert by child, code, file number and
     // line order); a line without value is not stored. A line that the
     // table refuses is logged and is no failure: false only when the
     // database could not do the work (Upsert).
-    bool setXMLInfosComp(const QDomElement& line, bool ownTransaction = true);
+    bool setXMLInfosComp(const XmlElement& line, bool ownTransaction = true);
     // The same for records; their key also holds OrderInfo.
     bool setListeInfosComp(const InfosCompList& lines);
     bool setInfosComp(const infosComp& line, bool ownTransaction = true);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "handler/handler.h"
+#include "platform/XmlTree.h"
 
-#include <QDomElement>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -62,13 +62,12 @@ public:
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const QDomElement& versionMinElement,
-                                    const QDomElement& versionSupElement);
-    static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
+    static bool testNouvelleVersion(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
+    static bool testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
     // element), starting from empty fields. False, with the fields empty and
     // versionsRecues false, when VersionMin or VersionSup is missing.
-    bool readAnswer(const QDomElement& answer);
+    bool readAnswer(const XmlElement& answer);
 
     // Starts the download of the package that the last complete answer
     // announced; the argument plays no part. A call while a download runs
@@ -76,6 +75,8 @@ public:
     // "ioError" follows all the same, after the call has returned).
     bool loadFile(const QString& rowId = QString());
     bool isDownloading() const { return m_reply != nullptr; }
+    // A download that receives no byte for that long ends in "ioError".
+    static constexpr int kStallSeconds = 30;
 
     // The name the package is saved under in the documents directory: the
     // last part of the announced name, whatever the separator. Empty when
@@ -101,4 +102,5 @@ private:
     qint64 m_written = 0;
     bool m_writeFailed = false;
     bool m_oversize = false;
+    bool m_stalled = false;
 };

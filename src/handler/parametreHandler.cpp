@@ -97,6 +97,8 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
         Stmt.setParameter(QStringLiteral(":code"), code);
         Stmt.setParameter(QStringLiteral(":valeur"), value);
         Stmt.setLogParameters(!secret);
+        if (code == QLatin1String("PA_URL") && !value.isNull())
+            Stmt.setLoggedValue(QStringLiteral(":valeur"), shownAddress(value.toString()));
         ok = Stmt.execute();
     }
     Stmt.clearParameters();

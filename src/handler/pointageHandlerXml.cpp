@@ -4,9 +4,9 @@
 #include "handler/OrganisationPairs.h"
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
+#include "platform/XmlTree.h"
 #include "utils/dateutils/DateUtils.h"
 
-#include <QDomElement>
 #include <QStringList>
 
 namespace {
@@ -22,7 +22,7 @@ QString parameterOf(const QString& column) {
 }
 } // namespace
 
-bool pointageHandler::setXmlPointage(const QDomElement& xml, bool ownTransaction, bool check,
+bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction, bool check,
                                      bool copyPlannedHours) {
     using A = ServerAnswer;
     auto text = [&](const QString& name) { return A::text(xml, name); };

@@ -4,10 +4,16 @@
 #include "handler/TovakSynchSQLStatement.h"
 #include "handler/logHandler.h"
 #include "platform/Directories.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 
 sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("pointage.db3"))) {
+    // SQLite gives its WAL and SHM files the mode of the database: created
+    // private, the three are.
+    PrivateFiles::createFile(m_path);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        PrivateFiles::restrict(m_path + QLatin1String(suffix));
     auto engine = std::make_unique<SqlEngine>();
     SqlError error;
     if (engine->open(m_path, false, &error)) {

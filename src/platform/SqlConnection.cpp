@@ -187,7 +187,11 @@ bool SqlConnection::exec(const QString& text, SqlError* error) {
 bool SqlConnection::begin() {
     if (m_depth == 0) {
         SqlError error;
-        if (!exec(QStringLiteral("BEGIN"), &error))
+        // The write lock is taken at once: a second writer (another instance
+        // on the same storage, a checkpoint) is then waited for within the
+        // busy time-out, where a deferred transaction would fail at its
+        // first write.
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
             return false;
         m_rolledBack = false;
     }
@@ -224,7 +228,7 @@ void SqlConnection::rollback() {
     }
     // The callers' statements that still follow must not be committed one by
     // one: they run in a transaction that the outermost end rolls back.
-    exec(QStringLiteral("BEGIN"), nullptr);
+    exec(QStringLiteral("BEGIN IMMEDIATE"), nullptr);
     m_rolledBack = true;
 }
 

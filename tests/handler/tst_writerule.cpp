@@ -1,3 +1,4 @@
+#include "AnswerFixture.h"
 #include "TestSupport.h"
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
@@ -11,7 +12,6 @@
 #include "platform/SoapNode.h"
 #include "platform/SqlConnection.h"
 
-#include <QDomDocument>
 #include <sqlite3.h>
 
 // The rules that every writer and reader of server answers shares: when a
@@ -55,10 +55,8 @@ std::shared_ptr<critere> criterion(const QString& code, const critere::ValuesLis
     return c;
 }
 
-QDomElement answerWith(const QString& number) {
-    static QDomDocument doc;
-    doc.setContent("<r><n>" + number + "</n></r>");
-    return doc.documentElement();
+XmlElement answerWith(const QString& number) {
+    return xmlElement("<r><n>" + number + "</n></r>");
 }
 } // namespace
 
