@@ -1,8 +1,10 @@
 #include "utils/PopUpUtils.h"
 
+#include "comps/popupInfo.h"
 #include "platform/PopUp.h"
 #include "platform/PopUpManager.h"
 
+#include <QPointer>
 #include <QWidget>
 
 QList<PopUp*> PopUpUtils::getAllPopups(QWidget* root, bool onlyVisible) {
@@ -31,4 +33,27 @@ QList<PopUp*> PopUpUtils::closeAllPopups(QWidget* root) {
     for (PopUp* popup : popups)
         PopUpManager::removePopUp(popup);
     return popups;
+}
+
+popupInfo* PopUpUtils::showMessage(QWidget* owner, const QString& text, int type,
+                                   const QHash<QString, std::function<void()>>& answers) {
+    auto* popup = new popupInfo(owner);
+    popup->Type = type;
+    popup->setLab(text);
+    QPointer<popupInfo> guard(popup);
+    for (const QString& button : {QStringLiteral("btnClick"), QStringLiteral("btn2Click"),
+                                  QStringLiteral("btn3Click"), QStringLiteral("btn4Click")}) {
+        const std::function<void()> answer = answers.value(button);
+        popup->addEventListener(button, [guard, answer](Event&) {
+            if (!guard)
+                return;
+            PopUpManager::removePopUp(guard);
+            guard->deleteLater();
+            if (answer)
+                answer();
+        });
+    }
+    PopUpManager::addPopUp(popup, owner, true);
+    PopUpManager::centerPopUp(popup);
+    return popup;
 }

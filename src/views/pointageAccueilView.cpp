@@ -41,8 +41,9 @@ void pointageAccueilView::checkOldRecords() {
         return;
     auto* question = new popupInfo(this);
     question->Type = popupInfo::TYPE_OUINON;
-    question->setLab(QStringLiteral("Il existe ") + QString::number(count) +
-                     QStringLiteral(" pointage(s) terminé(s) qui ont plus d'un mois.\nSouhaitez-vous les supprimer ?"));
+    question->setLab(
+        QStringLiteral("Il existe ") + QString::number(count) +
+        QStringLiteral(" pointage(s) terminé(s) qui ont plus d'un mois.\nSouhaitez-vous les supprimer ?"));
     oldRecordsQuestion = question;
     auto close = [question] {
         PopUpManager::removePopUp(question);

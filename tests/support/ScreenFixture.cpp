@@ -1,0 +1,81 @@
+#include "ScreenFixture.h"
+
+#include "UnloadFixture.h"
+
+#include "comps/popupInfo.h"
+#include "handler/parametreHandler.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/ItemRenderer.h"
+#include "platform/PooledList.h"
+#include "platform/ViewNavigator.h"
+#include "utils/PopUpUtils.h"
+
+#include <QTest>
+
+std::unique_ptr<ApplicationWindow> openWindow(int width, int height) {
+    auto window = std::make_unique<ApplicationWindow>();
+    window->resize(width, height);
+    window->show();
+    window->navigator()->pushView(ViewFactory::of<StandInView>());
+    return window;
+}
+
+void addDayInState(const QDate& day, int etat, int children) {
+    parametreHandler settings;
+    settings.setParametre("PA_TYPPTG", "C");
+    buildUnloadTables();
+    seedEnteredDay(day, children, 1);
+    const QString jour = day.toString("yyyy-MM-dd");
+    if (etat == 1)
+        unloadQuery("UPDATE MB_POINTAGE SET DatePtg = NULL WHERE Jour = :j", {{":j", jour}});
+    else if (etat == 3)
+        unloadQuery("UPDATE MB_POINTAGE SET Termine = 1 WHERE Jour = :j", {{":j", jour}});
+}
+
+void clearDays() {
+    buildUnloadTables();
+    clearUnloadTables();
+}
+
+ItemRenderer* rowAt(PooledList* list, int index) {
+    list->layoutRows();
+    ItemRenderer* row = list->rendererAt(index);
+    if (!row) {
+        list->setVerticalScrollPosition(index * list->rowHeight());
+        list->layoutRows();
+        row = list->rendererAt(index);
+    }
+    return row;
+}
+
+void tapRow(PooledList* list, int index) {
+    ItemRenderer* row = rowAt(list, index);
+    if (!row) {
+        qWarning("no row at %d", index);
+        return;
+    }
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() / 2, row->height() / 2));
+}
+
+QStringList rowLabels(PooledList* list) {
+    QStringList out;
+    const int count = list->dataProvider() ? list->dataProvider()->length() : 0;
+    for (int i = 0; i < count; ++i) {
+        ItemRenderer* row = rowAt(list, i);
+        out << (row ? row->label() : QString("?"));
+    }
+    return out;
+}
+
+popupInfo* openMessage() {
+    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
+        if (auto* message = qobject_cast<popupInfo*>(popup))
+            return message;
+    return nullptr;
+}
+
+void swipe(QWidget* on, int dx) {
+    const QPoint start = on->rect().center();
+    QTest::mousePress(on, Qt::LeftButton, {}, start);
+    QTest::mouseRelease(on, Qt::LeftButton, {}, start + QPoint(dx, 0));
+}

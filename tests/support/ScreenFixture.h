@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/ScreenData.h"
+#include "platform/View.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class ApplicationWindow;
+class ItemRenderer;
+class PooledList;
+class popupInfo;
+
+// Stands for a screen that a test does not open for real (the home screen
+// under a workflow, the attendance screen after the criterion steps): it
+// keeps the screen data it was made with.
+class StandInView : public View {
+public:
+    explicit StandInView(QWidget* parent = nullptr) : View(parent) { setObjectName("StandInView"); }
+    static inline ScreenData lastData;
+    static inline int made = 0;
+
+protected:
+    void creationComplete() override {
+        lastData = data();
+        ++made;
+    }
+};
+
+// The application window at a size, shown, with a stand-in first screen.
+std::unique_ptr<ApplicationWindow> openWindow(int width = 1024, int height = 700);
+
+// Local records of a day in a day state of the lists (1 loaded, 2 waiting
+// to be unloaded, 3 finished) for `children` children, under entry mode "C".
+void addDayInState(const QDate& day, int etat, int children = 1);
+// Empties the attendance tables.
+void clearDays();
+
+// The row that shows that index of the list, after a layout pass.
+ItemRenderer* rowAt(PooledList* list, int index);
+// A tap on the middle of that row.
+void tapRow(PooledList* list, int index);
+// The labels of the rows of every item of the list's view.
+QStringList rowLabels(PooledList* list);
+
+// The message pop-up shown over the window, or null.
+popupInfo* openMessage();
+// A press on the widget and a release `dx` pixels to the side.
+void swipe(QWidget* on, int dx);
