@@ -3,11 +3,14 @@
 // out), and the resident memory then. Goals: under 1000 ms and 150 MiB.
 
 #include "comps/ListePointage.h"
+#include "events/sqlHandlerEvent.h"
 #include "handler/logHandler.h"
+#include "handler/personneHandler.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/CollectionView.h"
 #include "platform/GuardedApplication.h"
 #include "platform/ScreenParams.h"
+#include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "views/listePersonnes.h"
@@ -17,7 +20,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
-#include <QTimer>
 
 namespace {
 // VmRSS of /proc/self/status, in MiB.
@@ -63,21 +65,17 @@ int main(int argc, char** argv) {
         window.navigator()->pushView(ViewFactory::of<listePersonnes>(), params);
         auto* screen = qobject_cast<listePersonnes*>(window.navigator()->activeView());
 
-        QTimer poll;
-        poll.setInterval(0);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!screen->_enfant || PopUpUtils::hasVisiblePopups())
-                return;
-            poll.stop();
+        // Heard after the screen's own listener: the children are shown by then.
+        screen->persHdlr->addEventListener(sqlHandlerEvent::RESULT, [&](Event&) {
             screen->listPers->layoutRows();
             const double openMs = double(timer.nsecsElapsed()) / 1e6;
-            const int shown = screen->_enfant->length();
+            const int shown = screen->_enfant ? screen->_enfant->length() : 0;
             BenchDay::out() << "open_day children=" << shown << " open_ms=" << QString::number(openMs, 'f', 1)
                             << " rss_mib=" << QString::number(residentMib(), 'f', 1) << Qt::endl;
-            rc = shown == BenchDay::kChildren ? 0 : 1;
+            rc = shown == BenchDay::kChildren && !PopUpUtils::hasVisiblePopups() ? 0 : 1;
             QCoreApplication::quit();
         });
-        poll.start();
+        screen->persHdlr->addEventListener(SQLErrorEvent::ERROR, [](Event&) { QCoreApplication::quit(); });
         app.exec();
     }
     return rc;
