@@ -20,11 +20,11 @@ AutoCompleteSkin::AutoCompleteSkin(QWidget* parent) : QWidget(parent) {
     dropDown = new QWidget(this);
     dropDown->setObjectName(QStringLiteral("dropDown"));
     auto* inside = new QVBoxLayout(dropDown);
-    inside->setContentsMargins(1, 1, 1, 1);
+    // The list's border (the sheets' list rule) is the 2 pixels the drop-down
+    // adds to its rows.
+    inside->setContentsMargins(0, 0, 0, 0);
     list = new ListAutoComplete(dropDown);
     inside->addWidget(list);
-    dropDown->setAttribute(Qt::WA_StyledBackground);
-    dropDown->setStyleSheet(QStringLiteral("QWidget#dropDown { background: #CCCCCC; }"));
     dropDown->hide();
 
     popUp = new PopUpAnchor(inputTxt, dropDown, this);
