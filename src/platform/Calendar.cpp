@@ -108,9 +108,8 @@ void CalendarArrowButton::paintEvent(QPaintEvent*) {
     for (int i = 0; i < (m_year ? 2 : 1); ++i) {
         const qreal dx = m_year ? (i == 0 ? -4 : 4) : 0;
         const QPointF tip(c.x() + dx + s * side / 6.0, c.y());
-        painter.drawPolyline(
-            QList<QPointF>{QPointF(tip.x() - s * side / 4.0, c.y() - side / 4.0), tip,
-                           QPointF(tip.x() - s * side / 4.0, c.y() + side / 4.0)});
+        painter.drawPolyline(QList<QPointF>{QPointF(tip.x() - s * side / 4.0, c.y() - side / 4.0), tip,
+                                            QPointF(tip.x() - s * side / 4.0, c.y() + side / 4.0)});
     }
 }
 

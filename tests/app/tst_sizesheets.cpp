@@ -1,6 +1,9 @@
 #include "TestSupport.h"
 #include "comps/AdvancedTextInput.h"
 #include "comps/ButtonBar.h"
+#include "comps/InfoGrille.h"
+#include "comps/InfoMulti.h"
+#include "comps/infoSimple.h"
 #include "comps/popupInfo.h"
 #include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
@@ -11,6 +14,14 @@
 #include "platform/HorizontalScrollPolicy.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
+#include "skins/calendar/DateChooserNextMonthSkin.h"
+#include "skins/calendar/DateChooserNextYearSkin.h"
+#include "skins/calendar/DateChooserPrevMonthSkin.h"
+#include "skins/calendar/DateChooserPrevYearSkin.h"
+#include "skins/calendar/DateChooserRollOverIndicatorSkin.h"
+#include "skins/calendar/DateChooserSelectionIndicatorSkin.h"
+
+#include <QDir>
 
 #include <QLabel>
 #include <QPushButton>
@@ -46,8 +57,8 @@ struct Components {
         list = new PooledList(&window);
         list->setItemRenderer([] { return new ItemRenderer; });
         list->setRowHeight(40);
-        list->setDataProvider(
-            std::make_shared<CollectionView>(CollectionView::makeSource(QStringList{"DURAND Marie", "PETIT Léa"})));
+        list->setDataProvider(std::make_shared<CollectionView>(
+            CollectionView::makeSource(QStringList{"DURAND Marie", "PETIT Léa"})));
         list->setMinimumHeight(100);
         popup = new popupInfo(&window);
         popup->setLab("Message");
@@ -137,8 +148,12 @@ private slots:
         skin->setCurrentSize(tovakSkin::BIG_SIZE);
         Components& c = *components;
         auto snapshot = [&] {
-            return QList<int>{px(c.bar->titleDisplay()), px(c.button), px(c.buttonBar->findChild<QPushButton*>()),
-                              px(c.row(0)->labelDisplay()), px(c.popup->labelPopup), px(c.calendar->days)};
+            return QList<int>{px(c.bar->titleDisplay()),
+                              px(c.button),
+                              px(c.buttonBar->findChild<QPushButton*>()),
+                              px(c.row(0)->labelDisplay()),
+                              px(c.popup->labelPopup),
+                              px(c.calendar->days)};
         };
         const QList<int> big = snapshot();
         skin->setCurrentSize(tovakSkin::SMALL_SIZE);
@@ -166,6 +181,90 @@ private slots:
         asking.setProperty(HorizontalScrollPolicy::PROPERTY, "on");
         asking.ensurePolished();
         QCOMPARE(asking.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    }
+
+    // Pictures of the controls in each size class, for a person to look at:
+    // written only when POINTAGE_RENDER_DIR names a folder.
+    void renders() {
+        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        if (dir.isEmpty())
+            QSKIP("POINTAGE_RENDER_DIR not set");
+        QDir().mkpath(dir);
+        components->window.hide();
+        const QStringList classes = {"small", "medium", "big"};
+        for (int size = 0; size < 3; ++size) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            QWidget window;
+            auto* row = new QHBoxLayout(&window);
+            auto* left = new QVBoxLayout;
+            auto* right = new QVBoxLayout;
+            row->addLayout(left, 1);
+            row->addLayout(right, 1);
+            auto* search = new AutoComplete(&window);
+            search->setDataProvider(QList<QVariant>{"MARTIN Paul", "DURAND Marie", "Lamar Tom", "MARCEL Zoé",
+                                                    "PETIT Léa", "Amaro Jo", "BERNARD Luc"});
+            left->addWidget(search);
+            auto* list = new PooledList(&window);
+            list->setItemRenderer([] { return new ItemRenderer; });
+            list->setRowHeight(tovakSkin::getInstance()->getlineHeight());
+            list->setDataProvider(std::make_shared<CollectionView>(CollectionView::makeSource(
+                QStringList{"BERNARD Luc", "DURAND Marie", "MARTIN Paul", "PETIT Léa", "ROBERT Jade"})));
+            list->setSelectedIndex(2);
+            list->setMinimumHeight(5 * tovakSkin::getInstance()->getlineHeight() + 2);
+            left->addWidget(list);
+            auto* button = new QPushButton("Charger", &window);
+            left->addWidget(button);
+            auto* tabs = new ButtonBar(&window);
+            tabs->addButton("Dossier 1");
+            tabs->addButton("Dossier 2");
+            left->addWidget(tabs);
+            left->addStretch();
+            auto block = [](const QString& type, const QString& title, const QStringList& values) {
+                infosCompGraph graph;
+                graph.type = type;
+                graph.libelle = title;
+                for (const QString& value : values) {
+                    auto line = std::make_shared<infosComp>();
+                    line->Value = value;
+                    graph.lstInfosComp.append(line);
+                }
+                return graph;
+            };
+            const QStringList three = {"Arachide et fruits à coque, réaction sévère", "Gluten", "Lait"};
+            auto* simple = new infoSimple(&window);
+            simple->setInfo(block("LIBELL", "Régime", three));
+            auto* multi = new InfoMulti(&window);
+            multi->setInfo(block("MULTI", "Allergies", three));
+            auto* grid = new InfoGrille(&window);
+            grid->setInfo(block("GRILLE", "Contacts", three));
+            right->addWidget(simple);
+            right->addWidget(multi);
+            right->addWidget(grid);
+            auto* calendar = new MonthCalendar(&window);
+            calendar->setPrevMonthSkin(std::make_shared<DateChooserPrevMonthSkin>());
+            calendar->setNextMonthSkin(std::make_shared<DateChooserNextMonthSkin>());
+            calendar->setPrevYearSkin(std::make_shared<DateChooserPrevYearSkin>());
+            calendar->setNextYearSkin(std::make_shared<DateChooserNextYearSkin>());
+            calendar->setSelectionIndicatorSkin(std::make_shared<DateChooserSelectionIndicatorSkin>());
+            calendar->setRollOverIndicatorSkin(std::make_shared<DateChooserRollOverIndicatorSkin>());
+            calendar->days->setRollOverColor(QColor(0xFF, 0xFF, 0x99));
+            calendar->setSelectedDate(QDate(2027, 3, 10));
+            calendar->setMinimumHeight(360);
+            right->addWidget(calendar);
+            right->addStretch();
+            window.resize(1100, 1000);
+            window.show();
+            window.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&window));
+            QTest::mouseMove(calendar->days, calendar->days->cellRect(QDate(2027, 3, 17)).center().toPoint());
+            QTRY_COMPARE(calendar->days->rollOver(), QDate(2027, 3, 17));
+            search->skin->inputTxt->setFocus();
+            QTRY_VERIFY(search->skin->inputTxt->hasFocus());
+            QTest::keyClicks(search->skin->inputTxt, "mar");
+            QVERIFY(search->isDropDownOpen());
+            QVERIFY(window.grab().save(dir + "/" + classes[size] + ".png"));
+        }
+        components->window.show();
     }
 };
 

@@ -95,7 +95,8 @@ private slots:
     // The card paints its rounded background and header band.
     void drawsItsParts() {
         InfoMulti card;
-        card.setInfo(block("MULTI", "Remarques", {"Une remarque assez longue pour passer à la ligne suivante"}));
+        card.setInfo(
+            block("MULTI", "Remarques", {"Une remarque assez longue pour passer à la ligne suivante"}));
         card.resize(260, card.heightForWidth(260) > 0 ? card.heightForWidth(260) : card.sizeHint().height());
         const QImage image = card.grab().toImage();
         // Rounded corner left to what is behind, header band green, body grey.

@@ -9,8 +9,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const QStringList kNames = {"MARTIN Paul", "DURAND Marie", "PETIT Léa", "Lamar Tom", "BERNARD Luc",
-                            "a.b Point", "c[d Crochet", "e*f Etoile", "MARCEL Zoé", "Amaro Jo"};
+const QStringList kNames = {"MARTIN Paul", "DURAND Marie", "PETIT Léa",  "Lamar Tom",  "BERNARD Luc",
+                            "a.b Point",   "c[d Crochet",  "e*f Etoile", "MARCEL Zoé", "Amaro Jo"};
 
 QList<QVariant> entries(const QStringList& names) {
     QList<QVariant> list;
@@ -85,7 +85,8 @@ private slots:
         QTest::addColumn<bool>("prefixOnly");
         QTest::addColumn<QStringList>("labels");
         QTest::newRow("anywhere, any case, label order")
-            << "mar" << false << QStringList{"Amaro Jo", "DURAND Marie", "Lamar Tom", "MARCEL Zoé", "MARTIN Paul"};
+            << "mar" << false
+            << QStringList{"Amaro Jo", "DURAND Marie", "Lamar Tom", "MARCEL Zoé", "MARTIN Paul"};
         QTest::newRow("prefix only") << "mar" << true << QStringList{"MARCEL Zoé", "MARTIN Paul"};
         QTest::newRow("dot") << "." << false << QStringList{"a.b Point"};
         QTest::newRow("bracket") << "[" << false << QStringList{"c[d Crochet"};
@@ -113,7 +114,8 @@ private slots:
         QStringList many;
         for (int i = 0; i < 10; ++i)
             many << QString("Nom%1 Prenom").arg(i);
-        many << "Autre Nom" << "Encore Nom";
+        many << "Autre Nom"
+             << "Encore Nom";
         s.field->setDataProvider(entries(many));
         QVERIFY(s.show());
         QTest::keyClicks(s.input(), "prenom");
@@ -223,8 +225,8 @@ private slots:
         QTest::mouseRelease(&s.window, Qt::LeftButton, {}, QPoint(450, 650));
         QTest::keyClicks(s.input(), "t");
         QVERIFY(s.field->isDropDownOpen());
-        QWheelEvent wheel(QPointF(450, 650), s.window.mapToGlobal(QPointF(450, 650)), {}, {0, -120}, Qt::NoButton,
-                          {}, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(450, 650), s.window.mapToGlobal(QPointF(450, 650)), {}, {0, -120},
+                          Qt::NoButton, {}, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(&s.window, &wheel);
         QVERIFY(!s.field->isDropDownOpen());
     }

@@ -127,7 +127,8 @@ private slots:
         const QDate chosen(today.year(), today.month(), today.day() == 10 ? 11 : 10);
         const QDate hovered(today.year(), today.month(), today.day() == 12 ? 13 : 12);
         QSignalSpy changed(&calendar, &MonthCalendar::selectedDateChanged);
-        QTest::mouseClick(calendar.days, Qt::LeftButton, {}, calendar.days->cellRect(chosen).center().toPoint());
+        QTest::mouseClick(calendar.days, Qt::LeftButton, {},
+                          calendar.days->cellRect(chosen).center().toPoint());
         QCOMPARE(changed.count(), 1);
         QCOMPARE(calendar.selectedDate(), chosen);
         QTest::mouseMove(calendar.days, calendar.days->cellRect(hovered).center().toPoint());

@@ -56,14 +56,14 @@ void DateChooserArrowSkin::draw(QPainter& painter, const QRectF& box, State stat
         painter.restore();
     }
 
-    // The arrow at its design size, scaled up to half the button at most.
-    const QSizeF design(m_minimum);
-    const qreal scale = qMax<qreal>(1.0, qMin(box.width() * 0.5 / design.width(), box.height() * 0.5 / design.height()));
-    const QSizeF drawn = design * scale;
-    painter.translate(box.center() - QPointF(drawn.width() / 2, drawn.height() / 2));
+    // The arrow scaled to half the button (never below its design size), centred.
+    const QRectF shape = arrow.boundingRect();
+    const qreal scale =
+        qMax<qreal>(1.0, qMin(box.width() * 0.5 / shape.width(), box.height() * 0.5 / shape.height()));
+    painter.translate(box.center() - shape.center() * scale);
     painter.scale(scale, scale);
 
-    QLinearGradient gradient(0, 0, 0, design.height());
+    QLinearGradient gradient(0, shape.top(), 0, shape.bottom());
     // arrowFill1 to arrowFill3 all take the symbol colour.
     gradient.setColorAt(0.0, symbol);
     gradient.setColorAt(0.5, symbol);
