@@ -8,7 +8,11 @@ PopUpAnchor::PopUpAnchor(QWidget* anchor, QWidget* popUp, QWidget* owner)
         m_anchor->installEventFilter(this);
 }
 
-PopUpAnchor::~PopUpAnchor() = default;
+// A pop-up still shown in the window goes with its owner.
+PopUpAnchor::~PopUpAnchor() {
+    if (m_popUp && m_popUp->parentWidget() != m_owner)
+        delete m_popUp;
+}
 
 void PopUpAnchor::open(int height) {
     if (!m_anchor || !m_popUp)

@@ -6,6 +6,7 @@
 #include "org/tessaloom/event/CustomEvent.h"
 #include "platform/ItemRenderer.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -281,6 +282,20 @@ private slots:
         s.input()->setFocus();
         QTRY_VERIFY(s.field->isDropDownOpen());
         QCOMPARE(s.dropDown()->height(), 2);
+    }
+
+    // The drop-down shown in the window goes with the field.
+    void destroyedWhileOpen() {
+        Screen s;
+        s.field->setDataProvider(entries(kNames));
+        QVERIFY(s.show());
+        QTest::keyClicks(s.input(), "mar");
+        QPointer<QWidget> dropDown = s.dropDown();
+        QCOMPARE(dropDown->parentWidget(), &s.window);
+        delete s.field;
+        QVERIFY(dropDown.isNull());
+        QTest::mouseClick(&s.window, Qt::LeftButton, {}, QPoint(10, 10));
+        s.window.repaint();
     }
 
     void setFromOutside() {
