@@ -1,5 +1,6 @@
 #include "comps/ptgButton.h"
 
+#include "skins/ButtonSkin.h"
 #include "skins/ImageSkin.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@ public:
 } // namespace
 
 ptgButton::ptgButton(QWidget* parent) : QPushButton(parent), m_skin(std::make_unique<DefaultButtonSkin>()) {
+    // Drawn by its image skin: the buttons' default skin is not for it.
+    ButtonSkin::markOwnSkin(this);
     connect(this, &QAbstractButton::clicked, this, [this] { dispatchEvent(Event(CLICK, true, false)); });
 }
 
