@@ -52,7 +52,9 @@ void ptgButton::onCC() {
     // Anchored at 0 from the four sides of the container: stretched by its
     // layout, or, in a container without one, kept over its whole area.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (QWidget* container = parentWidget(); container && !container->layout()) {
+    // A grid row places its cells itself.
+    if (QWidget* container = parentWidget();
+        container && !container->layout() && !container->property("placesItsCells").toBool()) {
         setGeometry(container->rect());
         container->installEventFilter(this);
     }
