@@ -162,6 +162,8 @@ private slots:
         QCOMPARE(c.calendar->days->selectionColor(), QColor(0xF0, 0xF0, 0xF0));
         QCOMPARE(c.calendar->days->horizontalGap(), 15);
         QCOMPARE(c.calendar->cornerRadius(), 6);
+        QCOMPARE(c.calendar->days->font().family(), QString("Verdana"));
+        QCOMPARE(c.calendar->monthLabel->font().family(), QString("Verdana"));
         QCOMPARE(c.calendar->header->palette().color(QPalette::Window), QColor(0xF0, 0xF0, 0xF0));
         QVERIFY(!c.calendar->prevMonth->image().isNull());
         QVERIFY(!c.calendar->nextMonth->image().isNull());
