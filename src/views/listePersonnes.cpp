@@ -112,7 +112,7 @@ listePersonnes::listePersonnes(QWidget* parent) : ptgView(parent) {
     prevDay->setFlat(true);
     nxtDay = new QPushButton(titleBar->parentWidget());
     nxtDay->setObjectName(QStringLiteral("nxtDay"));
-    nxtDay->setIcon(QIcon(QStringLiteral(":/assets/next.svg")));
+    nxtDay->setIcon(QIcon(QStringLiteral(":/assets/suiv.svg")));
     nxtDay->setFlat(true);
     // A hidden arrow keeps its place, so that the title stays centred.
     for (QPushButton* arrow : {prevDay, nxtDay}) {
