@@ -10,6 +10,7 @@
 #include "platform/SplashScreen.h"
 #include "platform/System.h"
 #include "platform/ViewNavigator.h"
+#include "skins/PointageStyle.h"
 #include "views/pointageAccueilView.h"
 
 #include <QLocale>
@@ -33,6 +34,8 @@ pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
     setOrganizationName(QString());
     setApplicationVersion(QStringLiteral(POINTAGE_VERSION));
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    // The style beneath the sheets gives the controls their default skins.
+    PointageStyle::install();
     setStyleSheet(QString::fromLatin1(kBuiltInStyle));
     firstView = ViewFactory::of<pointageAccueilView>();
 

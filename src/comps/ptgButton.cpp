@@ -1,5 +1,6 @@
 #include "comps/ptgButton.h"
 
+#include "skins/ButtonSkin.h"
 #include "skins/ImageSkin.h"
 
 #include <QEvent>
@@ -14,6 +15,8 @@ public:
 } // namespace
 
 ptgButton::ptgButton(QWidget* parent) : QPushButton(parent), m_skin(std::make_unique<DefaultButtonSkin>()) {
+    // Drawn by its image skin: the buttons' default skin is not for it.
+    ButtonSkin::markOwnSkin(this);
     connect(this, &QAbstractButton::clicked, this, [this] { dispatchEvent(Event(CLICK, true, false)); });
 }
 
@@ -49,7 +52,9 @@ void ptgButton::onCC() {
     // Anchored at 0 from the four sides of the container: stretched by its
     // layout, or, in a container without one, kept over its whole area.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    if (QWidget* container = parentWidget(); container && !container->layout()) {
+    // A grid row places its cells itself.
+    if (QWidget* container = parentWidget();
+        container && !container->layout() && !container->property("placesItsCells").toBool()) {
         setGeometry(container->rect());
         container->installEventFilter(this);
     }

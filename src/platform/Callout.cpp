@@ -1,6 +1,7 @@
 #include "platform/Callout.h"
 
 #include "platform/PopUpManager.h"
+#include "skins/PointageStyle.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -17,7 +18,7 @@ bool isPress(QEvent::Type type) {
 Callout::Callout(QWidget* owner) : PopUp(owner) {
     // The skin draws the bubble; the area around the arrow stays clear.
     setAttribute(Qt::WA_StyledBackground, false);
-    setSkin(std::make_unique<callOutBgSkin>());
+    setSkin(PointageStyle::calloutSkin());
 }
 
 Callout::~Callout() {

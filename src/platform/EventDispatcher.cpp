@@ -39,7 +39,9 @@ EventDispatcher::EventDispatcher() : m_life(std::make_shared<char>(0)) {}
 // A copy is a new dispatcher: it takes none of the listeners.
 EventDispatcher::EventDispatcher(const EventDispatcher&) : m_life(std::make_shared<char>(0)) {}
 
-EventDispatcher& EventDispatcher::operator=(const EventDispatcher&) { return *this; }
+EventDispatcher& EventDispatcher::operator=(const EventDispatcher&) {
+    return *this;
+}
 
 EventDispatcher::~EventDispatcher() = default;
 
@@ -67,10 +69,23 @@ bool EventDispatcher::removeEventListener(Token token) {
         if (list[i]->token == token) {
             list[i]->removed = true;
             list.removeAt(i);
+            dropIfEmpty(it);
             return true;
         }
     }
     return false;
+}
+
+void EventDispatcher::dropIfEmpty(QHash<QString, EntryList>::iterator it) {
+    if (!it.value().isEmpty())
+        return;
+    m_listeners.erase(it);
+    // Records get listeners from every row they are shown in: an empty
+    // registry gives its memory back.
+    if (m_listeners.isEmpty()) {
+        m_listeners = {};
+        m_tokenTypes = {};
+    }
 }
 
 int EventDispatcher::removeEventListener(const QString& type, const ListenerOwner& owner) {
@@ -87,13 +102,14 @@ int EventDispatcher::removeEventListener(const QString& type, const ListenerOwne
             ++count;
         }
     }
+    dropIfEmpty(it);
     return count;
 }
 
 int EventDispatcher::removeListenersOf(const ListenerOwner& owner) {
     int count = 0;
-    for (auto it = m_listeners.begin(); it != m_listeners.end(); ++it)
-        count += removeEventListener(it.key(), owner);
+    for (const QString& type : m_listeners.keys())
+        count += removeEventListener(type, owner);
     return count;
 }
 
@@ -102,8 +118,8 @@ void EventDispatcher::removeAllEventListeners(const QString& type) {
         for (auto& list : m_listeners)
             for (auto& entry : list)
                 entry->removed = true;
-        m_listeners.clear();
-        m_tokenTypes.clear();
+        m_listeners = {};
+        m_tokenTypes = {};
         return;
     }
     auto it = m_listeners.find(type);
@@ -113,7 +129,8 @@ void EventDispatcher::removeAllEventListeners(const QString& type) {
         entry->removed = true;
         m_tokenTypes.remove(entry->token);
     }
-    m_listeners.erase(it);
+    it.value().clear();
+    dropIfEmpty(it);
 }
 
 int EventDispatcher::listenerCount(const QString& type) const {
@@ -124,7 +141,9 @@ int EventDispatcher::listenerCount(const QString& type) const {
     return count;
 }
 
-bool EventDispatcher::hasEventListener(const QString& type) const { return listenerCount(type) > 0; }
+bool EventDispatcher::hasEventListener(const QString& type) const {
+    return listenerCount(type) > 0;
+}
 
 bool EventDispatcher::willTrigger(const QString& type) const {
     for (const EventDispatcher* d = this; d; d = d->bubbleParent())
@@ -198,4 +217,3 @@ bool EventDispatcher::dispatchEvent(Event& event) {
         UncaughtErrors::reportErrorEvent(event.toString());
     return !event.isDefaultPrevented();
 }
-

@@ -22,8 +22,9 @@ public:
           m_key(shared.get()) {}
     ListenerOwner(const class EventDispatcher* dispatcher);
     // A widget that is a dispatcher too is owned as the widget.
-    template <typename W, std::enable_if_t<std::is_base_of_v<QObject, W> &&
-                                               std::is_base_of_v<class EventDispatcher, W>, int> = 0>
+    template <typename W,
+              std::enable_if_t<std::is_base_of_v<QObject, W> && std::is_base_of_v<class EventDispatcher, W>,
+                               int> = 0>
     ListenerOwner(const W* widget) : ListenerOwner(static_cast<const QObject*>(widget)) {}
 
     bool isNone() const { return m_kind == None; }
@@ -86,6 +87,7 @@ private:
     using EntryList = QList<std::shared_ptr<Entry>>;
 
     bool deliver(Event& event, bool atTarget);
+    void dropIfEmpty(QHash<QString, QList<std::shared_ptr<Entry>>>::iterator it);
 
     QHash<QString, EntryList> m_listeners;
     // Where each token's listener stands, so removal by token is direct.

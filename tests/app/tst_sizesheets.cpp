@@ -10,10 +10,14 @@
 #include "org/tessaloom/components/AutoCompleteSkin.h"
 #include "platform/ActionBar.h"
 #include "platform/Calendar.h"
+#include "platform/CalloutButton.h"
 #include "platform/CollectionView.h"
 #include "platform/HorizontalScrollPolicy.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
+#include "skins/CustomButtonSkin.h"
+#include "skins/PointageStyle.h"
+#include "skins/TextButtonSkin.h"
 #include "skins/calendar/DateChooserNextMonthSkin.h"
 #include "skins/calendar/DateChooserNextYearSkin.h"
 #include "skins/calendar/DateChooserPrevMonthSkin.h"
@@ -36,6 +40,8 @@ struct Components {
     ActionBar* bar;
     QPushButton* button;
     QPushButton* setInCode;
+    QPushButton* textButton;
+    CalloutButton* calloutButton;
     ButtonBar* buttonBar;
     PooledList* list;
     popupInfo* popup;
@@ -51,6 +57,10 @@ struct Components {
         button = new QPushButton("Charger", &window);
         setInCode = new QPushButton("ACTI", &window);
         setInCode->setStyleSheet("font-size: 8px;");
+        textButton = new QPushButton("08:30", &window);
+        ButtonSkin::setOn(textButton, new TextButtonSkin);
+        calloutButton = new CalloutButton(&window);
+        calloutButton->setText("Tous");
         buttonBar = new ButtonBar(&window);
         buttonBar->addButton("Dossier 1");
         buttonBar->addButton("Dossier 2");
@@ -67,8 +77,9 @@ struct Components {
         scroller = new QScrollArea(&window);
         sideways = new QScrollArea(&window);
         sideways->setProperty(HorizontalScrollPolicy::PROPERTY, "auto");
-        for (QWidget* w : std::initializer_list<QWidget*>{bar, button, setInCode, buttonBar, list, popup,
-                                                          calendar, search, scroller, sideways})
+        for (QWidget* w :
+             std::initializer_list<QWidget*>{bar, button, setInCode, textButton, calloutButton, buttonBar,
+                                             list, popup, calendar, search, scroller, sideways})
             column->addWidget(w);
         window.resize(600, 1400);
         window.show();
@@ -87,6 +98,8 @@ class TestSizeSheets : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
+        // As the application object does: the style beneath the sheets.
+        PointageStyle::install();
         components = new Components;
         QVERIFY(QTest::qWaitForWindowExposed(&components->window));
         QVERIFY(components->row(1));
@@ -122,6 +135,14 @@ private slots:
         QCOMPARE(px(c.setInCode), 8);
         QCOMPARE(px(c.search->skin->inputTxt), 18);
         QCOMPARE(c.search->skin->inputTxt->height(), 66);
+        // Every button takes the default skin unless it set its own; a
+        // callout button is a button and keeps the text colour of both rules.
+        QVERIFY(qobject_cast<CustomButtonSkin*>(ButtonSkin::of(c.button)));
+        QVERIFY(qobject_cast<TextButtonSkin*>(ButtonSkin::of(c.textButton)));
+        QVERIFY(qobject_cast<CustomButtonSkin*>(ButtonSkin::of(c.calloutButton)));
+        QCOMPARE(px(c.calloutButton), fonts[1]);
+        QCOMPARE(c.calloutButton->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        QVERIFY(c.calloutButton->callout()->skin());
 
         // Colours are those of every class.
         const QList<ItemRenderer*> rows = {c.row(0), c.row(1)};

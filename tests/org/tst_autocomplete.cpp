@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(s.dropDown()->height(), 90);
     }
 
-    // A plain list is copied: later changes to it are not watched.
+    // No names: the drop-down stays closed, unless forceOpen opens it empty.
     void emptyNamesAndForceOpen() {
         Screen s;
         s.field->setDataProvider(entries({}));

@@ -1,0 +1,247 @@
+// Scrolling the attendance grid: a day of 1,000 children x 20 columns (an
+// activity of kind "H", hours of each PtgAuto, presence in entry mode "P")
+// read by the asynchronous reading into a temporary database, shown under
+// the header bar at 1280 x 800 offscreen, and scrolled through the whole list
+// by thirds of a row. A frame is the scroll and a render of the screen. Then
+// check-box taps, each through the record's save and the header's count (the
+// first tap also opens the statements of the save: it is shown apart too).
+
+#include "comps/ListePointage.h"
+#include "comps/header.h"
+#include "comps/ptgPresenceButton.h"
+#include "events/sqlHandlerEvent.h"
+#include "handler/activiteHandler.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "handler/logHandler.h"
+#include "handler/parametreHandler.h"
+#include "handler/personneHandler.h"
+#include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
+#include "model/Activite.h"
+#include "model/fichier.h"
+#include "model/personne.h"
+#include "platform/CollectionView.h"
+#include "platform/GuardedApplication.h"
+#include "platform/ItemRenderer.h"
+#include "platform/SqlConnection.h"
+#include "renderers/PtgRenderer.h"
+
+#include <QDomDocument>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+#include <sys/resource.h>
+
+namespace {
+constexpr int kChildren = 1000;
+const QDate kDay(2030, 3, 5);
+
+QString field(const QString& name, const QString& value) {
+    return QStringLiteral("<%1>%2</%1>").arg(name, value);
+}
+
+QString record(const QString& pers, const QString& acti, const QString& element, bool hours) {
+    return QStringLiteral("<mbPointage>") + field("CodePers", pers) + field("CodeActi", acti) +
+           field("CodeElement", element) + field("CodeDiscipline", "") + field("CodeCreneau", "0") +
+           field("Jour", "2030-03-05T00:00:00") + field("Valeur", "") + field("NumeroDossier", "D-" + pers) +
+           field("IndicateurPrevu", hours ? "A" : "P") + field("IndicateurReel", "A") +
+           field("Heudeb", "830") + field("Heufin", "1130") + field("Lsheudeb", "830") +
+           field("Lsheufin", "1130") + field("CodeGroupe", "G1") + field("LibelleGroupe", "Groupe 1") +
+           QStringLiteral("</mbPointage>");
+}
+
+QString element(const QString& pers, const QString& acti, const QString& code, const QString& type,
+                const QString& ptgAuto, int ordre) {
+    return QStringLiteral("<mbElement>") + field("CodePers", pers) + field("CodeActi", acti) +
+           field("CodeElement", code) + field("LibelleElem", "Element " + code) + field("TypePtg", type) +
+           field("PtgAuto", ptgAuto) + field("ordre", QString::number(ordre)) +
+           QStringLiteral("<ListePointages>") + record(pers, acti, code, type == "O") +
+           QStringLiteral("</ListePointages></mbElement>");
+}
+
+// A1 of kind "H" (3 elements, 2 columns); A2: hours "", "F", "O", "N" (6
+// columns) and 6 presence elements (12 columns in mode "P").
+QString child(int i) {
+    const QString pers = QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0'));
+    QString h, p;
+    for (int s = 1; s <= 3; ++s)
+        h += element(pers, "A1", QStringLiteral("H%1").arg(s), "N", "", s);
+    const QStringList autos{"", "F", "O", "N"};
+    for (int s = 0; s < 4; ++s)
+        p += element(pers, "A2", QStringLiteral("O%1").arg(s), "O", autos[s], s + 1);
+    for (int s = 1; s <= 6; ++s)
+        p += element(pers, "A2", QStringLiteral("N%1").arg(s), "N", "", 10 + s);
+    auto activity = [&](const QString& acti, const QString& kind, int ordre, const QString& items) {
+        return QStringLiteral("<mbActivite>") + field("CodePers", pers) + field("CodeActi", acti) +
+               field("CodeActiEdi", acti) + field("LibelleActi", "Activite " + acti) +
+               field("DateDebut", "2030-03-01T00:00:00") + field("DateFin", "2030-06-30T00:00:00") +
+               field("TypePtg", kind) + field("IsTap", "0") + field("ordre", QString::number(ordre)) +
+               field("CodeGroupe", "G1") + field("LibelleGroupe", "Groupe 1") +
+               QStringLiteral("<ListeElements>") + items + QStringLiteral("</ListeElements></mbActivite>");
+    };
+    return QStringLiteral("<mbPersonne>") + field("CodePers", pers) +
+           field("Nom", QStringLiteral("NOM%1").arg(i, 4, 10, QLatin1Char('0'))) +
+           field("Prenom", QStringLiteral("Prenom%1").arg(i)) + field("Sexe", i % 2 ? "F" : "M") +
+           field("Age", "8") + field("NumDossier", "D-" + pers) + field("TypeIns", "A") +
+           QStringLiteral("<ListeActivites>") + activity("A1", "H", 1, h) + activity("A2", "P", 2, p) +
+           QStringLiteral("</ListeActivites></mbPersonne>");
+}
+
+bool buildDay() {
+    personneHandler people;
+    activiteHandler activities;
+    elementHandler elements;
+    disciplineHandler disciplines;
+    pointageHandler records;
+    SqlConnection* connection = sqlHandler::getInstance()->sqlConnection();
+    if (!connection->begin())
+        return false;
+    bool ok = true;
+    for (int i = 0; i < kChildren && ok; ++i) {
+        QDomDocument doc;
+        if (!doc.setContent(child(i)))
+            return false;
+        ok = people.setXmlPersonne(doc.documentElement(), false, false, false);
+    }
+    return connection->commit() && ok;
+}
+
+// Peak resident memory of the run so far.
+double rssMib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;
+}
+
+double percentile(QList<double> values, double p) {
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const int at = std::clamp(int(std::ceil(p * values.size())) - 1, 0, int(values.size()) - 1);
+    return values[at];
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return 2;
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        qputenv(name, QString(folder.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    GuardedApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("pointage"));
+    QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
+    QTextStream out(stdout);
+    logHandler::getInstance();
+    parametreHandler().setParametre(QStringLiteral("PA_TYPPTG"), QStringLiteral("P"));
+    if (!buildDay()) {
+        out << "grid_scroll: the day could not be built" << Qt::endl;
+        return 1;
+    }
+
+    personneHandler reader;
+    bool read = false;
+    reader.addEventListener(sqlHandlerEvent::RESULT, [&](Event&) {
+        read = true;
+        QCoreApplication::quit();
+    });
+    reader.addEventListener(QStringLiteral("error"), [&](Event&) { QCoreApplication::quit(); });
+    reader.getAsynchAllPersonne(kDay, {});
+    app.exec();
+    const PersonneList children = reader.ListePersonne;
+    if (!read || children.size() != kChildren) {
+        out << "grid_scroll: the day could not be read" << Qt::endl;
+        return 1;
+    }
+
+    out << "rss after the read: " << rssMib() << " MiB" << Qt::endl;
+    // The grid's columns, as the attendance screen reads them.
+    QList<std::shared_ptr<Activite>> grid;
+    for (const auto& [code, kind] : {std::pair{"A1", "H"}, std::pair{"A2", "P"}}) {
+        auto a = std::make_shared<Activite>();
+        a->CodeActi = a->CodeActiEdi = a->LibelleActi = QString::fromLatin1(code);
+        a->TypePtg = QString::fromLatin1(kind);
+        a->initAllSubList(a->CodeActi, kDay, {});
+        grid.append(a);
+    }
+    auto day = std::make_shared<fichier>();
+    day->setEtat(fichier::ETAT_POINTAGE);
+
+    QWidget screen;
+    auto* layout = new QVBoxLayout(&screen);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* bar = new header(&screen);
+    auto* list = new ListePointage(&screen);
+    layout->addWidget(bar);
+    layout->addWidget(list, 1);
+    bar->setActivites(grid);
+    list->setItemRenderer([day, grid] {
+        auto* row = new PtgRenderer;
+        row->setFichier(day);
+        row->setActivites(grid);
+        return row;
+    });
+    auto view = std::make_shared<CollectionView>(CollectionView::makeSource(children));
+    list->addEventListener(ItemRenderer::CLICK, [&](Event&) { bar->initTotalisation(children); });
+    list->setDataProvider(view);
+    screen.resize(1280, 800);
+    screen.show();
+    bar->initTotalisation(children);
+    QCoreApplication::processEvents();
+
+    out << "rss after show: " << rssMib() << " MiB" << Qt::endl;
+    const int columns = list->rendererAt(0) ? static_cast<PtgRenderer*>(list->rendererAt(0))->nbColonne() : 0;
+    QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
+    QList<double> frames;
+    const int rowHeight = list->rowHeight();
+    const double step = rowHeight / 3.0;
+    QElapsedTimer timer;
+    for (double pos = 0; pos <= list->maxVerticalScrollPosition() + step; pos += step) {
+        timer.start();
+        list->setVerticalScrollPosition(int(std::lround(pos)));
+        QPainter painter(&frame);
+        screen.render(&painter);
+        painter.end();
+        frames.append(timer.nsecsElapsed() / 1e6);
+    }
+    out << "rss after the scroll: " << rssMib() << " MiB" << Qt::endl;
+    const int visible = int(std::ceil(double(list->rowArea()->height()) / rowHeight));
+
+    QList<double> taps;
+    list->setVerticalScrollPosition(0);
+    for (int i = 0; i < 200; ++i) {
+        auto* row = static_cast<PtgRenderer*>(list->rendererAt(i % qMax(1, visible - 1)));
+        ptgPresenceButton* box =
+            row ? row->cells().getPtgGraph("A2", QStringLiteral("N%1").arg(1 + i % 6), 0) : nullptr;
+        if (!box)
+            continue;
+        timer.start();
+        box->click();
+        taps.append(timer.nsecsElapsed() / 1e6);
+    }
+
+    QElapsedTimer count;
+    count.start();
+    bar->initTotalisation(children);
+    const double countMs = count.nsecsElapsed() / 1e6;
+    out << "rows visible=" << visible << " made=" << list->renderersMade() << " frames=" << frames.size()
+        << Qt::endl;
+    out << "grid_scroll children=" << children.size() << " columns=" << columns
+        << " p50_ms=" << QString::number(percentile(frames, 0.5), 'f', 2)
+        << " p99_ms=" << QString::number(percentile(frames, 0.99), 'f', 2)
+        << " rows=" << list->renderersMade()
+        << " tap_p99_ms=" << QString::number(percentile(taps, 0.99), 'f', 2)
+        << " rss_mib=" << QString::number(rssMib(), 'f', 1) << Qt::endl;
+    return 0;
+}
