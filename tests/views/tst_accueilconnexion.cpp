@@ -8,12 +8,14 @@
 #include "handler/majHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/securityHandler.h"
+#include "model/WebServices/MobileParametreResponse.h"
 #include "model/fichier.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/NativeExtension.h"
 #include "platform/PersistedStore.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapClient.h"
+#include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
@@ -324,6 +326,21 @@ private slots:
             QCOMPARE(messageText(), pointageAccueilView::MSG_CODE_TABLETTE);
             QVERIFY(!view->isConnected());
         }
+    }
+
+    // An answer that carries no settings and no error code connects nobody.
+    void anAnswerWithoutSettingsIsTold() {
+        server->injectFault("MobileParametre", Fault::Hang);
+        pointageAccueilView* view = openHome();
+        QTest::mouseClick(view->btnConnection, Qt::LeftButton);
+        QVERIFY(waitUntil([this] { return server->requests("MobileParametre").size() == 1; }));
+        SoapResultEvent empty("MobileParametre", 0, MobileParametreResponse{}, QDomDocument(), QDomElement(),
+                              200);
+        view->params->dispatchEvent(empty);
+        QCOMPARE(messageText(), pointageAccueilView::MSG_AUCUN_PARAMETRE);
+        QVERIFY(!waiting());
+        QVERIFY(!view->isConnected());
+        QVERIFY(!PersistedStore::boolValue("connected"));
     }
 
     void connectionDetails() {

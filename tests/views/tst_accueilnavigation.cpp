@@ -7,6 +7,7 @@
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
 #include "model/fichier.h"
+#include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
 #include "org/tessaloom/event/CustomEvent.h"
 #include "platform/ApplicationWindow.h"
@@ -128,6 +129,22 @@ private slots:
         QVERIFY(openHome()->btnConnection->isEnabled());
     }
 
+    // Connected, but the tablet code went missing since the screen was made:
+    // the options screen, nothing else.
+    void connectedWithoutSettingsOpensTheOptions() {
+        PersistedStore::setValue("connected", true);
+        pointageAccueilView* home = openHome();
+        QVERIFY(home->btnConnection->isEnabled());
+        parametreHandler().setParametre("PA_CODE", std::nullopt);
+        StandInView::made = 0;
+        QTest::mouseClick(home->btnConnection, Qt::LeftButton);
+        QCOMPARE(StandInView::made, 1);
+        QVERIFY(StandInView::lastData.isNumber() && StandInView::lastData.toNumber() == 0);
+        QVERIFY(PersistedStore::boolValue("connected"));
+        parametreHandler().setParametre("PA_CODE", "TAB1");
+        PersistedStore::setValue("connected", false);
+    }
+
     void search_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("opened");
@@ -228,6 +245,29 @@ private slots:
         QVERIFY(!openMessage());
         PersistedStore::setValue("connected", false);
         clearDays();
+    }
+
+    // Pictures of the screen in the three size classes, connected and not,
+    // for a person to look at, when POINTAGE_RENDER_DIR names a folder.
+    void renders() {
+        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        if (dir.isEmpty())
+            QSKIP("POINTAGE_RENDER_DIR not set");
+        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
+        for (int size = 0; size < 3; ++size) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            window->resize(sizes[size]);
+            for (const bool connected : {false, true}) {
+                PersistedStore::setValue("connected", connected);
+                openHome();
+                QCoreApplication::processEvents();
+                window->grab().save(
+                    dir + QString("/accueil_%1_%2.png").arg(size).arg(connected ? "connecte" : "deconnecte"));
+            }
+        }
+        PersistedStore::setValue("connected", false);
+        tovakSkin::getInstance()->setCurrentSize(1);
+        window->resize(1024, 700);
     }
 
     // From the first home screen on, the search key does nothing anywhere.
