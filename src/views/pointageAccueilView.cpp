@@ -124,6 +124,8 @@ void pointageAccueilView::buildLayout() {
     auto* outer = new QVBoxLayout(this);
     containerPrincipal = new QWidget(this);
     containerPrincipal->setObjectName(QStringLiteral("containerPrincipal"));
+    // A button that cannot be used must look so under every size sheet.
+    containerPrincipal->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #A0A0A0; }"));
     outer->addStretch(1);
     outer->addWidget(containerPrincipal, 0, Qt::AlignHCenter);
     outer->addStretch(1);
@@ -221,9 +223,10 @@ void pointageAccueilView::creationComplete() {
         button->setMinimumSize(height * 5, height);
         button->setIconSize(QSize(height * 6 / 10, height * 6 / 10));
     }
-    go->setFixedSize(height, height);
-    go->setIconSize(QSize(height * 6 / 10, height * 6 / 10));
-    findfield->setMinimumHeight(height);
+    // The search button as high as the field, whose height is its own.
+    const int fieldHeight = findfield->sizeHint().height();
+    go->setFixedSize(fieldHeight, fieldHeight);
+    go->setIconSize(QSize(fieldHeight / 2, fieldHeight / 2));
     logo->setPixmap(QPixmap(QStringLiteral(":/assets/kal_img_logo.png"))
                         .scaledToHeight(height * 2, Qt::SmoothTransformation));
 
