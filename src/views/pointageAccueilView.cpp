@@ -420,6 +420,8 @@ void pointageAccueilView::showConnectionDetails() {
             guard->btnPopup->setText(QStringLiteral("Ok"));
             guard->txtBox->moveCursor(QTextCursor::End);
             guard->txtBox->insertPlainText(connectionDetails());
+            // Read from the top.
+            guard->txtBox->moveCursor(QTextCursor::Start);
             guard->afficherTxtBox();
             PopUpManager::centerPopUp(guard);
             return;

@@ -368,6 +368,9 @@ private slots:
                                                          "\n \t (PET) Les Petits"
                                                          "\n \n Liste des Infos complémentaires : "
                                                          "\n (SANTE) Santé"));
+        // A picture to look at, when POINTAGE_RENDER_DIR names a folder.
+        if (qEnvironmentVariableIsSet("POINTAGE_RENDER_DIR"))
+            window->grab().save(qEnvironmentVariable("POINTAGE_RENDER_DIR") + "/accueil_details.png");
         QTest::mouseClick(details->btnPopup, Qt::LeftButton);
         QVERIFY(waitUntil([] { return !openMessage(); }));
     }
