@@ -1,24 +1,27 @@
 // The child search field over 5,000 names "Nom Prenom": a five-letter word
 // typed letter by letter, then erased, each keystroke filtering the names and
 // showing the drop-down (painted); the time of each keystroke, p50 and p99.
-// Then the time to apply the big, small and big size sheets again, with the
-// home screen shown beside a list of 1,000 rows and the search field, each
+// Then the time to apply the big, small and big size sheets again with a day
+// of 1,000 children open in the attendance grid (20 columns, under its header
+// bar, at 1280 x 800), the home screen and the search field shown, each
 // application restyling and painting every window.
 
+#include "GridFixture.h"
 #include "comps/AdvancedTextInput.h"
+#include "comps/ListePointage.h"
 #include "handler/logHandler.h"
+#include "model/fichier.h"
 #include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
 #include "org/tessaloom/components/AutoCompleteSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/CollectionView.h"
 #include "platform/GuardedApplication.h"
-#include "platform/ItemRenderer.h"
-#include "platform/PooledList.h"
 #include "platform/ViewFactory.h"
 #include "platform/ViewNavigator.h"
 #include "views/pointageAccueilView.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
@@ -124,36 +127,52 @@ int main(int argc, char** argv) {
     out() << "search_names keystrokes=" << keystrokes.size() << " most_matches=" << widest
           << " max_ms=" << *std::max_element(keystrokes.begin(), keystrokes.end()) << Qt::endl;
 
-    // The home screen and a long list on the screen while the sheets change.
+    // The grid of a day of 1,000 children and the home screen on the screen
+    // while the sheets change.
+    using namespace GridFixture;
+    buildTables();
+    QList<Sub> presences, hours;
+    for (int i = 1; i <= 10; ++i)
+        presences.append(Sub{QStringLiteral("E%1").arg(i)});
+    for (int i = 1; i <= 5; ++i)
+        hours.append(Sub{QStringLiteral("H%1").arg(i), QStringLiteral("O"), QString()});
+    const QList<std::shared_ptr<Activite>> grid = {activity("A1", "P", presences),
+                                                   activity("A2", "P", hours)};
+    QList<std::shared_ptr<personne>> children;
+    const QStringList childNames = names(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        const QStringList parts = childNames[i].split(QLatin1Char(' '));
+        children.append(child(QStringLiteral("P%1").arg(i), parts[0], parts[1], i % 2 ? "M" : "F", grid));
+    }
+    StandInGridScreen gridScreen;
+    gridScreen.init(day(fichier::ETAT_POINTAGE), grid, children);
+    gridScreen.resize(1280, 800);
+    gridScreen.show();
     ApplicationWindow window;
     window.resize(1280, 800);
     window.navigator()->pushView(ViewFactory::of<pointageAccueilView>());
     window.show();
-    QWidget listWindow;
-    auto* listColumn = new QVBoxLayout(&listWindow);
-    auto* list = new PooledList(&listWindow);
-    list->setItemRenderer([] { return new ItemRenderer; });
-    list->setRowHeight(skin->getlineHeight());
-    list->setDataProvider(std::make_shared<CollectionView>(CollectionView::makeSource(names(kRows))));
-    listColumn->addWidget(list);
-    listWindow.resize(800, 1280);
-    listWindow.show();
     QCoreApplication::processEvents();
+    if (gridScreen.list->dataProvider()->length() != kRows) {
+        out() << "search_names: the grid does not show the day" << Qt::endl;
+        return 1;
+    }
 
     auto apply = [&](int size) {
         timer.start();
         skin->setCurrentSize(size);
         QCoreApplication::processEvents();
+        gridScreen.repaint();
         window.repaint();
-        listWindow.repaint();
         searchWindow.repaint();
         return timer.nsecsElapsed() / 1e6;
     };
     const double big = apply(tovakSkin::BIG_SIZE);
     const double small = apply(tovakSkin::SMALL_SIZE);
     const double bigAgain = apply(tovakSkin::BIG_SIZE);
-    out() << "sheet_switch screen=home+list rows=" << kRows << " big_ms=" << big << " small_ms=" << small
-          << " big_again_ms=" << bigAgain << Qt::endl;
+    out() << "sheet_switch screen=grid children=" << kRows
+          << " columns=20 + home widgets=" << QApplication::allWidgets().size() << " big_ms=" << big
+          << " small_ms=" << small << " big_again_ms=" << bigAgain << Qt::endl;
     out() << "search_names names=" << kNames << " p50_ms=" << percentile(keystrokes, 0.50)
           << " p99_ms=" << percentile(keystrokes, 0.99) << Qt::endl;
     return 0;

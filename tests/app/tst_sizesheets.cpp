@@ -1,10 +1,14 @@
+#include "GridFixture.h"
 #include "TestSupport.h"
 #include "comps/AdvancedTextInput.h"
 #include "comps/ButtonBar.h"
 #include "comps/InfoGrille.h"
 #include "comps/InfoMulti.h"
+#include "comps/ListePointage.h"
+#include "comps/header.h"
 #include "comps/infoSimple.h"
 #include "comps/popupInfo.h"
+#include "model/fichier.h"
 #include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
 #include "org/tessaloom/components/AutoCompleteSkin.h"
@@ -15,6 +19,7 @@
 #include "platform/HorizontalScrollPolicy.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
+#include "renderers/PtgRenderer.h"
 #include "skins/CustomButtonSkin.h"
 #include "skins/PointageStyle.h"
 #include "skins/TextButtonSkin.h"
@@ -161,6 +166,44 @@ private slots:
         QVERIFY(!c.calendar->prevMonth->image().isNull());
         QVERIFY(!c.calendar->nextMonth->image().isNull());
         QVERIFY(c.calendar->prevYear->image().isNull());
+    }
+
+    // The grid under every sheet: the names at the list rows' size, rows
+    // alternating from light grey, the header bar's buttons at the sizes it
+    // set itself when it was made, with its text-button look.
+    void gridUnderEverySheet() {
+        using namespace GridFixture;
+        buildTables();
+        tovakSkin* skin = tovakSkin::getInstance();
+        skin->setCurrentSize(tovakSkin::MEDIUM_SIZE);
+        const QList<std::shared_ptr<Activite>> grid = {activity("A1", "P", {{"E1"}, {"E2"}})};
+        StandInGridScreen screen;
+        screen.init(day(fichier::ETAT_POINTAGE), grid,
+                    {child("P1", "MARTIN", "Léa", "F", grid), child("P2", "DURAND", "Tom", "M", grid)});
+        screen.resize(900, 400);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        auto headerFonts = [&] {
+            QList<int> fonts;
+            for (QPushButton* b : screen.bar->findChildren<QPushButton*>())
+                fonts << px(b);
+            return fonts;
+        };
+        const QList<int> made = headerFonts();
+        QVERIFY(!made.isEmpty());
+        QVERIFY(made.contains(10));
+        for (int size : {tovakSkin::SMALL_SIZE, tovakSkin::BIG_SIZE, tovakSkin::MEDIUM_SIZE}) {
+            skin->setCurrentSize(size);
+            QCOMPARE(headerFonts(), made);
+            PtgRenderer* first = screen.rowOf(0);
+            QVERIFY(first);
+            QCOMPARE(px(first->labelDisplay()), size == tovakSkin::SMALL_SIZE ? 15 : 20);
+            QCOMPARE(first->backgroundColor(), QColor(0xF0, 0xF0, 0xF0));
+            QCOMPARE(screen.rowOf(1)->backgroundColor(), QColor(0xFF, 0xFF, 0xFF));
+            QCOMPARE(first->borderColor(), QColor(0xCC, 0xCC, 0xCC));
+            // The rows stay as wide as the header bar above them.
+            QCOMPARE(first->width(), screen.bar->width());
+        }
     }
 
     // Big, then small, then big: nothing of the small sheet is left.
