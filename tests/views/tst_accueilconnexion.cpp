@@ -334,8 +334,7 @@ private slots:
         pointageAccueilView* view = openHome();
         QTest::mouseClick(view->btnConnection, Qt::LeftButton);
         QVERIFY(waitUntil([this] { return server->requests("MobileParametre").size() == 1; }));
-        SoapResultEvent empty("MobileParametre", 0, MobileParametreResponse{}, QDomDocument(), QDomElement(),
-                              200);
+        SoapResultEvent empty("MobileParametre", 0, MobileParametreResponse{}, XmlElement(), 200);
         view->params->dispatchEvent(empty);
         QCOMPARE(messageText(), pointageAccueilView::MSG_AUCUN_PARAMETRE);
         QVERIFY(!waiting());
