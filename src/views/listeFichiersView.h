@@ -1,8 +1,8 @@
 #pragma once
 
 #include "comps/ptgListeView.h"
-#include "model/critere.h"
 #include "model/WebServices/ErreursTraitementPointages.h"
+#include "model/critere.h"
 #include "model/fichier.h"
 #include "platform/ViewFactory.h"
 
@@ -51,8 +51,8 @@ public:
     static inline const QString ERREUR_TIMEOUT = QStringLiteral(
         "Erreur de TimeOut au niveau du web service. Veuillez régler la taille des pages dans les options.");
     static inline const QString EN_ATTENTE = QStringLiteral("En attente des données ...");
-    static inline const QString INTERRUPTION_DECHARGEMENT = QStringLiteral(
-        "Le déchargement a été interrompu : les pointages non envoyés restent à décharger.");
+    static inline const QString INTERRUPTION_DECHARGEMENT =
+        QStringLiteral("Le déchargement a été interrompu : les pointages non envoyés restent à décharger.");
     static inline const QString AFFICHER = QStringLiteral("Afficher les fichiers terminés");
     static inline const QString MASQUER = QStringLiteral("Masquer les fichiers terminés");
     static inline const QString SUPPRIMER = QStringLiteral("Supprimer le fichier selectionné");

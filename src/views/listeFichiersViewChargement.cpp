@@ -30,6 +30,7 @@
 namespace {
 // Wide enough for the four answers of the unloading question on one row.
 constexpr int kQuestionWidth = 500;
+constexpr int kDetailsWidth = 420;
 
 // Closes a one-button message on a tap anywhere on it, through its button,
 // so that the message's own answer runs.
@@ -289,6 +290,8 @@ void listeFichiersView::afficherDetailsDecharg() {
             return;
         if (guard->txtBox->isHidden()) {
             guard->txtBox->appendPlainText(afficherErreursDechargement());
+            // Wide enough for an entry's first line.
+            guard->txtBox->setMinimumWidth(kDetailsWidth);
             guard->afficherTxtBox();
             guard->btnPopup->setText(QStringLiteral("Ok"));
             return;

@@ -38,8 +38,8 @@ const QDateTime START(QDate(2027, 1, 3), QTime(10, 0));
 // the wait indicator said at each step.
 class Probe : public listeFichiersView {
 public:
-    using listeFichiersView::listeFichiersView;
     using listeFichiersView::infosHandler;
+    using listeFichiersView::listeFichiersView;
     using listeFichiersView::persHandler;
 };
 
@@ -123,7 +123,8 @@ private slots:
         unloadQuery("DELETE FROM MB_INFOS_COMP");
         // One kind of information, so that every new child is due.
         unloadQuery("DELETE FROM MB_STRUCT_INFOS_COMP");
-        unloadQuery("INSERT INTO MB_STRUCT_INFOS_COMP (Code, Libelle, OrderInfo) VALUES ('SANTE', 'Santé', 1)");
+        unloadQuery(
+            "INSERT INTO MB_STRUCT_INFOS_COMP (Code, Libelle, OrderInfo) VALUES ('SANTE', 'Santé', 1)");
         PersistedStore::setValue(securityHandler::SECURITY_MODE_PROPERTY, false);
         Clock::set(START);
     }
@@ -163,9 +164,10 @@ private slots:
         QVERIFY(waitUntil([this] { return navigator()->activeView()->objectName() == "pointageAccueilView"; },
                           10000));
         QCOMPARE(recordsAtFirstPage, 0);
-        QCOMPARE(waitTexts, QStringList({"Chargement des personnes à pointer : \n50 personne(s) chargée(s)",
-                                         "Chargement des personnes à pointer : \n100 personne(s) chargée(s)",
-                                         "Chargement des personnes à pointer : \n120 personne(s) chargée(s)"}));
+        QCOMPARE(waitTexts,
+                 QStringList({"Chargement des personnes à pointer : \n50 personne(s) chargée(s)",
+                              "Chargement des personnes à pointer : \n100 personne(s) chargée(s)",
+                              "Chargement des personnes à pointer : \n120 personne(s) chargée(s)"}));
         QCOMPARE(server->callCount("MobilePersonne"), 3);
         // Every child was due: their information in pages of 50.
         QCOMPARE(server->callCount("MobileInfoComplementaire"), 3);
@@ -188,16 +190,15 @@ private slots:
         view->persHandler->addEventListener(SoapResultEvent::RESULT, [&](Event&) {
             // The view's listener ran first: the information exchange is on.
             texts << view->waitIndicator->msg->text();
-            view->infosHandler->addEventListener(ProgressEvent::PROGRESS, [&](Event&) {
-                texts << view->waitIndicator->msg->text();
-            });
+            view->infosHandler->addEventListener(ProgressEvent::PROGRESS,
+                                                 [&](Event&) { texts << view->waitIndicator->msg->text(); });
         });
         QVERIFY(waitUntil([this] { return navigator()->activeView()->objectName() == "pointageAccueilView"; },
                           10000));
-        QCOMPARE(texts,
-                 QStringList({"Chargement des informations complémentaires...",
-                              "Chargement des informations complémentaires : \n50 personne(s) chargées(s)",
-                              "Chargement des informations complémentaires : \n100 personne(s) chargées(s)"}));
+        QCOMPARE(texts, QStringList(
+                            {"Chargement des informations complémentaires...",
+                             "Chargement des informations complémentaires : \n50 personne(s) chargées(s)",
+                             "Chargement des informations complémentaires : \n100 personne(s) chargées(s)"}));
     }
 
     void noChildDueStillSendsOneInformationRequest() {
@@ -320,7 +321,12 @@ private slots:
             QVERIFY(waitUntil([&] { return !waitTexts.isEmpty(); }, 10000));
             QCoreApplication::processEvents();
             window->grab().save(dir + QString("/chargement_attente_%1.png").arg(size));
-            server->releaseHungConnections();
+            cleanup();
+            init();
+            view = open(120);
+            QVERIFY(view);
+            server->injectFault("MobilePersonne", Fault::Http500, 1);
+            charger(view);
             QVERIFY(waitUntil([] { return openMessage() != nullptr; }, 10000));
             QCoreApplication::processEvents();
             window->grab().save(dir + QString("/chargement_timeout_%1.png").arg(size));

@@ -206,8 +206,7 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->Type, popupInfo::TYPE_SIMPLE);
         QCOMPARE(shown->labelPopup->text(), QString("Nombres de pointages traités : 2/2"));
-        QCOMPARE(view->paramDech,
-                 marked ? listeFichiersView::TERMINE_OUI : listeFichiersView::TERMINE_NON);
+        QCOMPARE(view->paramDech, marked ? listeFichiersView::TERMINE_OUI : listeFichiersView::TERMINE_NON);
         tap(&popupInfo::btnPopup);
         // A day is left: the screen stays, nothing chosen.
         QCOMPARE(navigator()->activeView(), view);
@@ -246,9 +245,10 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->labelPopup->text(), QString("Nombres de pointages traités : 2/4"));
         QTest::mouseClick(shown->btnPopup, Qt::LeftButton);
-        QCOMPARE(shown->txtBox->toPlainText(),
-                 QString("\n(04/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"
-                         "\n(05/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"));
+        QCOMPARE(
+            shown->txtBox->toPlainText(),
+            QString("\n(04/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"
+                    "\n(05/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"));
         tap(&popupInfo::btnPopup);
         QCOMPARE(navigator()->activeView(), view);
         QVERIFY(!finished(DAY1));
@@ -262,8 +262,9 @@ private slots:
         QVERIFY(shown);
         QCOMPARE(shown->labelPopup->text(), QString("Nombres de pointages traités : 1/2"));
         QTest::mouseClick(shown->btnPopup, Qt::LeftButton);
-        QCOMPARE(shown->txtBox->toPlainText(),
-                 QString("\n(06/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"));
+        QCOMPARE(
+            shown->txtBox->toPlainText(),
+            QString("\n(06/01/2027) Accueil du soir - Goûter - (FC02) NOM2 Prénom 2 :\n  Inscription close"));
     }
 
     void aFaultStopsTheRunWithAMessage_data() {
