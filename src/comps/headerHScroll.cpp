@@ -52,7 +52,7 @@ void headerHScroll::afficherElements() {
 
     connect(m_scroller->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { horizontalScrollChange(); });
-    shareWidth();
+    shareWidth(false);
     updateGeometry();
 }
 
@@ -85,10 +85,10 @@ QSize headerHScroll::minimumSizeHint() const {
 
 void headerHScroll::resizeEvent(QResizeEvent* event) {
     header::resizeEvent(event);
-    shareWidth();
+    shareWidth(true);
 }
 
-void headerHScroll::shareWidth() {
+void headerHScroll::shareWidth(bool layoutPass) {
     if (!m_scroller)
         return;
     const int w = width();
@@ -102,7 +102,9 @@ void headerHScroll::shareWidth() {
     int scrollerW = m_totalWidthAct;
     int filterW = w - scrollerW;
     if (m_totalWidthAct + FILTER_WIDTH > w) {
-        m_filterFixed = true;
+        // Only a layout pass counts: before it the bar has no width of its own.
+        m_filterFixed = m_filterFixed || layoutPass;
+        filterW = FILTER_WIDTH;
         scrollerW = qMax(0, w - FILTER_WIDTH);
     }
     if (m_filterFixed)

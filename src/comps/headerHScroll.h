@@ -37,8 +37,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // Shares the bar's width between the filter group and the scroller.
-    void shareWidth();
+    // Shares the bar's width between the filter group and the scroller; from
+    // the first layout pass on that gives the filter group 400, it keeps 400.
+    void shareWidth(bool layoutPass);
     void horizontalScrollChange();
 
     QWidget* m_gr = nullptr;

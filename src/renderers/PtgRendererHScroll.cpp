@@ -75,7 +75,8 @@ PtgRendererHScroll::PtgRendererHScroll(QWidget* parent)
                                              " { background: transparent; border: none; }"));
     static_cast<Strip*>(m_hg)->draw = [this](QPainter& p) {
         const int h = m_hg->height();
-        const int w = width();
+        // Along the whole strip, so the lines reach its right end at every position.
+        const int w = qMax(width(), m_hg->width());
         p.setPen(QPen(borderColor(), 1));
         p.drawLine(0, 0, 0, h);
         p.drawLine(0, 0, w, 0);
@@ -85,6 +86,13 @@ PtgRendererHScroll::PtgRendererHScroll(QWidget* parent)
     };
     connect(m_scroller->horizontalScrollBar(), &QScrollBar::valueChanged, this,
             [this] { horizontalScrollChange(); });
+    // A row given the position before its strip had its width (a row just
+    // made is sized when first shown) joins the others once it has it.
+    connect(m_scroller->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] {
+        if (auto* list = qobject_cast<ListePointage*>(owner()))
+            if (horizontalScrollPosition() != list->horizontalPosition())
+                setHorizontalScrollPosition(list->horizontalPosition());
+    });
 }
 
 PtgRendererHScroll::~PtgRendererHScroll() = default;
@@ -157,9 +165,4 @@ void PtgRendererHScroll::layoutContents(int width, int height) {
         },
         ew);
     m_cells.placeNameAndIcon(height, labelWidth(width, n, ew, iconSize().width()));
-    // A row sized after the list gave it the position (its range was too
-    // short then) joins the others now.
-    if (auto* list = qobject_cast<ListePointage*>(owner()))
-        if (horizontalScrollPosition() != list->horizontalPosition())
-            setHorizontalScrollPosition(list->horizontalPosition());
 }
