@@ -265,7 +265,8 @@ int main(int argc, char** argv) {
     list->setVerticalScrollPosition(0);
     for (int i = 0; i < 200; ++i) {
         PtgRowCells* row = cellsOf(list->rendererAt(i % qMax(1, visible - 1)));
-        ptgPresenceButton* box = row ? row->getPtgGraph("A2", QStringLiteral("N%1").arg(1 + i % 6), 0) : nullptr;
+        ptgPresenceButton* box =
+            row ? row->getPtgGraph("A2", QStringLiteral("N%1").arg(1 + i % 6), 0) : nullptr;
         if (!box)
             continue;
         timer.start();

@@ -29,8 +29,8 @@ public:
         viewport()->setAutoFillBackground(false);
         QScroller::grabGesture(viewport(), QScroller::TouchGesture);
         QScrollerProperties props = QScroller::scroller(viewport())->scrollerProperties();
-        for (auto policy : {QScrollerProperties::HorizontalOvershootPolicy,
-                            QScrollerProperties::VerticalOvershootPolicy})
+        for (auto policy :
+             {QScrollerProperties::HorizontalOvershootPolicy, QScrollerProperties::VerticalOvershootPolicy})
             props.setScrollMetric(policy, QVariant::fromValue(QScrollerProperties::OvershootAlwaysOff));
         QScroller::scroller(viewport())->setScrollerProperties(props);
     }

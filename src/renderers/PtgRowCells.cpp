@@ -137,7 +137,8 @@ PtgRowCells::Images PtgRowCells::makeImages() {
 
 void PtgRowCells::attachToRow() {
     m_row->setIconSize(16, 16);
-    m_row->setIconFunction([this](const QVariant& v) { return getIcon(v.value<std::shared_ptr<personne>>()); });
+    m_row->setIconFunction(
+        [this](const QVariant& v) { return getIcon(v.value<std::shared_ptr<personne>>()); });
     m_row->labelDisplay()->addEventListener(
         ItemRenderer::CLICK,
         [this](Event&) {

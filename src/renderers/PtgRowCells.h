@@ -8,9 +8,9 @@
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
-#include <QVariant>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>

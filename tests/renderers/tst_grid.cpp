@@ -3,6 +3,7 @@
 #include "comps/AdvancedTextInput.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "comps/ptgHoraireButton.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/DateSelectorEvent.h"
@@ -23,7 +24,6 @@
 #include "renderers/DateSelectorComponent.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
-#include "comps/headerHScroll.h"
 
 #include <QLabel>
 #include <QPushButton>

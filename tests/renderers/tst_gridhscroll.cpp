@@ -34,26 +34,25 @@ Grid presences(int n) {
 // A day of 20 columns in entry mode "P": an "H" activity (2), hours of each
 // PtgAuto (6) and 6 presence elements (12).
 Grid wideDay() {
-    return {activity("A1", "H", {{"H1"}, {"H2"}, {"H3"}}),
-            activity("A2", "P",
-                     {{"O1", "O", ""},
-                      {"O2", "O", "F"},
-                      {"O3", "O", "O"},
-                      {"O4", "O", "N"},
-                      {"N1"},
-                      {"N2"},
-                      {"N3"},
-                      {"N4"},
-                      {"N5"},
-                      {"N6"}})};
+    return {activity("A1", "H", {{"H1"}, {"H2"}, {"H3"}}), activity("A2", "P",
+                                                                    {{"O1", "O", ""},
+                                                                     {"O2", "O", "F"},
+                                                                     {"O3", "O", "O"},
+                                                                     {"O4", "O", "N"},
+                                                                     {"N1"},
+                                                                     {"N2"},
+                                                                     {"N3"},
+                                                                     {"N4"},
+                                                                     {"N5"},
+                                                                     {"N6"}})};
 }
 
 QList<std::shared_ptr<personne>> kids(const Grid& grid, int n) {
     QList<std::shared_ptr<personne>> out;
     for (int i = 0; i < n; ++i)
         out.append(child(QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')),
-                         QStringLiteral("NOM%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Prénom%1").arg(i),
-                         i % 2 ? "F" : "M", grid, i % 3 ? "A" : "P"));
+                         QStringLiteral("NOM%1").arg(i, 4, 10, QLatin1Char('0')),
+                         QStringLiteral("Prénom%1").arg(i), i % 2 ? "F" : "M", grid, i % 3 ? "A" : "P"));
     return out;
 }
 
@@ -112,14 +111,14 @@ private slots:
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("grid");
         QTest::addColumn<int>("width");
-        QTest::addColumn<int>("filter");   // the bar's filter group
-        QTest::addColumn<int>("scroller"); // the bar's scroller
-        QTest::addColumn<int>("strip");    // the row's strip width
-        QTest::addColumn<int>("label");    // the row's name width
+        QTest::addColumn<int>("filter");       // the bar's filter group
+        QTest::addColumn<int>("scroller");     // the bar's scroller
+        QTest::addColumn<int>("strip");        // the row's strip width
+        QTest::addColumn<int>("label");        // the row's name width
         QTest::addColumn<QList<int>>("cells"); // x of each column's cell in the strip
         const int m = tovakSkin::MEDIUM_SIZE;
-        QTest::newRow("5 columns in 800") << m << "5" << 800 << 525 << 275 << 275 << 489
-                                          << QList<int>{2, 57, 112, 167, 222};
+        QTest::newRow("5 columns in 800")
+            << m << "5" << 800 << 525 << 275 << 275 << 489 << QList<int>{2, 57, 112, 167, 222};
         QTest::newRow("10 columns in 800") << m << "10" << 800 << 400 << 400 << 400 << 364
                                            << QList<int>{2, 57, 112, 167, 222, 277, 332, 387, 442, 497};
         // Blocks of 605 (11 columns of 55): they fit beside the field.
@@ -154,7 +153,8 @@ private slots:
         QCOMPARE(bar->scroller()->width(), scroller);
         QCOMPARE(bar->scroller()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
         QCOMPARE(bar->scroller()->geometry().right(), width - 1); // no right margin
-        QCOMPARE(bar->totalWidthAct(), screen->scrollingRowOf(0)->nbColonne() * tovakSkin::getInstance()->getheadWidth());
+        QCOMPARE(bar->totalWidthAct(),
+                 screen->scrollingRowOf(0)->nbColonne() * tovakSkin::getInstance()->getheadWidth());
         if (grid == "none")
             QVERIFY(screen->headerPositions.isEmpty()); // no scroll notice
 
@@ -184,6 +184,22 @@ private slots:
         }
     }
 
+    // Once the columns had to scroll, the filter group keeps 400 when the
+    // window grows and they come to fit.
+    void filterGroupKeepsItsWidth() {
+        const Grid g = presences(18);
+        show(g, kids(g, 3), {1280, 600});
+        headerHScroll* bar = screen->scrollingBar();
+        QCOMPARE(bar->gr()->width(), 400);
+        screen->resize(1600, 600);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar->scroller()->width(), 990);
+        QCOMPARE(bar->gr()->width(), 400);
+        QCOMPARE(bar->scroller()->geometry().right(), 1599);
+        // The rows' strips take the whole of their columns too.
+        QCOMPARE(screen->scrollingRowOf(0)->scroller()->width(), 990);
+    }
+
     void stripTable() {
         QCOMPARE(PtgRendererHScroll::stripWidth(800, 5, 50), 275);
         QCOMPARE(PtgRendererHScroll::stripX(800, 5, 50), 525);
@@ -210,7 +226,8 @@ private slots:
         for (PtgRendererHScroll* r : rows)
             connect(r->scroller()->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                     [&moves, r](int v) { moves[r].append(v); });
-        connect(barScroll(), &QScrollBar::valueChanged, this, [&moves, this](int v) { moves[screen->bar].append(v); });
+        connect(barScroll(), &QScrollBar::valueChanged, this,
+                [&moves, this](int v) { moves[screen->bar].append(v); });
 
         barScroll()->setValue(120);
         rows[3]->scroller()->horizontalScrollBar()->setValue(60);
