@@ -31,12 +31,12 @@
 #include "platform/GuardedApplication.h"
 #include "platform/ItemRenderer.h"
 #include "platform/SqlConnection.h"
+#include "platform/XmlTreeBuilder.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <QDomDocument>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLocale>
@@ -114,10 +114,10 @@ bool buildDay() {
         return false;
     bool ok = true;
     for (int i = 0; i < kChildren && ok; ++i) {
-        QDomDocument doc;
-        if (!doc.setContent(child(i)))
+        const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(child(i).toUtf8(), {});
+        if (!doc)
             return false;
-        ok = people.setXmlPersonne(doc.documentElement(), false, false, false);
+        ok = people.setXmlPersonne(doc->root(), false, false, false);
     }
     return connection->commit() && ok;
 }

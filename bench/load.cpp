@@ -15,6 +15,7 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/GuardedApplication.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SqlConnection.h"
@@ -51,6 +52,17 @@ constexpr int kRecords = kChildren * kActivities * kElements * kDays;
 QTextStream& out() {
     static QTextStream stream(stdout);
     return stream;
+}
+
+// Peak resident memory of the process so far, in MiB.
+qint64 peakResidentMiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() / 1024;
+    return 0;
 }
 
 double processCpuMs() {
@@ -236,6 +248,8 @@ double rawInsert(const Loaded& loaded, const QString& path, int* inserted) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does at start.
+    LocalTimeZone::pinSystemZone();
     // Everything the run writes (database, logs, settings) goes to a folder of its own.
     QTemporaryDir folder;
     if (!folder.isValid())
@@ -318,6 +332,8 @@ int main(int argc, char** argv) {
           << " elements, " << records << " records in " << pages << " pages, "
           << QString::number(realSeconds, 'f', 3) << " s (tablet cpu "
           << QString::number(cpuMs / 1000, 'f', 3) << " s)" << Qt::endl;
+    // Read before the raw insert, which holds every record at once.
+    out() << "memory: peak resident " << peakResidentMiB() << " MiB during the load" << Qt::endl;
     out() << "log: " << QFileInfo(logHandler::getInstance()->applicationLogPath()).size() / 1024
           << " KiB, wbs " << QFileInfo(logHandler::getInstance()->webServiceLogPath()).size() / 1024 << " KiB"
           << Qt::endl;

@@ -18,9 +18,15 @@
 #include <QScreen>
 
 namespace {
-// In force from the start until the first size style sheet replaces it.
-const char* const kBuiltInStyle = "ApplicationWindow, View { background-color: #FFFFFF; color: #000000; }"
-                                  "ActionBar { background-color: #E4F3E4; color: #000000; }";
+// In force from the start until the first size style sheet replaces it; it
+// shows the same three images as the sheets.
+const char* const kBuiltInStyle =
+    "ApplicationWindow { background-color: #FFFFFF; background-image: url(:/assets/kal_img_logo.png);"
+    " background-repeat: no-repeat; background-position: center; }"
+    "View { background-color: #FFFFFF; color: #000000; }"
+    "ActionBar { background-color: #E4F3E4; color: #000000; }"
+    "MonthCalendar CalendarArrowButton#prevMonth { qproperty-image: url(:/assets/prev.svg); }"
+    "MonthCalendar CalendarArrowButton#nextMonth { qproperty-image: url(:/assets/suiv.svg); }";
 } // namespace
 
 pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {

@@ -1,6 +1,7 @@
 #include "handler/FileTraceTarget.h"
 
 #include "platform/Directories.h"
+#include "platform/PrivateFiles.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,8 +14,10 @@ FileTraceTarget::FileTraceTarget(const QString& path) {
 }
 
 void FileTraceTarget::open() {
-    QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append);
+    PrivateFiles::makeDirectory(QFileInfo(m_file.fileName()).absolutePath());
+    // A new log is created private; one of an earlier run is made so.
+    PrivateFiles::restrict(m_file.fileName());
+    m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FileTraceTarget::write(const QString& level, const QString& category, const QString& message) {

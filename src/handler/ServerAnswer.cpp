@@ -1,18 +1,17 @@
 #include "handler/ServerAnswer.h"
 
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
-QString ServerAnswer::text(const QDomElement& parent, const QString& name) {
+QString ServerAnswer::text(const XmlElement& parent, const QString& name) {
     const QString value = XmlElements::childText(parent, name);
     return value.isNull() ? QStringLiteral("") : value;
 }
 
-int ServerAnswer::integer(const QDomElement& parent, const QString& name) {
-    bool ok = false;
-    const int value = text(parent, name).trimmed().toInt(&ok);
-    return ok ? value : 0;
+int ServerAnswer::integer(const XmlElement& parent, const QString& name) {
+    return wholeNumber(text(parent, name));
 }
 
-QList<QDomElement> ServerAnswer::items(const QDomElement& parent, const QString& listName) {
+QList<XmlElement> ServerAnswer::items(const XmlElement& parent, const QString& listName) {
     return XmlElements::children(XmlElements::child(parent, listName));
 }

@@ -9,28 +9,9 @@
 void TovakAsynchSQLStatement::execute() {
     startTime();
     m_running = true;
-
-    // Logging listeners come after whatever the caller attached before starting.
-    // They log this run, also when the caller has already started the next one.
-    const Run run = currentRun();
-    auto logged = [this, run] {
-        writeLogLines(run);
-        if (!m_running)
-            m_startTime = 0;
-        m_logParameters = true;
-    };
-    auto tokens = std::make_shared<std::pair<Token, Token>>();
-    tokens->first = addEventListener(SQLEvent::RESULT, [this, tokens, logged](Event&) {
-        removeEventListener(tokens->first);
-        removeEventListener(tokens->second);
-        logged();
-    });
-    tokens->second = addEventListener(SQLErrorEvent::ERROR, [this, tokens, logged, run](Event& e) {
-        removeEventListener(tokens->first);
-        removeEventListener(tokens->second);
-        logged();
-        writeErrorLines(run, static_cast<SQLErrorEvent&>(e).error());
-    });
+    // What the log shows of this run, written when its outcome arrives, also
+    // when the caller has already started the next one.
+    m_pendingRuns.append(currentRun());
 
     std::weak_ptr<void> life = lifeToken();
     auto done = [this, life](const SqlResult& result, const SqlError& error) {
@@ -69,14 +50,36 @@ void TovakAsynchSQLStatement::execute(std::function<void(const SQLEvent&)> onRes
 
 void TovakAsynchSQLStatement::finish(const SqlResult& result, const SqlError& error) {
     m_running = false;
+    // The caller's listeners run first and the statement's lines follow them,
+    // even when a listener throws or destroys the statement's handler.
+    struct Lines {
+        TovakAsynchSQLStatement* statement;
+        std::weak_ptr<void> life;
+        Run run;
+        SqlError error;
+        ~Lines() {
+            writeLogLines(run);
+            if (error.isSet())
+                writeErrorLines(run, error);
+            if (life.expired())
+                return;
+            if (!statement->m_running)
+                statement->m_startTime = 0;
+            statement->m_logParameters = true;
+        }
+    } lines{this, lifeToken(), m_pendingRuns.isEmpty() ? Run() : m_pendingRuns.takeFirst(), error};
+
     if (error.isSet()) {
         m_result = SqlResult();
-        SQLErrorEvent event(error);
-        dispatchEvent(event);
+        // With nobody listening, the statement's own error lines are the
+        // error's handling, as when its logging listened to it.
+        if (willTrigger(SQLErrorEvent::ERROR)) {
+            SQLErrorEvent event(error);
+            dispatchEvent(event);
+        }
     } else {
-        auto shared = std::make_shared<const SqlResult>(result);
-        m_result = *shared;
-        SQLEvent event(shared);
+        m_result = result;
+        SQLEvent event(std::make_shared<const SqlResult>(result));
         dispatchEvent(event);
     }
 }

@@ -4,6 +4,7 @@
 #include "platform/EventDispatcher.h"
 #include "platform/SqlEvents.h"
 
+#include <QList>
 #include <functional>
 
 class AsyncSqlConnection;
@@ -18,7 +19,8 @@ public:
 
     void execute();
     // Same, with listeners that are removed once the outcome has arrived.
-    void execute(std::function<void(const SQLEvent&)> onResult, std::function<void(const SQLErrorEvent&)> onError);
+    void execute(std::function<void(const SQLEvent&)> onResult,
+                 std::function<void(const SQLErrorEvent&)> onError);
 
     bool isRunning() const { return m_running; }
 
@@ -26,4 +28,6 @@ private:
     void finish(const SqlResult& result, const SqlError& error);
 
     bool m_running = false;
+    // The runs started and not yet answered, oldest first: outcomes arrive in order.
+    QList<Run> m_pendingRuns;
 };

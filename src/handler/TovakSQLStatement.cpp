@@ -20,6 +20,7 @@ void TovakSQLStatement::startTime() {
     m_runText = text;
     m_runParameters = m_parameters;
     m_runLogParameters = m_logParameters;
+    m_runShown = m_shown;
 }
 
 QString formatDurationSeconds(qint64 milliseconds) {
@@ -55,8 +56,13 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
     log->info(QStringLiteral("Requête :"));
     log->info(run.text);
     if (run.logParameters) {
-        for (const auto& [name, value] : run.parameters)
-            log->info(name + QStringLiteral(": ") + (value.isNull() ? QStringLiteral("null") : value.toString()));
+        for (const auto& [name, value] : run.parameters) {
+            const auto shown = run.shown.constFind(name);
+            const QString text = shown != run.shown.constEnd() ? shown.value()
+                                 : value.isNull()              ? QStringLiteral("null")
+                                                               : value.toString();
+            log->info(name + QStringLiteral(": ") + text);
+        }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
     log->info(QStringLiteral("=> executée en : ") + formatDurationSeconds(elapsed) + QStringLiteral("s"));

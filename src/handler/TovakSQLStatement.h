@@ -2,6 +2,7 @@
 
 #include "platform/SqlTypes.h"
 
+#include <QHash>
 #include <QString>
 
 // A logged SQL statement: its text, named parameters (each name with its
@@ -13,11 +14,18 @@ public:
     QString text;
 
     void setParameter(const QString& name, const QVariant& value);
-    void clearParameters() { m_parameters.clear(); }
+    void clearParameters() {
+        m_parameters.clear();
+        m_shown.clear();
+    }
     const SqlParameters& parameters() const { return m_parameters; }
     // Off for statements that carry a secret: the text and the duration are
     // logged, no parameter line. Cleared after each run.
     void setLogParameters(bool on) { m_logParameters = on; }
+    // What the log shows of a parameter in place of its value (an address
+    // without the user information typed into it). Cleared with the
+    // parameters.
+    void setLoggedValue(const QString& name, const QString& shown) { m_shown.insert(name, shown); }
 
     // Records now as the start time of the running statement.
     void startTime();
@@ -33,8 +41,11 @@ protected:
         QString text;
         SqlParameters parameters;
         bool logParameters = true;
+        QHash<QString, QString> shown;
     };
-    Run currentRun() const { return {m_startTime, m_runText, m_runParameters, m_runLogParameters}; }
+    Run currentRun() const {
+        return {m_startTime, m_runText, m_runParameters, m_runLogParameters, m_runShown};
+    }
     // The lines of the current run; the start time then returns to 0.
     void writeLogLines();
     void writeErrorLines(const SqlError& error);
@@ -42,6 +53,7 @@ protected:
     static void writeErrorLines(const Run& run, const SqlError& error);
 
     SqlParameters m_parameters;
+    QHash<QString, QString> m_shown;
     SqlResult m_result;
     qint64 m_startTime = 0;
     bool m_logParameters = true;
@@ -49,6 +61,7 @@ protected:
     QString m_runText;
     SqlParameters m_runParameters;
     bool m_runLogParameters = true;
+    QHash<QString, QString> m_runShown;
 };
 
 // The seconds, as the log writes them: the locale's number form, at most four

@@ -1,5 +1,6 @@
 #include "handler/activiteHandler.h"
 
+#include "handler/OrganisationPairs.h"
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
 #include "handler/disciplineHandler.h"
@@ -13,8 +14,7 @@
 #include <QStringList>
 
 namespace {
-// An organisation pair enters the statement only when its code is not empty;
-// left out, it keeps its values on update and stays NULL on insert.
+// A pair of columns written only when its code is not empty (OrganisationPairs.h).
 struct Pair {
     QString codeColumn, labelColumn, codeParameter, labelParameter, code, label;
 };
@@ -26,8 +26,11 @@ struct ActivityRow {
     QList<Pair> pairs;
 };
 
-QVariant dayText(const QDateTime& date) {
-    return date.isValid() ? QVariant(date.date().toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+// The activity's parameters are named after their columns.
+Pair columnPair(const QString& codeColumn, const QString& labelColumn, const QString& code,
+                const QString& label) {
+    return {codeColumn, labelColumn, QStringLiteral(":") + codeColumn, QStringLiteral(":") + labelColumn,
+            code,       label};
 }
 
 Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,
@@ -89,7 +92,7 @@ activiteHandler::activiteHandler() : m_chain(*this, QStringLiteral("Aucune activ
 
 activiteHandler::~activiteHandler() = default;
 
-bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction, bool check) {
+bool activiteHandler::setXmlActivite(const XmlElement& xml, bool ownTransaction, bool check) {
     using A = ServerAnswer;
     ActivityRow row;
     row.codePers = A::text(xml, QStringLiteral("CodePers"));
@@ -103,26 +106,16 @@ bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction
     row.ordre = A::integer(xml, QStringLiteral("ordre"));
     // An activity without its first or last day is refused by the table
     // (both are required); its sub-items are still written.
-    row.dateDebut = dayText(DateUtils::strToDate(A::text(xml, QStringLiteral("DateDebut"))));
-    row.dateFin = dayText(DateUtils::strToDate(A::text(xml, QStringLiteral("DateFin"))));
-    auto pair = [&](const QString& codeChild, const QString& labelChild, const QString& codeColumn,
-                    const QString& labelColumn, const QString& codeParameter, const QString& labelParameter) {
-        row.pairs.append({codeColumn, labelColumn, codeParameter, labelParameter, A::text(xml, codeChild),
-                          A::text(xml, labelChild)});
-    };
-    pair(QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral("CodeStr"),
-         QStringLiteral("LibelleStr"), QStringLiteral(":CodeStr"), QStringLiteral(":LibelleStr"));
-    pair(QStringLiteral("CodeGroupe"), QStringLiteral("LibelleGroupe"), QStringLiteral("CodeGRP"),
-         QStringLiteral("LibelleGRP"), QStringLiteral(":CodeGRP"), QStringLiteral(":LibelleGRP"));
-    pair(QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral("CodeEcole"),
-         QStringLiteral("LibelleEcole"), QStringLiteral(":CodeEcole"), QStringLiteral(":LibelleEcole"));
-    pair(QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral("CodeNiveau"),
-         QStringLiteral("LibelleNiveau"), QStringLiteral(":CodeNiveau"), QStringLiteral(":LibelleNiveau"));
-    pair(QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral("CodeClasse"),
-         QStringLiteral("LibelleClasse"), QStringLiteral(":CodeClasse"), QStringLiteral(":LibelleClasse"));
-    pair(QStringLiteral("CodeDiscipline"), QStringLiteral("LibelleDiscipline"), QStringLiteral("CodeDisc"),
-         QStringLiteral("LibelleDisc"), QStringLiteral(":CodeDiscipline"),
-         QStringLiteral(":LibelleDiscipline"));
+    row.dateDebut = dayValue(DateUtils::strToDate(A::text(xml, QStringLiteral("DateDebut"))));
+    row.dateFin = dayValue(DateUtils::strToDate(A::text(xml, QStringLiteral("DateFin"))));
+    for (const OrganisationPair& pair : organisationPairs())
+        row.pairs.append(columnPair(pair.codeColumn, pair.labelColumn, A::text(xml, pair.codeChild),
+                                    A::text(xml, pair.labelChild)));
+    // The activity's discipline, a pair of its own.
+    row.pairs.append({QStringLiteral("CodeDisc"), QStringLiteral("LibelleDisc"),
+                      QStringLiteral(":CodeDiscipline"), QStringLiteral(":LibelleDiscipline"),
+                      A::text(xml, QStringLiteral("CodeDiscipline")),
+                      A::text(xml, QStringLiteral("LibelleDiscipline"))});
 
     switch (writeRow(Stmt, _sqlConnection, nameDB, row, ownTransaction, check)) {
     case Upsert::Outcome::Failed:
@@ -136,10 +129,10 @@ bool activiteHandler::setXmlActivite(const QDomElement& xml, bool ownTransaction
     // The planned hours are the entered hours of a fresh record, except in
     // an hours activity, where the child's own arrival and departure are awaited.
     const bool copyPlannedHours = row.typePtg != Activite::HORAIRE;
-    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeElements")))
+    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeElements")))
         if (!elementHandler().setXmlElement(item, ownTransaction, true, copyPlannedHours))
             return false;
-    for (const QDomElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
+    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
         if (!disciplineHandler().setXmlDiscipline(item, ownTransaction, true))
             return false;
     return true;
@@ -155,20 +148,18 @@ bool activiteHandler::setActivite(const Activite& activite, bool ownTransaction,
     row.typePtgHorAvecPrev = activite.TypePtgHorAvecPrev;
     row.isTap = activite.IsTap;
     row.ordre = activite.ordre;
-    row.dateDebut = dayText(activite.DateDebut());
-    row.dateFin = dayText(activite.DateFin());
-    row.pairs = {
-        {QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral(":CodeStr"),
-         QStringLiteral(":LibelleStr"), activite.CodeStr, activite.LibelleStr},
-        {QStringLiteral("CodeGRP"), QStringLiteral("LibelleGRP"), QStringLiteral(":CodeGRP"),
-         QStringLiteral(":LibelleGRP"), activite.CodeGRP, activite.LibelleGRP},
-        {QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral(":CodeEcole"),
-         QStringLiteral(":LibelleEcole"), activite.CodeEcole, activite.LibelleEcole},
-        {QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral(":CodeNiveau"),
-         QStringLiteral(":LibelleNiveau"), activite.CodeNiveau, activite.LibelleNiveau},
-        {QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral(":CodeClasse"),
-         QStringLiteral(":LibelleClasse"), activite.CodeClasse, activite.LibelleClasse},
-    };
+    row.dateDebut = dayValue(activite.DateDebut());
+    row.dateFin = dayValue(activite.DateFin());
+    // The record's pairs, in the order of organisationPairs().
+    const std::pair<QString, QString> values[] = {{activite.CodeStr, activite.LibelleStr},
+                                                  {activite.CodeGRP, activite.LibelleGRP},
+                                                  {activite.CodeEcole, activite.LibelleEcole},
+                                                  {activite.CodeNiveau, activite.LibelleNiveau},
+                                                  {activite.CodeClasse, activite.LibelleClasse}};
+    const QList<OrganisationPair>& pairs = organisationPairs();
+    for (qsizetype i = 0; i < pairs.size(); ++i)
+        row.pairs.append(
+            columnPair(pairs[i].codeColumn, pairs[i].labelColumn, values[i].first, values[i].second));
     switch (writeRow(Stmt, _sqlConnection, nameDB, row, ownTransaction, check)) {
     case Upsert::Outcome::Failed:
         return false;

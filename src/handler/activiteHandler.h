@@ -3,9 +3,9 @@
 #include "handler/ChainedRows.h"
 #include "handler/handler.h"
 #include "model/critere.h"
+#include "platform/XmlTree.h"
 
 #include <QDate>
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -24,7 +24,7 @@ public:
     // An activity the table refuses (already stored, written without the check)
     // is logged and its sub-items are still written. False only when the
     // database could not do the work.
-    bool setXmlActivite(const QDomElement& activite, bool ownTransaction = true, bool check = true);
+    bool setXmlActivite(const XmlElement& activite, bool ownTransaction = true, bool check = true);
     // The same from a record, then its elements with the same two flags.
     bool setActivite(const Activite& activite, bool ownTransaction = true, bool check = true);
 

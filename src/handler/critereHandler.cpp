@@ -1,21 +1,15 @@
 #include "handler/critereHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/Upsert.h"
 #include "handler/logHandler.h"
 #include "handler/restrictionHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/SqlConnection.h"
 
 #include <QStringList>
-#include <sqlite3.h>
 
 namespace {
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-bool isRefusal(const SqlError& error) {
-    return (error.code & 0xff) == SQLITE_CONSTRAINT;
-}
-
 const QString kPointage = QStringLiteral("MB_POINTAGE");
 const QString kActivite = QStringLiteral("MB_ACTIVITE");
 
@@ -51,56 +45,43 @@ bool critereHandler::deleteCritere() {
 }
 
 bool critereHandler::setCritere(const critere& criterion, bool ownTransaction) {
-    if (!_sqlConnection)
-        return false;
-    if (ownTransaction && !_sqlConnection->begin())
-        return false;
-    auto fail = [&] {
-        if (ownTransaction)
-            _sqlConnection->rollback();
-        return false;
+    const QString key = QStringLiteral(" WHERE CodeCritere = :CodeCritere");
+    const SqlParameters parameters = {
+        {QStringLiteral(":CodeCritere"), boundText(criterion.CodeCritere())},
+        {QStringLiteral(":Libelle"), boundText(criterion.Libelle())},
+        {QStringLiteral(":SelectCode"), boundText(criterion.SelectCode())},
+        {QStringLiteral(":SelectLibelle"), boundText(criterion.SelectLibelle())},
+        {QStringLiteral(":Unic"), boundText(criterion.Unic())},
+        {QStringLiteral(":ordre"), criterion.ordre()},
     };
-
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCritere = :CodeCritere");
-    Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(criterion.CodeCritere()));
-    if (!Stmt.execute() || Stmt.getResult().isEmpty())
-        return fail();
-    const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-
-    Stmt.clearParameters();
-    if (!exists) {
-        Stmt.text =
-            QStringLiteral("INSERT INTO ") + nameDB +
-            QStringLiteral(" ( CodeCritere, Libelle, SelectCode, SelectLibelle, Unic, ordre) VALUES ( "
-                           ":CodeCritere, :Libelle, :SelectCode, :SelectLibelle, :Unic, :ordre)");
-    } else {
-        Stmt.text =
-            QStringLiteral("UPDATE ") + nameDB +
-            QStringLiteral(" SET Libelle = :Libelle, SelectCode = :SelectCode, SelectLibelle = "
-                           ":SelectLibelle, Unic = :Unic, ordre = :ordre WHERE CodeCritere = :CodeCritere");
-    }
-    Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(criterion.CodeCritere()));
-    Stmt.setParameter(QStringLiteral(":Libelle"), boundText(criterion.Libelle()));
-    Stmt.setParameter(QStringLiteral(":SelectCode"), boundText(criterion.SelectCode()));
-    Stmt.setParameter(QStringLiteral(":SelectLibelle"), boundText(criterion.SelectLibelle()));
-    Stmt.setParameter(QStringLiteral(":Unic"), boundText(criterion.Unic()));
-    Stmt.setParameter(QStringLiteral(":ordre"), criterion.ordre());
-    if (!Stmt.execute() && !isRefusal(Stmt.lastError()))
-        return fail();
-    if (ownTransaction && !_sqlConnection->commit())
+    // A criterion that the table refuses is missing; its values are written all the same.
+    switch (Upsert(Stmt, _sqlConnection)
+                .run(ownTransaction, true, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key,
+                     QStringLiteral("INSERT INTO ") + nameDB +
+                         QStringLiteral(" ( CodeCritere, Libelle, SelectCode, SelectLibelle, Unic, ordre) "
+                                        "VALUES ( :CodeCritere, :Libelle, :SelectCode, :SelectLibelle, "
+                                        ":Unic, :ordre)"),
+                     QStringLiteral("UPDATE ") + nameDB +
+                         QStringLiteral(" SET Libelle = :Libelle, SelectCode = :SelectCode, SelectLibelle = "
+                                        ":SelectLibelle, Unic = :Unic, ordre = :ordre") +
+                         key,
+                     parameters)) {
+    case Upsert::Outcome::Failed:
         return false;
+    case Upsert::Outcome::NotCounted:
+        return true;
+    case Upsert::Outcome::Written:
+        break;
+    }
 
     restrictionHandler values;
-    bool ok = true;
     for (const auto& value : criterion.Restrictions())
-        if (value)
-            ok = values.setRestriction(*value, ownTransaction) && ok;
+        if (value && !values.setRestriction(*value, ownTransaction))
+            return false;
     for (const auto& value : criterion.listeRestri())
-        if (value)
-            ok = values.setRestriction(*value, ownTransaction) && ok;
-    return ok;
+        if (value && !values.setRestriction(*value, ownTransaction))
+            return false;
+    return true;
 }
 
 CritereList critereHandler::getAllCritere() {

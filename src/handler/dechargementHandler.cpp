@@ -71,7 +71,14 @@ void dechargementHandler::onAnswer(Event& event) {
     }
     response.NombrePointagesTraites += answer->NombrePointagesTraites;
     response.ErreursTraitementPointages.append(answer->ErreursTraitementPointages);
-    marquerLot(m_lot);
+    if (!marquerLot(m_lot)) {
+        // The server has the batch but the tablet could not record it: no
+        // further batch leaves, and the caller must not see a success.
+        SoapFaultEvent fault(SoapFaultEvent::Kind::BadAnswer, kOperation, 0, QStringLiteral("Client.Store"),
+                             QStringLiteral("marquage du lot %1 non enregistré").arg(m_lot + 1));
+        onFault(fault);
+        return;
+    }
 
     if (qsizetype(m_lot + 1) * TAILLE_PAGE < m_liste.size()) {
         setRequestBatch(m_lot + 1);
@@ -88,11 +95,20 @@ void dechargementHandler::onFault(Event& event) {
     dispatchEvent(event);
 }
 
-void dechargementHandler::marquerLot(int lot) {
+bool dechargementHandler::marquerLot(int lot) {
     pointageHandler store;
-    const bool began = _sqlConnection && _sqlConnection->begin();
     const qsizetype from = qsizetype(lot) * TAILLE_PAGE;
     const qsizetype to = std::min(from + TAILLE_PAGE, m_liste.size());
+    const auto lost = [&] {
+        logHandler::getInstance()->info(
+            QStringLiteral("Déchargement, lot %1 : marquage non enregistré, %2 pointage(s) reçu(s) par le "
+                           "serveur restent en attente de déchargement.")
+                .arg(lot + 1)
+                .arg(to - from));
+        return false;
+    };
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return lost();
     for (qsizetype i = from; i < to; ++i) {
         const Pointage& p = m_liste.at(i);
         const QList<std::shared_ptr<ptg>> found =
@@ -106,7 +122,8 @@ void dechargementHandler::marquerLot(int lot) {
         store.setPointage(*record, false, true);
     }
     // A record whose save failed stays to be unloaded; the others are kept.
-    if (began && _sqlConnection->inTransaction() && !_sqlConnection->commit())
-        logHandler::getInstance()->info(
-            QStringLiteral("Déchargement, lot %1 : marquage non enregistré.").arg(lot + 1));
+    // A transaction rolled back meanwhile lost the marks too.
+    if (!_sqlConnection->inTransaction() || !_sqlConnection->commit())
+        return lost();
+    return true;
 }

@@ -41,8 +41,9 @@ private:
     void sendBatch();
     void onAnswer(Event& event);
     void onFault(Event& event);
-    // Marks every record of the batch unloaded, in one transaction.
-    void marquerLot(int lot);
+    // Marks the batch's records unloaded in one transaction; false, with the
+    // count of records that stay waiting logged, when it could not be committed.
+    bool marquerLot(int lot);
 
     QString m_codeTab;
     QList<Pointage> m_liste;

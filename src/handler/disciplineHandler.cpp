@@ -21,7 +21,7 @@ disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune d
 
 disciplineHandler::~disciplineHandler() = default;
 
-bool disciplineHandler::setXmlDiscipline(const QDomElement& xml, bool ownTransaction, bool check) {
+bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransaction, bool check) {
     using A = ServerAnswer;
     const SqlParameters parameters = {
         {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
@@ -49,7 +49,7 @@ bool disciplineHandler::setXmlDiscipline(const QDomElement& xml, bool ownTransac
                 parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
-    for (const QDomElement& record : A::items(xml, QStringLiteral("ListePointages")))
+    for (const XmlElement& record : A::items(xml, QStringLiteral("ListePointages")))
         if (!pointageHandler().setXmlPointage(record, ownTransaction, check, true))
             return false;
     return true;

@@ -4,9 +4,9 @@
 #include "handler/handler.h"
 
 #include "model/critere.h"
+#include "platform/XmlTree.h"
 
 #include <QDate>
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -27,7 +27,7 @@ public:
     // Writes a discipline of the people answer, then its records (whose planned
     // hours become their entered hours). False only when the database could
     // not do the work.
-    bool setXmlDiscipline(const QDomElement& discipline, bool ownTransaction = true, bool check = true);
+    bool setXmlDiscipline(const XmlElement& discipline, bool ownTransaction = true, bool check = true);
 
     // The child's disciplines of the activity that have records on the day,
     // one per discipline and slot, in display order; each holds the records

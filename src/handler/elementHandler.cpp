@@ -19,7 +19,7 @@ elementHandler::elementHandler() : m_chain(*this, QStringLiteral("Aucun élémen
 
 elementHandler::~elementHandler() = default;
 
-bool elementHandler::setXmlElement(const QDomElement& xml, bool ownTransaction, bool check,
+bool elementHandler::setXmlElement(const XmlElement& xml, bool ownTransaction, bool check,
                                    bool copyPlannedHours) {
     using A = ServerAnswer;
     const SqlParameters parameters = {
@@ -48,7 +48,7 @@ bool elementHandler::setXmlElement(const QDomElement& xml, bool ownTransaction, 
                 parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
-    for (const QDomElement& record : A::items(xml, QStringLiteral("ListePointages")))
+    for (const XmlElement& record : A::items(xml, QStringLiteral("ListePointages")))
         if (!pointageHandler().setXmlPointage(record, ownTransaction, check, copyPlannedHours))
             return false;
     return true;

@@ -2,9 +2,9 @@
 
 #include "handler/ChainedRows.h"
 #include "handler/handler.h"
+#include "platform/XmlTree.h"
 
 #include <QDate>
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -22,7 +22,7 @@ public:
     // Writes an element of the people answer, then its records. The planned
     // hours of a fresh record become its entered hours with the copy flag.
     // False only when the database could not do the work.
-    bool setXmlElement(const QDomElement& element, bool ownTransaction = true, bool check = true,
+    bool setXmlElement(const XmlElement& element, bool ownTransaction = true, bool check = true,
                        bool copyPlannedHours = true);
     // The same from a record, then its records with the same two flags.
     bool setElement(const element& record, bool ownTransaction = true, bool check = true);

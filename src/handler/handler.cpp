@@ -7,6 +7,7 @@
 #include "comps/popupInfo.h"
 #include "platform/Directories.h"
 #include "platform/PopUpManager.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
@@ -14,11 +15,12 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/ViewNavigator.h"
 #include "platform/WsdlDescription.h"
+#include "platform/XmlTreeBuilder.h"
 #include "utils/PopUpUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QUrl>
+#include <QDateTime>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -26,6 +28,7 @@
 #include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
+#include <QUrl>
 
 QHash<QString, bool> handler::_creation;
 
@@ -36,6 +39,7 @@ struct handler::WbsSession {
     Token firstAnswer = 0;
     Token load = 0;
     bool downloadTimedOut = false;
+    qint64 oversize = 0; // bytes received when the description passed its limit
     bool redirected = false;
 };
 
@@ -63,7 +67,7 @@ void dismissPopUp(PopUp* popup) {
 }
 } // namespace
 
-handler::handler() : m_wbsContext(std::make_unique<QObject>()) {}
+handler::handler() = default;
 
 handler::~handler() {
     dropDownload();
@@ -87,6 +91,14 @@ void handler::removeWsl() {
 
 QString handler::dateFor(const QDate& day) {
     return day.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant handler::dayValue(const QDate& day) {
+    return day.isValid() ? QVariant(dateFor(day)) : QVariant();
+}
+
+QVariant handler::dayValue(const QDateTime& moment) {
+    return moment.isValid() ? dayValue(moment.toLocalTime().date()) : QVariant();
 }
 
 bool handler::initDatabase() {
@@ -182,11 +194,18 @@ bool handler::supprimerTable() {
     Stmt.text = QStringLiteral("DROP TABLE IF EXISTS ") + nameDB;
     const bool ok = Stmt.execute();
     setCreation(nameDB, false);
+    // A criteria clause must see the table built anew, not the dropped one's columns.
+    sqlHandler::forgetColumns(nameDB);
     return ok;
 }
 
 QUrl handler::wsdlUrl(const QString& serverUrl) {
     return QUrl(serverUrl + kWsdlPath);
+}
+
+QString handler::shownAddress(const QString& serverUrl) {
+    const QUrl typed(serverUrl);
+    return typed.userInfo().isEmpty() ? serverUrl : typed.toString(QUrl::RemoveUserInfo);
 }
 
 std::optional<handler::HttpHeader> handler::credsHeader() {
@@ -217,10 +236,7 @@ void handler::initWbs() {
         parametreHandler settings;
         m_wbsUrl = settings.getParametre(QStringLiteral("PA_URL")).value_or(QString());
     }
-    // An address typed with a user and password in it keeps them out of the log.
-    const QUrl typed(m_wbsUrl);
-    log->info(QStringLiteral("  Url: ") +
-              (typed.userInfo().isEmpty() ? m_wbsUrl : typed.toString(QUrl::RemoveUserInfo)));
+    log->info(QStringLiteral("  Url: ") + shownAddress(m_wbsUrl));
 
     auto session = std::make_shared<WbsSession>();
     session->client = client;
@@ -273,10 +289,21 @@ void handler::downloadWsdl(const std::shared_ptr<WbsSession>& session) {
     QNetworkReply* reply = downloads()->get(request);
     SameOriginRedirects::watch(reply);
     m_wsdlReply = reply;
+    // Made for the first download only: most handlers never talk to the server.
+    if (!m_wbsContext)
+        m_wbsContext = std::make_unique<QObject>();
     QObject::connect(reply, &QNetworkReply::finished, m_wbsContext.get(),
                      [this, session] { wsdlDownloaded(session); });
     QObject::connect(reply, &QNetworkReply::redirected, m_wbsContext.get(),
                      [session](const QUrl&) { session->redirected = true; });
+    // A description that never ends is stopped at its limit, not kept in memory.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, m_wbsContext.get(),
+                     [session, reply](qint64 received, qint64) {
+                         if (received > XmlTreeBuilder::kMaxDescriptionBytes && !session->oversize) {
+                             session->oversize = received;
+                             reply->abort();
+                         }
+                     });
     // A server that never answers must not hold the screen's wait indicator.
     const std::shared_ptr<SoapClient> client = session->client.lock();
     if (const int ms = client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000; ms > 0) {
@@ -321,6 +348,10 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
         const std::shared_ptr<SoapClient> client = session->client.lock();
         failure = QStringLiteral("pas de réponse du serveur en %1 s")
                       .arg((client ? client->effectiveTimeoutMs() : kWbsTimeoutSeconds * 1000) / 1000.0);
+    } else if (session->oversize) {
+        failure = QStringLiteral("description de plus de %1 octets (limite %2)")
+                      .arg(session->oversize)
+                      .arg(XmlTreeBuilder::kMaxDescriptionBytes);
     } else if (const QUrl refused = SameOriginRedirects::refusedTarget(reply); !refused.isEmpty()) {
         failure = QStringLiteral("redirection refusée vers une autre origine : ") + originText(refused);
     } else if (status >= 300 || (status > 0 && status < 200)) {
@@ -355,7 +386,8 @@ void handler::wsdlDownloaded(const std::shared_ptr<WbsSession>& session) {
     }
     const QString cache = Directories::storageFile(kWsdlCacheFile);
     QSaveFile file(cache);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file) ||
+        file.write(body) != body.size() || !file.commit()) {
         log->info(QStringLiteral("Impossible d'écrire ") + cache + QStringLiteral(" : ") +
                   file.errorString());
         client->loadWsdlText(body);

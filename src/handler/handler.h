@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <memory>
 #include <optional>
 
@@ -57,6 +58,9 @@ public:
 
     // Address of the service description for a server address (PA_URL).
     static QUrl wsdlUrl(const QString& serverUrl);
+    // A server address as the logs show it: a user and password typed into
+    // it are left out; any other address is shown as typed.
+    static QString shownAddress(const QString& serverUrl);
     // PA_AUTH exactly "true" with a login and a password.
     static bool basicAuthenticationApplies();
 
@@ -101,6 +105,10 @@ protected:
 
     // A day as the stores put it into SQL: "yyyy-MM-dd".
     static QString dateFor(const class QDate& day);
+    // The same as a bound value, NULL for no day; a moment gives its local
+    // calendar day, as the user sees it.
+    static QVariant dayValue(const class QDate& day);
+    static QVariant dayValue(const class QDateTime& moment);
 
     // A seed row that carries a secret is inserted without its parameter lines in the log.
     virtual bool isSecretSeedRow(const QList<TableDefinition::SeedColumn>& row) const {

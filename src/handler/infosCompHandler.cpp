@@ -1,23 +1,23 @@
 #include "handler/infosCompHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/Upsert.h"
 #include "handler/logHandler.h"
 #include "model/WebServices/MobileInfosCompRequest.h"
 #include "model/WebServices/MobileInfosCompResponse.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapClient.h"
-#include "platform/SoapNode.h"
+#include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 namespace {
 // An absent element reads as the empty text, never as NULL.
-QString textOf(const QDomElement& line, const char* name) {
+QString textOf(const XmlElement& line, const char* name) {
     const QString value = XmlElements::childText(line, QLatin1String(name));
     return value.isNull() ? QStringLiteral("") : value;
-}
-QVariant text(const QString& value) {
-    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 } // namespace
 
@@ -32,6 +32,7 @@ void infosCompHandler::loadWbsData(const QString& codeTab, const PersonneList& c
     m_children = children;
     m_codeTab = codeTab;
     m_page = std::max<qint32>(1, page);
+    m_stopped = false;
     // Created once, so the page size is read once per handler.
     if (!m_request)
         m_request = std::make_unique<MobileInfosCompRequest>(codeTab);
@@ -50,7 +51,7 @@ void infosCompHandler::preparePage() {
 
 void infosCompHandler::receptionWsdlOk() {
     handler::receptionWsdlOk();
-    if (!m_request || !wbsConnection())
+    if (!m_request || !wbsConnection() || m_stopped)
         return;
     wbsConnection()->setResultFormat(QStringLiteral("MobileInfoComplementaire"),
                                      SoapClient::ResultFormat::Xml);
@@ -64,9 +65,10 @@ void infosCompHandler::receptionWsdlOk() {
 void infosCompHandler::receptionPage(SoapResultEvent& event) {
     // An answer without the list stores nothing and goes on as a page
     // without lines, so the caller is never left waiting.
-    const QDomElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
-    const QList<QDomElement> lines = list.isNull() ? QList<QDomElement>() : XmlElements::children(list);
+    const XmlElement list = XmlElements::descendant(event.xml(), QStringLiteral("listeInfosComp"));
+    const QList<XmlElement> lines = list.isNull() ? QList<XmlElement>() : XmlElements::children(list);
     const bool last = m_request->listePersonne.size() < m_request->TaillePage;
+    const qint32 page = m_page;
     if (last) {
         stopListeningWbs();
     } else {
@@ -75,24 +77,36 @@ void infosCompHandler::receptionPage(SoapResultEvent& event) {
         ++m_page;
         preparePage();
     }
-    setXMLListeInfosComp(lines);
+    if (!setXMLListeInfosComp(lines)) {
+        // The page is lost: the load ends here, and the page prepared
+        // meanwhile is not sent.
+        m_stopped = true;
+        stopListeningWbs();
+        SoapFaultEvent fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("MobileInfoComplementaire"), 0,
+                             QStringLiteral("Client.Load"),
+                             QStringLiteral("la page %1 n'a pu être enregistrée").arg(page));
+        relayFault(fault);
+        return;
+    }
     if (last)
         dispatchEvent(event);
     else
         dispatchEvent(ProgressEvent(qint64(m_request->TaillePage) * (m_page - 1), 0));
 }
 
-void infosCompHandler::setXMLListeInfosComp(const QList<QDomElement>& lines) {
-    if (!_sqlConnection)
-        return;
-    const bool began = _sqlConnection->begin();
-    for (const QDomElement& line : lines)
-        setXMLInfosComp(line, false);
-    if (began)
-        _sqlConnection->commit();
+bool infosCompHandler::setXMLListeInfosComp(const QList<XmlElement>& lines) {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return false;
+    for (const XmlElement& line : lines) {
+        if (!setXMLInfosComp(line, false)) {
+            _sqlConnection->rollback();
+            return false;
+        }
+    }
+    return _sqlConnection->commit();
 }
 
-bool infosCompHandler::setXMLInfosComp(const QDomElement& line, bool ownTransaction) {
+bool infosCompHandler::setXMLInfosComp(const XmlElement& line, bool ownTransaction) {
     infosComp record;
     record.Code = textOf(line, "Code");
     record.CodePers = textOf(line, "CodePers");
@@ -100,101 +114,66 @@ bool infosCompHandler::setXMLInfosComp(const QDomElement& line, bool ownTransact
     record.TypeAffichage = textOf(line, "TypeAffichage");
     record.Libelle = textOf(line, "Libelle");
     record.Value = textOf(line, "Value");
-    record.OrderInfo = SoapNode::toInt32(textOf(line, "OrderInfo"));
-    record.OrderLigne = SoapNode::toInt32(textOf(line, "OrderLigne"));
-    if (record.Value.isEmpty() || !_sqlConnection)
+    record.OrderInfo = wholeNumber(textOf(line, "OrderInfo"));
+    record.OrderLigne = wholeNumber(textOf(line, "OrderLigne"));
+    if (record.Value.isEmpty())
         return true;
-
-    const bool began = ownTransaction && _sqlConnection->begin();
-    Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB +
-        QStringLiteral(" WHERE CodePers = :codePers AND Code = :code AND NumeroDossier = :numeroDossier "
-                       "AND OrderLigne = :orderLigne");
-    Stmt.setParameter(QStringLiteral(":codePers"), text(record.CodePers));
-    Stmt.setParameter(QStringLiteral(":code"), text(record.Code));
-    Stmt.setParameter(QStringLiteral(":numeroDossier"), text(record.NumeroDossier));
-    Stmt.setParameter(QStringLiteral(":orderLigne"), record.OrderLigne);
-    if (Stmt.execute() && !Stmt.getResult().isEmpty()) {
-        const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-        Stmt.clearParameters();
-        if (!exists)
-            Stmt.text =
-                QStringLiteral("INSERT INTO ") + nameDB +
-                QStringLiteral(" (Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, "
-                               "OrderLigne, Value, DateChar) VALUES (:code, :numeroDossier, :codePers, "
-                               ":typeAffichage, :libelle, :orderInfo, :orderLigne, :value, "
-                               "datetime('now'))");
-        else
-            Stmt.text =
-                QStringLiteral("UPDATE ") + nameDB +
-                QStringLiteral(" SET TypeAffichage = :typeAffichage, Libelle = :libelle, Value = :value, "
-                               "OrderInfo = :orderInfo, DateChar = datetime('now') WHERE CodePers = "
-                               ":codePers AND Code = :code AND NumeroDossier = :numeroDossier AND "
-                               "OrderLigne = :orderLigne");
-        Stmt.setParameter(QStringLiteral(":code"), text(record.Code));
-        Stmt.setParameter(QStringLiteral(":numeroDossier"), text(record.NumeroDossier));
-        Stmt.setParameter(QStringLiteral(":codePers"), text(record.CodePers));
-        Stmt.setParameter(QStringLiteral(":typeAffichage"), text(record.TypeAffichage));
-        Stmt.setParameter(QStringLiteral(":libelle"), text(record.Libelle));
-        Stmt.setParameter(QStringLiteral(":orderInfo"), record.OrderInfo);
-        Stmt.setParameter(QStringLiteral(":orderLigne"), record.OrderLigne);
-        Stmt.setParameter(QStringLiteral(":value"), text(record.Value));
-        Stmt.execute();
-    }
-    if (began)
-        _sqlConnection->commit();
-    return true;
+    const QString key = QStringLiteral(" WHERE CodePers = :codePers AND Code = :code AND NumeroDossier = "
+                                       ":numeroDossier AND OrderLigne = :orderLigne");
+    return writeLine(
+        record, ownTransaction, key,
+        QStringLiteral(" SET TypeAffichage = :typeAffichage, Libelle = :libelle, Value = :value, "
+                       "OrderInfo = :orderInfo, DateChar = datetime('now')") +
+            key);
 }
 
-void infosCompHandler::setListeInfosComp(const InfosCompList& lines) {
-    if (!_sqlConnection)
-        return;
-    const bool began = _sqlConnection->begin();
-    for (const auto& line : lines)
-        if (line)
-            setInfosComp(*line, false);
-    if (began)
-        _sqlConnection->commit();
+bool infosCompHandler::setListeInfosComp(const InfosCompList& lines) {
+    if (!_sqlConnection || !_sqlConnection->begin())
+        return false;
+    for (const auto& line : lines) {
+        if (line && !setInfosComp(*line, false)) {
+            _sqlConnection->rollback();
+            return false;
+        }
+    }
+    return _sqlConnection->commit();
 }
 
 bool infosCompHandler::setInfosComp(const infosComp& line, bool ownTransaction) {
-    if (line.Value.isEmpty() || !_sqlConnection)
+    if (line.Value.isEmpty())
         return true;
-    const bool began = ownTransaction && _sqlConnection->begin();
+    // The record's twin also keys on the kind's order, which it leaves unchanged.
     const QString key =
         QStringLiteral(" WHERE CodePers = :codePers AND Code = :code AND NumeroDossier = "
                        ":numeroDossier AND OrderInfo = :orderInfo AND OrderLigne = :orderLigne");
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
-    Stmt.setParameter(QStringLiteral(":codePers"), text(line.CodePers));
-    Stmt.setParameter(QStringLiteral(":code"), text(line.Code));
-    Stmt.setParameter(QStringLiteral(":numeroDossier"), text(line.NumeroDossier));
-    Stmt.setParameter(QStringLiteral(":orderInfo"), line.OrderInfo);
-    Stmt.setParameter(QStringLiteral(":orderLigne"), line.OrderLigne);
-    if (Stmt.execute() && !Stmt.getResult().isEmpty()) {
-        const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-        if (!exists)
-            Stmt.text =
-                QStringLiteral("INSERT INTO ") + nameDB +
-                QStringLiteral(" (Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, "
-                               "OrderLigne, Value, DateChar) VALUES (:code, :numeroDossier, :codePers, "
-                               ":typeAffichage, :libelle, :orderInfo, :orderLigne, :value, "
-                               "datetime('now'))");
-        else
-            Stmt.text =
-                QStringLiteral("UPDATE ") + nameDB +
-                QStringLiteral(" SET TypeAffichage = :typeAffichage, Libelle = :libelle, Value = :value, "
-                               "DateChar = datetime('now')") +
-                key;
-        Stmt.setParameter(QStringLiteral(":typeAffichage"), text(line.TypeAffichage));
-        Stmt.setParameter(QStringLiteral(":libelle"), text(line.Libelle));
-        Stmt.setParameter(QStringLiteral(":value"), text(line.Value));
-        Stmt.execute();
-    }
-    if (began)
-        _sqlConnection->commit();
-    return true;
+    return writeLine(
+        line, ownTransaction, key,
+        QStringLiteral(" SET TypeAffichage = :typeAffichage, Libelle = :libelle, Value = :value, "
+                       "DateChar = datetime('now')") +
+            key);
+}
+
+bool infosCompHandler::writeLine(const infosComp& line, bool ownTransaction, const QString& key,
+                                 const QString& assignments) {
+    const SqlParameters parameters = {
+        {QStringLiteral(":codePers"), textOrEmpty(line.CodePers)},
+        {QStringLiteral(":code"), textOrEmpty(line.Code)},
+        {QStringLiteral(":numeroDossier"), textOrEmpty(line.NumeroDossier)},
+        {QStringLiteral(":orderInfo"), line.OrderInfo},
+        {QStringLiteral(":orderLigne"), line.OrderLigne},
+        {QStringLiteral(":typeAffichage"), textOrEmpty(line.TypeAffichage)},
+        {QStringLiteral(":libelle"), textOrEmpty(line.Libelle)},
+        {QStringLiteral(":value"), textOrEmpty(line.Value)},
+    };
+    return Upsert(Stmt, _sqlConnection)
+               .run(ownTransaction, true, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key,
+                    QStringLiteral("INSERT INTO ") + nameDB +
+                        QStringLiteral(
+                            " (Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, "
+                            "OrderLigne, Value, DateChar) VALUES (:code, :numeroDossier, :codePers, "
+                            ":typeAffichage, :libelle, :orderInfo, :orderLigne, :value, "
+                            "datetime('now'))"),
+                    QStringLiteral("UPDATE ") + nameDB + assignments, parameters) != Upsert::Outcome::Failed;
 }
 
 void infosCompHandler::setEmptyInfoComp() {
@@ -226,7 +205,7 @@ InfosCompGraphList infosCompHandler::getInfosComp(const personne& child) {
         QStringLiteral(" i INNER JOIN MB_STRUCT_INFOS_COMP s ON s.Code = i.Code WHERE i.CodePers = "
                        ":codePers AND i.Value <> '' ORDER BY s.OrderInfo, i.Code, "
                        "ifnull(i.NumeroDossier, ''), i.OrderLigne, i.Id");
-    Stmt.setParameter(QStringLiteral(":codePers"), text(child.CodePers()));
+    Stmt.setParameter(QStringLiteral(":codePers"), textOrEmpty(child.CodePers()));
     if (Stmt.execute()) {
         std::shared_ptr<infosCompGraph> block;
         QString code, dossier;

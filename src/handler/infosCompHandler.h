@@ -4,8 +4,8 @@
 #include "model/infosComp.h"
 #include "model/infosCompGraph.h"
 #include "model/personne.h"
+#include "platform/XmlTree.h"
 
-#include <QDomElement>
 #include <QList>
 #include <QString>
 #include <memory>
@@ -35,14 +35,16 @@ public:
     // The request of the load, created at its first page; null before.
     const MobileInfosCompRequest* request() const { return m_request.get(); }
 
-    // Stores the lines of one answer in one transaction.
-    void setXMLListeInfosComp(const QList<QDomElement>& lines);
+    // Stores the lines of one answer in one transaction; false, with
+    // nothing of them kept, when the database could not do the work.
+    bool setXMLListeInfosComp(const QList<XmlElement>& lines);
     // Stores one line of an answer (upsert by child, code, file number and
-    // line order); a line without value is not stored. Always true: a
-    // failing statement is logged and the next line follows.
-    bool setXMLInfosComp(const QDomElement& line, bool ownTransaction = true);
+    // line order); a line without value is not stored. A line that the
+    // table refuses is logged and is no failure: false only when the
+    // database could not do the work (Upsert).
+    bool setXMLInfosComp(const XmlElement& line, bool ownTransaction = true);
     // The same for records; their key also holds OrderInfo.
-    void setListeInfosComp(const InfosCompList& lines);
+    bool setListeInfosComp(const InfosCompList& lines);
     bool setInfosComp(const infosComp& line, bool ownTransaction = true);
 
     // Writes an empty line for every stored child and kind that has no line
@@ -56,9 +58,13 @@ public:
 private:
     void preparePage();
     void receptionPage(SoapResultEvent& event);
+    bool writeLine(const infosComp& line, bool ownTransaction, const QString& key,
+                   const QString& assignments);
 
     std::unique_ptr<MobileInfosCompRequest> m_request;
     PersonneList m_children;
     qint32 m_page = 1;
     QString m_codeTab;
+    // A page could not be stored: the load has ended in a fault.
+    bool m_stopped = false;
 };

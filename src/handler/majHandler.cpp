@@ -5,12 +5,13 @@
 #include "handler/parametreHandler.h"
 #include "platform/Directories.h"
 #include "platform/NativeExtension.h"
+#include "platform/PrivateFiles.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
-#include "platform/SoapNode.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/System.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -39,7 +41,7 @@ QByteArray formField(const char* name, const QString& value) {
     return QByteArray(name) + '=' + QUrl::toPercentEncoding(value);
 }
 
-QString numVersionOf(const QDomElement& version) {
+QString numVersionOf(const XmlElement& version) {
     return XmlElements::childText(version, QStringLiteral("NumVersion"));
 }
 } // namespace
@@ -102,37 +104,55 @@ qint64 majHandler::toNumericVersion(const QString& version) {
     return numeric;
 }
 
-bool majHandler::testNouvelleVersion(const QDomElement& versionMinElement,
-                                     const QDomElement& versionSupElement) {
+bool majHandler::testNouvelleVersion(const XmlElement& versionMinElement,
+                                     const XmlElement& versionSupElement) {
     Q_UNUSED(versionMinElement);
     return toNumericVersion(getNumVersion()) < toNumericVersion(numVersionOf(versionSupElement));
 }
 
-bool majHandler::testVersionValide(const QDomElement& versionMinElement,
-                                   const QDomElement& versionSupElement) {
+bool majHandler::testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement) {
     Q_UNUSED(versionSupElement);
     return !(toNumericVersion(numVersionOf(versionMinElement)) > toNumericVersion(getNumVersion()));
 }
 
-bool majHandler::readAnswer(const QDomElement& answer) {
+void majHandler::clearAnswer() {
+    nouvelleVersion = false;
+    versionValide = false;
+    newVersion = QStringLiteral("");
+    versionMin = QStringLiteral("");
+    newSize = 0;
+    nomFichier = QString();
+    newRowID = QStringLiteral("");
+    base = QStringLiteral("");
+    SchemaDos = QStringLiteral("");
+    NumDos = QStringLiteral("");
+    NumPiece = QStringLiteral("");
+    ComplementUrlRecupDoc.reset();
+    versionsRecues = false;
+}
+
+bool majHandler::readAnswer(const XmlElement& answer) {
+    // Nothing of an earlier answer may pass for this one's (a download
+    // address, a file name): each answer starts from empty fields.
+    clearAnswer();
     // The output wrapper or the result record itself: the record is the
     // element that holds VersionMin.
-    QDomElement record = answer;
+    XmlElement record = answer;
     if (!XmlElements::hasChild(record, QStringLiteral("VersionMin"))) {
-        const QDomElement min = XmlElements::descendant(answer, QStringLiteral("VersionMin"));
+        const XmlElement min = XmlElements::descendant(answer, QStringLiteral("VersionMin"));
         if (min.isNull())
             return false;
-        record = min.parentNode().toElement();
+        record = min.parentElement();
     }
-    const QDomElement min = XmlElements::child(record, QStringLiteral("VersionMin"));
-    const QDomElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
+    const XmlElement min = XmlElements::child(record, QStringLiteral("VersionMin"));
+    const XmlElement sup = XmlElements::child(record, QStringLiteral("VersionSup"));
     if (min.isNull() || sup.isNull())
         return false;
 
-    const auto present = [](const QDomElement& parent, const char* name) {
+    const auto present = [](const XmlElement& parent, const char* name) {
         return XmlElements::hasChild(parent, QLatin1String(name));
     };
-    const auto text = [](const QDomElement& parent, const char* name) {
+    const auto text = [](const XmlElement& parent, const char* name) {
         const QString value = XmlElements::childText(parent, QLatin1String(name));
         return value.isNull() ? QStringLiteral("") : value;
     };
@@ -150,8 +170,9 @@ bool majHandler::readAnswer(const QDomElement& answer) {
     versionMin = text(min, "NumVersion");
     nouvelleVersion = testNouvelleVersion(min, sup);
     versionValide = testVersionValide(min, sup);
-    newSize = SoapNode::toInt32(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
+    newSize = wholeNumber(XmlElements::childText(sup, QStringLiteral("TailleFichier")));
     nomFichier = XmlElements::childText(sup, QStringLiteral("NomFichier"));
+    versionsRecues = true;
     return true;
 }
 
@@ -204,7 +225,7 @@ bool majHandler::loadFile(const QString& rowId) {
                formField("schemaDos", SchemaDos) + '&' + formField("Dossier", NumDos) + '&' +
                formField("Piece", NumPiece);
         log->info(QStringLiteral("Téléchargement de la mise à jour."));
-        log->info(QStringLiteral("url :") + url);
+        log->info(QStringLiteral("url :") + shownAddress(url));
         log->info(QStringLiteral("base :") + base);
         log->info(QStringLiteral("schemaDos :") + SchemaDos);
         log->info(QStringLiteral("NumDos :") + NumDos);
@@ -229,7 +250,9 @@ bool majHandler::loadFile(const QString& rowId) {
     m_written = 0;
     m_writeFailed = false;
     m_oversize = false;
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_stalled = false;
+    // The package is private before its first byte is written.
+    if (!m_file->open(QIODevice::WriteOnly) || !PrivateFiles::restrict(*m_file)) {
         const QString why = QStringLiteral("écriture impossible : ") + m_file->errorString();
         m_file.reset();
         failLater(why);
@@ -239,6 +262,19 @@ bool majHandler::loadFile(const QString& rowId) {
     QNetworkReply* reply = network()->post(request, body);
     SameOriginRedirects::watch(reply);
     m_reply = reply;
+    // A server that stops sending must not hold the progress pop-up for
+    // ever: every byte received gives it the stall time again.
+    auto* stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    stall->setInterval(SoapClient::timeoutMs(kStallSeconds));
+    QObject::connect(stall, &QTimer::timeout, reply, [this, reply] {
+        if (reply != m_reply)
+            return;
+        m_stalled = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, stall, qOverload<>(&QTimer::start));
+    stall->start();
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
         if (reply != m_reply || !m_file)
             return;
@@ -282,6 +318,11 @@ void majHandler::downloadFinished() {
 
     if (m_writeFailed) {
         failDownload(QStringLiteral("écriture impossible : ") + m_file->errorString());
+        return;
+    }
+    if (m_stalled) {
+        failDownload(
+            QStringLiteral("aucun octet reçu en %1 s").arg(SoapClient::timeoutMs(kStallSeconds) / 1000.0));
         return;
     }
     if (m_oversize) {

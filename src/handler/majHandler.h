@@ -1,8 +1,8 @@
 #pragma once
 
 #include "handler/handler.h"
+#include "platform/XmlTree.h"
 
-#include <QDomElement>
 #include <QPointer>
 #include <QString>
 #include <memory>
@@ -30,7 +30,9 @@ public:
     majHandler();
     ~majHandler() override;
 
-    // Filled from the last answer that held both VersionMin and VersionSup.
+    // Filled from the last answer, which starts from these values: nothing
+    // of an earlier answer stays. Only an answer that held both VersionMin
+    // and VersionSup fills them (versionsRecues).
     bool nouvelleVersion = false;
     bool versionValide = false;
     QString newVersion = QStringLiteral("");
@@ -44,6 +46,8 @@ public:
     QString NumPiece = QStringLiteral("");
     // Opens the download to whoever holds it: never written to a log.
     std::optional<QString> ComplementUrlRecupDoc;
+    // Whether the last answer held both VersionMin and VersionSup.
+    bool versionsRecues = false;
 
     // The running application's version (its descriptor's, else the build's).
     static QString getNumVersion();
@@ -58,13 +62,12 @@ public:
     // major * 1000000 + minor * 1000 + patch. 1.2.3 gives 1002003.
     static qint64 toNumericVersion(const QString& version);
     // From the NumVersion of the two elements and the running version.
-    static bool testNouvelleVersion(const QDomElement& versionMinElement,
-                                    const QDomElement& versionSupElement);
-    static bool testVersionValide(const QDomElement& versionMinElement, const QDomElement& versionSupElement);
+    static bool testNouvelleVersion(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
+    static bool testVersionValide(const XmlElement& versionMinElement, const XmlElement& versionSupElement);
     // Fills the fields from the answer of MobileMAJ (its output or result
-    // element). False, with every field as it was, when VersionMin or
-    // VersionSup is missing.
-    bool readAnswer(const QDomElement& answer);
+    // element), starting from empty fields. False, with the fields empty and
+    // versionsRecues false, when VersionMin or VersionSup is missing.
+    bool readAnswer(const XmlElement& answer);
 
     // Starts the download of the package that the last complete answer
     // announced; the argument plays no part. A call while a download runs
@@ -72,6 +75,8 @@ public:
     // "ioError" follows all the same, after the call has returned).
     bool loadFile(const QString& rowId = QString());
     bool isDownloading() const { return m_reply != nullptr; }
+    // A download that receives no byte for that long ends in "ioError".
+    static constexpr int kStallSeconds = 30;
 
     // The name the package is saved under in the documents directory: the
     // last part of the announced name, whatever the separator. Empty when
@@ -83,6 +88,7 @@ public:
     static QString pourcentage(qint64 bytesLoaded, qint64 announcedSize);
 
 private:
+    void clearAnswer();
     void downloadFinished();
     void failDownload(const QString& text);
     void failLater(const QString& text);
@@ -96,4 +102,5 @@ private:
     qint64 m_written = 0;
     bool m_writeFailed = false;
     bool m_oversize = false;
+    bool m_stalled = false;
 };

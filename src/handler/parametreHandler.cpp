@@ -97,6 +97,8 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
         Stmt.setParameter(QStringLiteral(":code"), code);
         Stmt.setParameter(QStringLiteral(":valeur"), value);
         Stmt.setLogParameters(!secret);
+        if (code == QLatin1String("PA_URL") && !value.isNull())
+            Stmt.setLoggedValue(QStringLiteral(":valeur"), shownAddress(value.toString()));
         ok = Stmt.execute();
     }
     Stmt.clearParameters();
@@ -177,12 +179,16 @@ void parametreHandler::storeParametres(const MobileParametreResponse& answer) {
     {
         critereHandler criteria;
         const bool began = _sqlConnection && _sqlConnection->begin();
+        bool stored = began;
         criteria.deleteCritere();
         for (const auto& criterion : answer.ListeCriteres)
-            if (criterion)
-                criteria.setCritere(*criterion, false);
-        if (began)
+            if (stored && criterion)
+                stored = criteria.setCritere(*criterion, false);
+        // The database could not take the criteria: the earlier ones stay.
+        if (stored)
             _sqlConnection->commit();
+        else if (began)
+            _sqlConnection->rollback();
     }
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Paramètres récupérés : Code tablette : ") + answer.CodeTab +

@@ -223,8 +223,7 @@ std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) 
     return personne::fromRow(Stmt.getResult().data.first());
 }
 
-bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransaction, bool check,
-                                     bool refresh) {
+bool personneHandler::setXmlPersonne(const XmlElement& child, bool ownTransaction, bool check, bool refresh) {
     const QString codePers = ServerAnswer::text(child, QStringLiteral("CodePers"));
     SqlParameters parameters = {{QStringLiteral(":codePers"), codePers}};
     QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
@@ -256,7 +255,7 @@ bool personneHandler::setXmlPersonne(const QDomElement& child, bool ownTransacti
     }
 
     activiteHandler activities;
-    for (const QDomElement& item : ServerAnswer::items(child, QStringLiteral("ListeActivites")))
+    for (const XmlElement& item : ServerAnswer::items(child, QStringLiteral("ListeActivites")))
         if (!activities.setXmlActivite(item, ownTransaction, check))
             return false;
 

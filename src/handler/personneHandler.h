@@ -5,11 +5,11 @@
 #include "model/WebServices/MobilePersonneRequest.h"
 #include "model/critere.h"
 #include "model/personne.h"
+#include "platform/XmlTree.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QDateTime>
-#include <QDomElement>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -75,7 +75,7 @@ public:
     // updated and then loses every line of its complementary information.
     // The child's load time becomes now. False only when the database could
     // not do the work.
-    bool setXmlPersonne(const QDomElement& child, bool ownTransaction = true, bool check = true,
+    bool setXmlPersonne(const XmlElement& child, bool ownTransaction = true, bool check = true,
                         bool refresh = false);
     // The same from a record, without touching its load time; then its
     // activities through the activity store.
@@ -102,10 +102,13 @@ public:
 private:
     void askPage();
     void onPageAnswer(Event& event);
-    bool storePage(const QList<QDomElement>& children, int page);
+    bool storePage(const QList<XmlElement>& children, int page);
     void endLoad(Event& result);
     void endLoadWithFault(Event& fault);
     void endLoadWithFault(const QString& text);
+    // Ends a load that stopped before its last page (a repeated page, the page
+    // bound) in a fault, without a further log line.
+    void endLoadIncomplete(const QString& text);
 
     // Created with the handler's first load: its page size is read once.
     std::unique_ptr<MobilePersonneRequest> m_request;

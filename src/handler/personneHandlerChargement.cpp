@@ -20,9 +20,9 @@ void log(const QString& line) {
 }
 
 // What tells two pages apart: the codes of their children, in order.
-QByteArray signatureOf(const QList<QDomElement>& children) {
+QByteArray signatureOf(const QList<XmlElement>& children) {
     QCryptographicHash hash(QCryptographicHash::Sha1);
-    for (const QDomElement& child : children) {
+    for (const XmlElement& child : children) {
         hash.addData(XmlElements::childText(child, QStringLiteral("CodePers")).toUtf8());
         hash.addData(QByteArrayView("\n", 1));
     }
@@ -85,10 +85,18 @@ void personneHandler::endLoadWithFault(const QString& text) {
     endLoadWithFault(fault);
 }
 
+void personneHandler::endLoadIncomplete(const QString& text) {
+    // The pages stored stay, but the load is not whole: the caller must not
+    // take it for a result. Its own line is logged already.
+    SoapFaultEvent fault(SoapFaultEvent::Kind::BadAnswer, kOperation, 0, QStringLiteral("Client.Load"), text);
+    stopListeningWbs();
+    dispatchEvent(fault);
+}
+
 void personneHandler::onPageAnswer(Event& event) {
     const int page = m_request->Page;
-    const QDomElement content = static_cast<SoapResultEvent&>(event).xml();
-    QDomElement liste = XmlElements::child(content, QStringLiteral("ListePersonnes"));
+    const XmlElement content = static_cast<SoapResultEvent&>(event).xml();
+    XmlElement liste = XmlElements::child(content, QStringLiteral("ListePersonnes"));
     if (liste.isNull())
         liste = XmlElements::descendant(content, QStringLiteral("ListePersonnes"));
     if (liste.isNull()) {
@@ -97,7 +105,7 @@ void personneHandler::onPageAnswer(Event& event) {
         return;
     }
     log(QStringLiteral("Fin load Personne, page: ") + QString::number(page));
-    const QList<QDomElement> children = XmlElements::children(liste);
+    const QList<XmlElement> children = XmlElements::children(liste);
     const bool last = children.size() < m_request->TaillePage;
 
     // A server that ignores Page sends the same children again and again.
@@ -105,7 +113,7 @@ void personneHandler::onPageAnswer(Event& event) {
     if (!children.isEmpty() && signature == m_lastPage) {
         log(QStringLiteral("Page identique à la précédente, fin du chargement, page: ") +
             QString::number(page));
-        endLoad(event);
+        endLoadIncomplete(QStringLiteral("page %1 identique à la précédente").arg(page));
         return;
     }
     m_lastPage = signature;
@@ -125,20 +133,20 @@ void personneHandler::onPageAnswer(Event& event) {
     if (page >= kMaxPages) {
         log(QStringLiteral("Nombre maximal de pages atteint, fin du chargement, page: ") +
             QString::number(page));
-        endLoad(event);
+        endLoadIncomplete(QStringLiteral("nombre maximal de pages atteint à la page %1").arg(page));
         return;
     }
     ++m_request->Page;
     askPage();
 }
 
-bool personneHandler::storePage(const QList<QDomElement>& children, int page) {
+bool personneHandler::storePage(const QList<XmlElement>& children, int page) {
     log(QStringLiteral("Insert Personne, page: ") + QString::number(page));
     SqlConnection* connection = _sqlConnection;
     if (!connection || !connection->begin())
         return false;
     bool ok = true;
-    for (const QDomElement& child : children) {
+    for (const XmlElement& child : children) {
         const bool refresh = m_refresh.contains(XmlElements::childText(child, QStringLiteral("CodePers")));
         // A refusal of a stored child by the table is no failure; a writer
         // says false only when the database could not do the work.

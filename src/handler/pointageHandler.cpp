@@ -1,6 +1,7 @@
 #include "handler/pointageHandler.h"
 
 #include "events/sqlHandlerEvent.h"
+#include "handler/BoundValues.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
 #include "model/discipline.h"
@@ -28,18 +29,6 @@ const QStringList kRecordColumns = {
 
 const QString kNoRecord = QStringLiteral("Aucun pointage trouvé.");
 
-// A code of a NOT NULL column: an absent code is written as the empty text.
-QVariant codeValue(const QString& text) {
-    return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text);
-}
-// A text as the record holds it: an absent text is NULL.
-QVariant textValue(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-// A text that is NULL when empty.
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
 // An hour number that is NULL when there is no time.
 QVariant hourOrNull(int hourNumber) {
     return hourNumber == 0 ? QVariant() : QVariant(hourNumber);
@@ -59,14 +48,6 @@ pointageHandler::pointageHandler() {
 }
 
 pointageHandler::~pointageHandler() = default;
-
-QVariant pointageHandler::dayValue(const QDate& jour) {
-    return jour.isValid() ? QVariant(dateFor(jour)) : QVariant();
-}
-
-QVariant pointageHandler::dayValue(const QDateTime& jour) {
-    return jour.isValid() ? dayValue(jour.toLocalTime().date()) : QVariant();
-}
 
 bool pointageHandler::runInTransaction(bool ownTransaction, const std::function<bool()>& work) {
     const bool began = ownTransaction && _sqlConnection && _sqlConnection->begin();
@@ -95,8 +76,8 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
     return runInTransaction(ownTransaction, [&]() -> bool {
         int rows = 0;
         if (check) {
-            SqlParameters key = {{QStringLiteral(":codePers"), codeValue(record.CodePers())},
-                                 {QStringLiteral(":codeActi"), codeValue(record.CodeActi())},
+            SqlParameters key = {{QStringLiteral(":codePers"), textOrEmpty(record.CodePers())},
+                                 {QStringLiteral(":codeActi"), textOrEmpty(record.CodeActi())},
                                  {QStringLiteral(":codeCreneau"), record.CodeCreneau()},
                                  {QStringLiteral(":jour"), jour}};
             QString where = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ");
@@ -105,7 +86,7 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
                 key.append({QStringLiteral(":codeDisc"), record.CodeDiscipline()});
             } else {
                 where += QStringLiteral("CodeElement = :codeElement");
-                key.append({QStringLiteral(":codeElement"), codeValue(record.CodeElement())});
+                key.append({QStringLiteral(":codeElement"), textOrEmpty(record.CodeElement())});
             }
             where += QStringLiteral(" AND CodeCreneau = :codeCreneau AND Jour = :jour");
             const std::optional<int> found = count(where, key);
@@ -115,10 +96,10 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
         }
 
         Stmt.clearParameters();
-        Stmt.setParameter(QStringLiteral(":codePers"), codeValue(record.CodePers()));
-        Stmt.setParameter(QStringLiteral(":codeActi"), codeValue(record.CodeActi()));
+        Stmt.setParameter(QStringLiteral(":codePers"), textOrEmpty(record.CodePers()));
+        Stmt.setParameter(QStringLiteral(":codeActi"), textOrEmpty(record.CodeActi()));
         Stmt.setParameter(QStringLiteral(":jour"), jour);
-        Stmt.setParameter(QStringLiteral(":valeur"), textValue(record.Valeur()));
+        Stmt.setParameter(QStringLiteral(":valeur"), boundText(record.Valeur()));
         Stmt.setParameter(QStringLiteral(":termine"), finishedValue(record.Termine()));
         if (rows == 0) {
             Stmt.text =
@@ -132,13 +113,13 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
                     ":numeroDossier, :indicateurPrevu, :indicateurReel, date('now'), :termine, NULL, "
                     ":heudeb, :heufin, :heudeb2, :heufin2, :heudeb3, :heufin3, :lsheudeb, "
                     ":lsheufin, :lsheudeb2, :lsheufin2, :lsheudeb3, :lsheufin3, :heudeb, :heufin)");
-            Stmt.setParameter(QStringLiteral(":codeElement"), codeValue(record.CodeElement()));
+            Stmt.setParameter(QStringLiteral(":codeElement"), textOrEmpty(record.CodeElement()));
             Stmt.setParameter(QStringLiteral(":codeDisc"),
                               isDiscipline ? QVariant(record.CodeDiscipline()) : QVariant());
             Stmt.setParameter(QStringLiteral(":codeCreneau"), record.CodeCreneau());
-            Stmt.setParameter(QStringLiteral(":numeroDossier"), codeValue(record.NumeroDossier()));
-            Stmt.setParameter(QStringLiteral(":indicateurPrevu"), textValue(record.IndicateurPrevu()));
-            Stmt.setParameter(QStringLiteral(":indicateurReel"), textValue(record.IndicateurReel()));
+            Stmt.setParameter(QStringLiteral(":numeroDossier"), textOrEmpty(record.NumeroDossier()));
+            Stmt.setParameter(QStringLiteral(":indicateurPrevu"), boundText(record.IndicateurPrevu()));
+            Stmt.setParameter(QStringLiteral(":indicateurReel"), boundText(record.IndicateurReel()));
             Stmt.setParameter(QStringLiteral(":heudeb"), record.Heudeb());
             Stmt.setParameter(QStringLiteral(":heufin"), record.Heufin());
             Stmt.setParameter(QStringLiteral(":heudeb2"), record.Heudeb2());
@@ -155,7 +136,7 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
             } else {
                 // Every row of the element on that day, duplicates included.
                 where += QStringLiteral("CodeElement = :codeElement");
-                Stmt.setParameter(QStringLiteral(":codeElement"), codeValue(record.CodeElement()));
+                Stmt.setParameter(QStringLiteral(":codeElement"), textOrEmpty(record.CodeElement()));
             }
             Stmt.text =
                 QStringLiteral("UPDATE ") + nameDB +
@@ -170,7 +151,7 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
                 where;
             // The file number column refuses NULL: an empty number stays an
             // empty text, so that the entry is saved all the same.
-            Stmt.setParameter(QStringLiteral(":numeroDossier"), codeValue(record.NumeroDossier()));
+            Stmt.setParameter(QStringLiteral(":numeroDossier"), textOrEmpty(record.NumeroDossier()));
             Stmt.setParameter(QStringLiteral(":indicateurPrevu"), textOrNull(record.IndicateurPrevu()));
             Stmt.setParameter(QStringLiteral(":indicateurReel"), textOrNull(record.IndicateurReel()));
             Stmt.setParameter(QStringLiteral(":heudeb"), hourOrNull(record.Heudeb()));
@@ -321,12 +302,15 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
         columns.append(QStringLiteral("p.DatePtg AS DatePtg"));
         columns.append(QStringLiteral("s.TypePtg AS TypePtg"));
         columns.append(QStringLiteral("s.PtgAuto AS ptgAuto"));
-        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table +
+        return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") +
+               table +
                (discipline
-                    ? QStringLiteral(" p INNER JOIN MB_DISCIPLINE s ON s.CodePers = p.CodePers AND s.CodeActi = "
-                                     "p.CodeActi AND s.CodeDiscipline = p.CodeDisc WHERE p.CodeDisc = :code")
-                    : QStringLiteral(" p INNER JOIN MB_ELEMENT s ON s.CodePers = p.CodePers AND s.CodeActi = "
-                                     "p.CodeActi AND s.CodeElement = p.CodeElement WHERE p.CodeElement = :code")) +
+                    ? QStringLiteral(
+                          " p INNER JOIN MB_DISCIPLINE s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                          "p.CodeActi AND s.CodeDiscipline = p.CodeDisc WHERE p.CodeDisc = :code")
+                    : QStringLiteral(
+                          " p INNER JOIN MB_ELEMENT s ON s.CodePers = p.CodePers AND s.CodeActi = "
+                          "p.CodeActi AND s.CodeElement = p.CodeElement WHERE p.CodeElement = :code")) +
                QStringLiteral(" AND p.CodePers = :codePers AND p.CodeActi = :codeActi AND p.Jour = :jour");
     };
     static const QString elementText = textOf(nameDB, false);

@@ -12,7 +12,7 @@
 #include <memory>
 #include <optional>
 
-class QDomElement;
+class XmlElement;
 class fichier;
 class ptg;
 class personne;
@@ -43,7 +43,7 @@ public:
     // become its entered hours with copyPlannedHours. A row the unique index
     // refuses (check off) is logged and is no failure; false only when the
     // database could not do the work.
-    bool setXmlPointage(const QDomElement& record, bool ownTransaction = true, bool check = true,
+    bool setXmlPointage(const XmlElement& record, bool ownTransaction = true, bool check = true,
                         bool copyPlannedHours = true);
 
     // The records of a sub-item on a day, as presence records when the
@@ -131,9 +131,6 @@ private:
     // The synchronous day files; none when the query failed.
     std::optional<QList<std::shared_ptr<fichier>>> dayFiles(const QString& context);
 
-    // A day as the table holds it; NULL for no day.
-    static QVariant dayValue(const QDate& jour);
-    static QVariant dayValue(const QDateTime& jour);
     QDateTime nearestDay(const QDate& jour, bool before);
     void getAsynchPointages(const QString& codePers, const QString& codeActi, const QString& codeElement,
                             const QString& codeDiscipline, const QDate& jour);

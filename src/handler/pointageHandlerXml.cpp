@@ -1,17 +1,15 @@
 #include "handler/pointageHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/OrganisationPairs.h"
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
+#include "platform/XmlTree.h"
 #include "utils/dateutils/DateUtils.h"
 
-#include <QDomElement>
 #include <QStringList>
 
 namespace {
-QVariant textOrNull(const QString& text) {
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 // The planned ranges and slot bounds, written as the answer's texts.
 const QStringList kHours = {QStringLiteral("Heudeb2"),   QStringLiteral("Heufin2"),
                             QStringLiteral("Heudeb3"),   QStringLiteral("Heufin3"),
@@ -19,29 +17,12 @@ const QStringList kHours = {QStringLiteral("Heudeb2"),   QStringLiteral("Heufin2
                             QStringLiteral("Lsheudeb2"), QStringLiteral("Lsheufin2"),
                             QStringLiteral("Lsheudeb3"), QStringLiteral("Lsheufin3")};
 
-// Organisation pairs: answer children, then columns. Written only when the code is not empty.
-struct Pair {
-    QString codeChild, labelChild, codeColumn, labelColumn;
-};
-const QList<Pair> kPairs = {
-    {QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral("CodeStr"),
-     QStringLiteral("LibelleStr")},
-    {QStringLiteral("CodeGroupe"), QStringLiteral("LibelleGroupe"), QStringLiteral("CodeGRP"),
-     QStringLiteral("LibelleGRP")},
-    {QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral("CodeEcole"),
-     QStringLiteral("LibelleEcole")},
-    {QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral("CodeNiveau"),
-     QStringLiteral("LibelleNiveau")},
-    {QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral("CodeClasse"),
-     QStringLiteral("LibelleClasse")},
-};
-
 QString parameterOf(const QString& column) {
     return QStringLiteral(":") + column.at(0).toLower() + column.mid(1);
 }
 } // namespace
 
-bool pointageHandler::setXmlPointage(const QDomElement& xml, bool ownTransaction, bool check,
+bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction, bool check,
                                      bool copyPlannedHours) {
     using A = ServerAnswer;
     auto text = [&](const QString& name) { return A::text(xml, name); };
@@ -117,7 +98,7 @@ bool pointageHandler::setXmlPointage(const QDomElement& xml, bool ownTransaction
         updates << QStringLiteral("DatePtg = :datePtg");
         parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
     }
-    for (const Pair& pair : kPairs) {
+    for (const OrganisationPair& pair : organisationPairs()) {
         const QString code = text(pair.codeChild);
         if (code.isEmpty())
             continue;

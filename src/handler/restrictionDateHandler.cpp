@@ -1,5 +1,7 @@
 #include "handler/restrictionDateHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/Upsert.h"
 #include "handler/logHandler.h"
 #include "model/WebServices/MobileRestrictionDateRequest.h"
 #include "model/WebServices/MobileRestrictionDateResponse.h"
@@ -9,12 +11,6 @@
 #include "utils/dateutils/DateUtils.h"
 
 #include <QRegularExpression>
-
-namespace {
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-} // namespace
 
 restrictionDateHandler::restrictionDateHandler() {
     _xmlDatabasePath = QStringLiteral("model/xml/restrictionDate.xml");
@@ -59,53 +55,43 @@ void restrictionDateHandler::receptionWsdlOk() {
 void restrictionDateHandler::storeAnswer(const MobileRestrictionDateResponse& answer) {
     if (!answer.hasListeRestrictionsDate || answer.ListeRestrictionsDate.isEmpty() || !_sqlConnection)
         return;
-    const bool began = _sqlConnection->begin();
-    for (const auto& value : answer.ListeRestrictionsDate)
-        if (value)
-            setRestriction(*value, false);
-    if (began)
-        _sqlConnection->commit();
-}
-
-QString restrictionDateHandler::dayText(const QDateTime& date) {
-    return date.isValid() ? dateFor(date.toLocalTime().date()) : QString();
+    if (!_sqlConnection->begin())
+        return;
+    for (const auto& value : answer.ListeRestrictionsDate) {
+        if (value && !setRestriction(*value, false)) {
+            _sqlConnection->rollback();
+            return;
+        }
+    }
+    _sqlConnection->commit();
 }
 
 bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool ownTransaction) {
-    if (!_sqlConnection)
-        return true;
-    const bool began = ownTransaction && _sqlConnection->begin();
-    const QVariant day = boundText(dayText(value.DateSel()));
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri AND LibelleRestri = "
-                               ":libelleRestri AND date(DateSel) = :day");
-    Stmt.setParameter(QStringLiteral(":codeCri"), boundText(value.CodeCri));
-    Stmt.setParameter(QStringLiteral(":codeRestri"), boundText(value.CodeRestri));
-    Stmt.setParameter(QStringLiteral(":libelleRestri"), boundText(value.LibelleRestri));
-    Stmt.setParameter(QStringLiteral(":day"), day);
-    if (Stmt.execute() && !Stmt.getResult().isEmpty()) {
-        const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-        if (!exists)
-            Stmt.text = QStringLiteral("INSERT INTO ") + nameDB +
+    const QString key = QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri");
+    const SqlParameters parameters = {
+        {QStringLiteral(":codeCri"), boundText(value.CodeCri)},
+        {QStringLiteral(":codeRestri"), boundText(value.CodeRestri)},
+        {QStringLiteral(":libelleRestri"), boundText(value.LibelleRestri)},
+        {QStringLiteral(":day"), dayValue(value.DateSel())},
+        {QStringLiteral(":codeRestriEdi"), boundText(value.CodeRestriEdi)},
+        {QStringLiteral(":total"), value.total},
+        {QStringLiteral(":typePtg"), boundText(value.TypePtg)},
+        {QStringLiteral(":ordre"), value.ordre},
+    };
+    return Upsert(Stmt, _sqlConnection)
+               .run(ownTransaction, true,
+                    QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key +
+                        QStringLiteral(" AND LibelleRestri = :libelleRestri AND date(DateSel) = :day"),
+                    QStringLiteral("INSERT INTO ") + nameDB +
                         QStringLiteral(" (CodeCri, CodeRestri, CodeRestriEdi, DateSel, total, LibelleRestri, "
                                        "TypePtg, ordre) VALUES (:codeCri, :codeRestri, :codeRestriEdi, :day, "
-                                       ":total, :libelleRestri, :typePtg, :ordre)");
-        else
-            Stmt.text =
-                QStringLiteral("UPDATE ") + nameDB +
-                QStringLiteral(" SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
-                               "CodeRestriEdi = :codeRestriEdi, ordre = :ordre WHERE CodeCri = :codeCri "
-                               "AND CodeRestri = :codeRestri AND date(DateSel) = :day");
-        Stmt.setParameter(QStringLiteral(":codeRestriEdi"), boundText(value.CodeRestriEdi));
-        Stmt.setParameter(QStringLiteral(":total"), value.total);
-        Stmt.setParameter(QStringLiteral(":typePtg"), boundText(value.TypePtg));
-        Stmt.setParameter(QStringLiteral(":ordre"), value.ordre);
-        Stmt.execute();
-    }
-    if (began)
-        _sqlConnection->commit();
-    return true;
+                                       ":total, :libelleRestri, :typePtg, :ordre)"),
+                    QStringLiteral("UPDATE ") + nameDB +
+                        QStringLiteral(
+                            " SET total = :total, LibelleRestri = :libelleRestri, TypePtg = :typePtg, "
+                            "CodeRestriEdi = :codeRestriEdi, ordre = :ordre") +
+                        key + QStringLiteral(" AND date(DateSel) = :day"),
+                    parameters) != Upsert::Outcome::Failed;
 }
 
 bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateTime& debut,
@@ -114,8 +100,8 @@ bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateT
     Stmt.text = QStringLiteral("DELETE FROM ") + nameDB +
                 QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin");
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
-    Stmt.setParameter(QStringLiteral(":debut"), boundText(dayText(debut)));
-    Stmt.setParameter(QStringLiteral(":fin"), boundText(dayText(fin)));
+    Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
+    Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
     Stmt.execute();
     return true;
 }
@@ -132,8 +118,8 @@ QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsD
         QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
                        "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
-    Stmt.setParameter(QStringLiteral(":debut"), boundText(dayText(debut)));
-    Stmt.setParameter(QStringLiteral(":fin"), boundText(dayText(fin)));
+    Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
+    Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
     if (Stmt.execute())
         for (const SqlRow& row : Stmt.getResult().data)
             values.append(restrictionDate::fromRow(row));

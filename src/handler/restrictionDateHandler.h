@@ -51,7 +51,6 @@ public:
     static QDateTime getDate(const QString& text);
 
 private:
-    static QString dayText(const QDateTime& date);
     void storeAnswer(const MobileRestrictionDateResponse& answer);
 
     std::unique_ptr<MobileRestrictionDateRequest> m_request;

@@ -1,17 +1,8 @@
 #include "handler/restrictionHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/Upsert.h"
 #include "platform/SqlConnection.h"
-
-#include <sqlite3.h>
-
-namespace {
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-bool isRefusal(const SqlError& error) {
-    return (error.code & 0xff) == SQLITE_CONSTRAINT;
-}
-} // namespace
 
 restrictionHandler::restrictionHandler() {
     _xmlDatabasePath = QStringLiteral("model/xml/restriction.xml");
@@ -44,48 +35,25 @@ QList<std::shared_ptr<restriction>> restrictionHandler::getAllRestrictionsCriter
 }
 
 bool restrictionHandler::setRestriction(const restriction& value, bool ownTransaction) {
-    if (!_sqlConnection)
-        return false;
-    if (ownTransaction && !_sqlConnection->begin())
-        return false;
-    auto fail = [&] {
-        if (ownTransaction)
-            _sqlConnection->rollback();
-        return false;
+    // The displayed code is the stored value code as well.
+    const QString key = QStringLiteral(" WHERE CodeCri = :CodeCri AND CodeRestri = :CodeRestriEdi");
+    const SqlParameters parameters = {
+        {QStringLiteral(":CodeCri"), boundText(value.CodeCri)},
+        {QStringLiteral(":CodeRestriEdi"), boundText(value.CodeRestriEdi)},
+        {QStringLiteral(":LibelleRestri"), boundText(value.LibelleRestri)},
+        {QStringLiteral(":TypePtg"), boundText(value.TypePtg)},
+        {QStringLiteral(":ordre"), value.ordre},
     };
-
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :CodeCri AND CodeRestri = :CodeRestriEdi");
-    Stmt.setParameter(QStringLiteral(":CodeCri"), boundText(value.CodeCri));
-    Stmt.setParameter(QStringLiteral(":CodeRestriEdi"), boundText(value.CodeRestriEdi));
-    if (!Stmt.execute() || Stmt.getResult().isEmpty())
-        return fail();
-    const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-
-    Stmt.clearParameters();
-    if (!exists) {
-        // The displayed code is the stored value code as well.
-        Stmt.text =
-            QStringLiteral("INSERT INTO ") + nameDB +
-            QStringLiteral(" ( CodeCri, CodeRestri, CodeRestriEdi, LibelleRestri, TypePtg, ordre) VALUES ( "
-                           ":CodeCri, :CodeRestriEdi, :CodeRestriEdi, :LibelleRestri, :TypePtg, :ordre)");
-    } else {
-        Stmt.text =
-            QStringLiteral("UPDATE ") + nameDB +
-            QStringLiteral(" SET LibelleRestri = :LibelleRestri, TypePtg = :TypePtg, ordre = :ordre WHERE "
-                           "CodeCri = :CodeCri AND CodeRestri = :CodeRestriEdi AND "
-                           "CodeRestriEdi = :CodeRestriEdi");
-    }
-    Stmt.setParameter(QStringLiteral(":CodeCri"), boundText(value.CodeCri));
-    Stmt.setParameter(QStringLiteral(":CodeRestriEdi"), boundText(value.CodeRestriEdi));
-    Stmt.setParameter(QStringLiteral(":LibelleRestri"), boundText(value.LibelleRestri));
-    Stmt.setParameter(QStringLiteral(":TypePtg"), boundText(value.TypePtg));
-    Stmt.setParameter(QStringLiteral(":ordre"), value.ordre);
-    if (!Stmt.execute() && !isRefusal(Stmt.lastError()))
-        return fail();
-
-    if (ownTransaction && !_sqlConnection->commit())
-        return false;
-    return true;
+    return Upsert(Stmt, _sqlConnection)
+               .run(
+                   ownTransaction, true, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key,
+                   QStringLiteral("INSERT INTO ") + nameDB +
+                       QStringLiteral(" ( CodeCri, CodeRestri, CodeRestriEdi, LibelleRestri, TypePtg, ordre) "
+                                      "VALUES ( :CodeCri, :CodeRestriEdi, :CodeRestriEdi, :LibelleRestri, "
+                                      ":TypePtg, :ordre)"),
+                   QStringLiteral("UPDATE ") + nameDB +
+                       QStringLiteral(
+                           " SET LibelleRestri = :LibelleRestri, TypePtg = :TypePtg, ordre = :ordre") +
+                       key + QStringLiteral(" AND CodeRestriEdi = :CodeRestriEdi"),
+                   parameters) != Upsert::Outcome::Failed;
 }

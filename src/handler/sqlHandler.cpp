@@ -1,12 +1,19 @@
 #include "handler/sqlHandler.h"
 
+#include "handler/BoundValues.h"
 #include "handler/TovakSynchSQLStatement.h"
 #include "handler/logHandler.h"
 #include "platform/Directories.h"
+#include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
 
 sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("pointage.db3"))) {
+    // SQLite gives its WAL and SHM files the mode of the database: created
+    // private, the three are.
+    PrivateFiles::createFile(m_path);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        PrivateFiles::restrict(m_path + QLatin1String(suffix));
     auto engine = std::make_unique<SqlEngine>();
     SqlError error;
     if (engine->open(m_path, false, &error)) {
@@ -50,10 +57,6 @@ QString foldName(const QString& name) {
 
 const QString kPointage = QStringLiteral("MB_POINTAGE");
 
-// An absent text is bound as NULL, not as an empty text.
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
 } // namespace
 
 QString sqlHandler::columnOf(const QString& table, const QString& column) {

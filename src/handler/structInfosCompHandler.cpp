@@ -1,17 +1,8 @@
 #include "handler/structInfosCompHandler.h"
 
+#include "handler/BoundValues.h"
+#include "handler/Upsert.h"
 #include "platform/SqlConnection.h"
-
-#include <sqlite3.h>
-
-namespace {
-QVariant boundText(const QString& text) {
-    return text.isNull() ? QVariant() : QVariant(text);
-}
-bool isRefusal(const SqlError& error) {
-    return (error.code & 0xff) == SQLITE_CONSTRAINT;
-}
-} // namespace
 
 structInfosCompHandler::structInfosCompHandler() {
     _xmlDatabasePath = QStringLiteral("model/xml/structureInfosComp.xml");
@@ -33,46 +24,29 @@ bool structInfosCompHandler::deleteStructInfosComp() {
 bool structInfosCompHandler::setListeStructInfosComp(const StructInfosCompList& kinds) {
     if (!_sqlConnection || !_sqlConnection->begin())
         return false;
-    for (const auto& kind : kinds)
-        if (kind)
-            setStructInfosComp(*kind, false);
+    for (const auto& kind : kinds) {
+        if (kind && !setStructInfosComp(*kind, false)) {
+            _sqlConnection->rollback();
+            return false;
+        }
+    }
     return _sqlConnection->commit();
 }
 
 bool structInfosCompHandler::setStructInfosComp(const structInfosComp& kind, bool ownTransaction) {
-    if (!_sqlConnection)
-        return false;
-    if (ownTransaction && !_sqlConnection->begin())
-        return false;
-    auto fail = [&] {
-        if (ownTransaction)
-            _sqlConnection->rollback();
-        return false;
+    const QString key = QStringLiteral(" WHERE Code = :Code");
+    const SqlParameters parameters = {
+        {QStringLiteral(":Code"), boundText(kind.Code)},
+        {QStringLiteral(":Libelle"), boundText(kind.Libelle)},
+        {QStringLiteral(":OrderInfo"), kind.OrderInfo},
     };
-
-    Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + QStringLiteral(" WHERE Code = :Code");
-    Stmt.setParameter(QStringLiteral(":Code"), boundText(kind.Code));
-    if (!Stmt.execute() || Stmt.getResult().isEmpty())
-        return fail();
-    const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-
-    Stmt.clearParameters();
-    if (!exists)
-        Stmt.text = QStringLiteral("INSERT INTO ") + nameDB +
-                    QStringLiteral(" (Code, Libelle, OrderInfo) VALUES (:Code, :Libelle, :OrderInfo)");
-    else
-        Stmt.text = QStringLiteral("UPDATE ") + nameDB +
-                    QStringLiteral(" SET Libelle = :Libelle, OrderInfo = :OrderInfo WHERE Code = :Code");
-    Stmt.setParameter(QStringLiteral(":Code"), boundText(kind.Code));
-    Stmt.setParameter(QStringLiteral(":Libelle"), boundText(kind.Libelle));
-    Stmt.setParameter(QStringLiteral(":OrderInfo"), kind.OrderInfo);
-    if (!Stmt.execute() && !isRefusal(Stmt.lastError()))
-        return fail();
-    if (ownTransaction && !_sqlConnection->commit())
-        return false;
-    return true;
+    return Upsert(Stmt, _sqlConnection)
+               .run(ownTransaction, true, QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key,
+                    QStringLiteral("INSERT INTO ") + nameDB +
+                        QStringLiteral(" (Code, Libelle, OrderInfo) VALUES (:Code, :Libelle, :OrderInfo)"),
+                    QStringLiteral("UPDATE ") + nameDB +
+                        QStringLiteral(" SET Libelle = :Libelle, OrderInfo = :OrderInfo") + key,
+                    parameters) != Upsert::Outcome::Failed;
 }
 
 StructInfosCompList structInfosCompHandler::getAllInfosComp() {

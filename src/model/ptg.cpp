@@ -13,13 +13,11 @@
 
 #include <QDate>
 
-namespace {
-int n(const QDateTime& hour) {
+ptg::ptg() = default;
+
+int ptg::n(const QDateTime& hour) {
     return DateUtils::getHeureToInt(hour);
 }
-} // namespace
-
-ptg::ptg() = default;
 
 ptg::ptg(const ptg& source)
     : model(source), std::enable_shared_from_this<ptg>(), _heureDebut(source._heureDebut),

@@ -144,6 +144,8 @@ public:
     std::shared_ptr<ptg> sharedSelf() { return weak_from_this().lock(); }
 
 protected:
+    // An hour as the rules compare it: its hour number (830 for 8:30).
+    static int n(const QDateTime& hour);
     // The tap rule; only presence records have one.
     virtual void onTap(ptgChangeEvent& event);
     // The PtgAuto of the record's sub-item on its day, read afresh from the

@@ -19,12 +19,6 @@ void ptgHoraire::dechargerPointage() {
     setHeufin(DateUtils::getHeureToInt(heureFin()));
 }
 
-namespace {
-int n(const QDateTime& hour) {
-    return DateUtils::getHeureToInt(hour);
-}
-} // namespace
-
 void ptgHoraire::setHeureDebut(const QDateTime& value) {
     const auto keepAlive = sharedSelf();
     const QString ptgAuto = subItemPtgAuto();

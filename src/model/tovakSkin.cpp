@@ -3,6 +3,7 @@
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "platform/Directories.h"
+#include "platform/HorizontalScrollPolicy.h"
 
 #include <QApplication>
 #include <QFile>
@@ -83,6 +84,8 @@ bool tovakSkin::applyStyleSheet(const QString& name, const QString& path) {
     }
     // Applied in one step: every widget is restyled at once.
     app->setStyleSheet(sheet);
+    // The sheets' rule on scrollers, which Qt has no sheet property for.
+    HorizontalScrollPolicy::applyEverywhere();
     m_loadedSheet = name;
     emit styleSheetApplied(name);
     return true;

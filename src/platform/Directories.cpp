@@ -1,6 +1,11 @@
 #include "platform/Directories.h"
 
+#include "platform/PrivateFiles.h"
+
 #include <QDir>
+#include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QStandardPaths>
 
 QString Directories::applicationFile(const QString& relativePath) {
@@ -9,7 +14,18 @@ QString Directories::applicationFile(const QString& relativePath) {
 
 QString Directories::storageDirectory() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    QDir().mkpath(dir);
+    // The first use in a run makes the folder and what an earlier run (or
+    // an older version) left in it private.
+    static QMutex mutex;
+    static QSet<QString> checked;
+    const QMutexLocker lock(&mutex);
+    if (!checked.contains(dir)) {
+        checked.insert(dir);
+        PrivateFiles::makeDirectory(dir);
+        PrivateFiles::restrictDirectory(dir);
+    } else if (!QFileInfo(dir).isDir()) {
+        PrivateFiles::makeDirectory(dir);
+    }
     return dir;
 }
 
@@ -17,7 +33,10 @@ QString Directories::storageFile(const QString& name) { return QDir(storageDirec
 
 QString Directories::documentsDirectory() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QDir().mkpath(dir);
+    // The user's own folder: private when the program creates it, left as
+    // it is otherwise (the files the program writes there are private).
+    if (!QFileInfo(dir).isDir())
+        PrivateFiles::makeDirectory(dir);
     return dir;
 }
 

@@ -9,7 +9,8 @@ class Directories {
 public:
     // Path of a read-only data file, relative to the application directory.
     static QString applicationFile(const QString& relativePath);
-    // Application storage directory, created when missing.
+    // Application storage directory, created when missing; private, with
+    // every file in it (made so at its first use in a run).
     static QString storageDirectory();
     static QString storageFile(const QString& name);
     // Documents directory, created when missing.

@@ -3,6 +3,7 @@
 #include "platform/UncaughtErrors.h"
 
 #include <QObject>
+#include <QVarLengthArray>
 #include <QWidget>
 
 EventDispatcher::Token EventDispatcher::s_nextToken = 1;
@@ -49,94 +50,64 @@ EventDispatcher::Token EventDispatcher::addEventListener(const QString& type, Li
                                                          ListenerOwner owner) {
     auto entry = std::make_shared<Entry>();
     entry->token = s_nextToken++;
+    entry->type = type;
     entry->listener = std::move(listener);
     entry->owner = std::move(owner);
-    m_listeners[type].append(entry);
-    m_tokenTypes.insert(entry->token, type);
+    m_listeners.append(entry);
     return entry->token;
 }
 
+void EventDispatcher::drop(qsizetype index) {
+    m_listeners[index]->removed = true;
+    m_listeners.removeAt(index);
+    // Records get listeners from every row they are shown in: an emptied
+    // list gives its memory back.
+    if (m_listeners.isEmpty())
+        m_listeners = {};
+}
+
 bool EventDispatcher::removeEventListener(Token token) {
-    const auto type = m_tokenTypes.constFind(token);
-    if (type == m_tokenTypes.constEnd())
-        return false;
-    auto it = m_listeners.find(type.value());
-    m_tokenTypes.erase(type);
-    if (it == m_listeners.end())
-        return false;
-    EntryList& list = it.value();
-    for (int i = 0; i < list.size(); ++i) {
-        if (list[i]->token == token) {
-            list[i]->removed = true;
-            list.removeAt(i);
-            dropIfEmpty(it);
+    for (qsizetype i = 0; i < m_listeners.size(); ++i) {
+        if (m_listeners[i]->token == token) {
+            drop(i);
             return true;
         }
     }
     return false;
 }
 
-void EventDispatcher::dropIfEmpty(QHash<QString, EntryList>::iterator it) {
-    if (!it.value().isEmpty())
-        return;
-    m_listeners.erase(it);
-    // Records get listeners from every row they are shown in: an empty
-    // registry gives its memory back.
-    if (m_listeners.isEmpty()) {
-        m_listeners = {};
-        m_tokenTypes = {};
-    }
-}
-
 int EventDispatcher::removeEventListener(const QString& type, const ListenerOwner& owner) {
-    auto it = m_listeners.find(type);
-    if (it == m_listeners.end())
-        return 0;
     int count = 0;
-    EntryList& list = it.value();
-    for (int i = list.size() - 1; i >= 0; --i) {
-        if (list[i]->owner.sameAs(owner)) {
-            list[i]->removed = true;
-            m_tokenTypes.remove(list[i]->token);
-            list.removeAt(i);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i) {
+        if (m_listeners[i]->type == type && m_listeners[i]->owner.sameAs(owner)) {
+            drop(i);
             ++count;
         }
     }
-    dropIfEmpty(it);
     return count;
 }
 
 int EventDispatcher::removeListenersOf(const ListenerOwner& owner) {
     int count = 0;
-    for (const QString& type : m_listeners.keys())
-        count += removeEventListener(type, owner);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i) {
+        if (m_listeners[i]->owner.sameAs(owner)) {
+            drop(i);
+            ++count;
+        }
+    }
     return count;
 }
 
 void EventDispatcher::removeAllEventListeners(const QString& type) {
-    if (type.isEmpty()) {
-        for (auto& list : m_listeners)
-            for (auto& entry : list)
-                entry->removed = true;
-        m_listeners = {};
-        m_tokenTypes = {};
-        return;
-    }
-    auto it = m_listeners.find(type);
-    if (it == m_listeners.end())
-        return;
-    for (auto& entry : it.value()) {
-        entry->removed = true;
-        m_tokenTypes.remove(entry->token);
-    }
-    it.value().clear();
-    dropIfEmpty(it);
+    for (qsizetype i = m_listeners.size() - 1; i >= 0; --i)
+        if (type.isEmpty() || m_listeners[i]->type == type)
+            drop(i);
 }
 
 int EventDispatcher::listenerCount(const QString& type) const {
     int count = 0;
-    for (const auto& entry : m_listeners.value(type))
-        if (!entry->owner.isGone())
+    for (const auto& entry : m_listeners)
+        if (entry->type == type && !entry->owner.isGone())
             ++count;
     return count;
 }
@@ -163,12 +134,14 @@ EventDispatcher* EventDispatcher::bubbleParent() const {
 }
 
 bool EventDispatcher::deliver(Event& event, bool /*atTarget*/) {
-    auto it = m_listeners.find(event.type());
-    if (it == m_listeners.end())
-        return false;
     // Listeners added or removed while the event runs do not change this dispatch,
     // except that a removed listener that has not run yet no longer runs.
-    const EntryList snapshot = it.value();
+    QVarLengthArray<std::shared_ptr<Entry>, 8> snapshot;
+    for (const auto& entry : m_listeners)
+        if (entry->type == event.type())
+            snapshot.append(entry);
+    if (snapshot.isEmpty())
+        return false;
     bool delivered = false;
     std::weak_ptr<void> life = m_life;
     for (const auto& entry : snapshot) {

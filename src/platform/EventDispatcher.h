@@ -80,6 +80,7 @@ public:
 private:
     struct Entry {
         Token token;
+        QString type;
         Listener listener;
         ListenerOwner owner;
         bool removed = false;
@@ -87,11 +88,12 @@ private:
     using EntryList = QList<std::shared_ptr<Entry>>;
 
     bool deliver(Event& event, bool atTarget);
-    void dropIfEmpty(QHash<QString, QList<std::shared_ptr<Entry>>>::iterator it);
+    void drop(qsizetype index);
 
-    QHash<QString, EntryList> m_listeners;
-    // Where each token's listener stands, so removal by token is direct.
-    QHash<Token, QString> m_tokenTypes;
+    // Every listener in the order added, whatever its type: a dispatcher
+    // holds a few, and many dispatchers (a statement, a record) live briefly,
+    // so one flat list costs less than tables per type.
+    EntryList m_listeners;
     std::shared_ptr<char> m_life;
     static Token s_nextToken;
 };

@@ -9,15 +9,14 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/SoapTypeRegistry.h"
 #include "platform/XmlElements.h"
+#include "platform/XmlTreeBuilder.h"
 
 #include <QCoreApplication>
-#include <QDomDocument>
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <QXmlStreamReader>
 
 int SoapClient::s_timeoutOverrideMs = 0;
 
@@ -40,17 +39,6 @@ bool named(const QByteArray& a, const char* b) {
     return a.compare(QByteArray(b), Qt::CaseInsensitive) == 0;
 }
 
-QHash<QString, QString> prefixesOf(const QByteArray& body) {
-    QHash<QString, QString> out;
-    QXmlStreamReader reader(body);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::StartElement)
-            for (const QXmlStreamNamespaceDeclaration& d : reader.namespaceDeclarations())
-                if (!out.contains(d.prefix().toString()))
-                    out.insert(d.prefix().toString(), d.namespaceUri().toString());
-    }
-    return out;
-}
 } // namespace
 
 SoapClient::SoapClient() = default;
@@ -63,10 +51,10 @@ void SoapClient::setRequestTimeoutOverride(int milliseconds) {
     s_timeoutOverrideMs = std::max(0, milliseconds);
 }
 
-int SoapClient::effectiveTimeoutMs() const {
+int SoapClient::timeoutMs(int seconds) {
     if (s_timeoutOverrideMs > 0)
         return s_timeoutOverrideMs;
-    return std::max(0, m_timeoutSeconds) * 1000;
+    return std::max(0, seconds) * 1000;
 }
 
 bool SoapClient::withholdsAuthorization() const {
@@ -111,7 +99,8 @@ void SoapClient::loadWsdlFile(const QString& path) {
         return;
     }
     trace(kInfo, QStringLiteral("Lecture de la description du service : ") + path);
-    loadWsdlText(file.readAll());
+    // One byte past the limit is enough to refuse it.
+    loadWsdlText(file.read(XmlTreeBuilder::kMaxDescriptionBytes + 1));
 }
 
 void SoapClient::loadWsdlText(const QByteArray& text) {
@@ -253,10 +242,15 @@ void SoapClient::send(Call c) {
     SameOriginRedirects::watch(reply);
     c.reply = reply;
     c.clock.start();
+    c.reader = std::make_shared<XmlTreeBuilder>();
+    const int ms = effectiveTimeoutMs();
+    if (ms > 0)
+        c.reader->setDeadline(QDeadlineTimer(ms));
     const quint64 id = c.id;
     m_inFlight.insert(id, c);
+    connect(reply, &QNetworkReply::readyRead, this, [this, id] { received(id); });
     connect(reply, &QNetworkReply::finished, this, [this, id] { finished(id); });
-    if (const int ms = effectiveTimeoutMs(); ms > 0) {
+    if (ms > 0) {
         auto* timer = new QTimer(reply);
         timer->setSingleShot(true);
         connect(timer, &QTimer::timeout, this, [this, id] {
@@ -283,12 +277,44 @@ void SoapClient::cancelAll() {
     }
 }
 
+void SoapClient::received(quint64 id) {
+    // The answer is read as it arrives, so that a limit stops it at once
+    // rather than after the whole body came.
+    const auto it = m_inFlight.find(id);
+    if (it == m_inFlight.end() || !it->reply || !it->overLimit.isEmpty() || it->timedOut)
+        return;
+    const QByteArray chunk = it->reply->readAll();
+    it->body += chunk;
+    if (it->body.size() > XmlTreeBuilder::kMaxAnswerBytes) {
+        it->overLimit = QStringLiteral("réponse de plus de %1 octets (limite %2)")
+                            .arg(it->body.size())
+                            .arg(XmlTreeBuilder::kMaxAnswerBytes);
+    } else if (!it->reader->failed()) {
+        it->reader->addData(chunk);
+        if (it->reader->failure() == XmlTreeBuilder::Failure::Time)
+            it->timedOut = true;
+        else if (it->reader->failure() == XmlTreeBuilder::Failure::Depth ||
+                 it->reader->failure() == XmlTreeBuilder::Failure::Size)
+            it->overLimit = it->reader->errorString();
+        // Other faults of the text are told once the status is known (an
+        // error page is no XML).
+    }
+    if (!it->overLimit.isEmpty() || it->timedOut) {
+        it->body.clear();
+        it->reply->abort();
+    }
+}
+
 void SoapClient::finished(quint64 id) {
     const auto it = m_inFlight.find(id);
     if (it == m_inFlight.end())
         return;
-    const Call c = it.value();
-    m_inFlight.erase(it);
+    if (it->reply && it->reply->isOpen() && it->overLimit.isEmpty() && !it->timedOut) {
+        received(id);
+        if (!m_inFlight.contains(id))
+            return;
+    }
+    const Call c = m_inFlight.take(id);
     QNetworkReply* reply = c.reply;
     if (!reply)
         return;
@@ -296,7 +322,7 @@ void SoapClient::finished(quint64 id) {
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QByteArray body = reply->isOpen() ? reply->readAll() : QByteArray();
+    const QByteArray& body = c.body;
     trace(kInfo, QStringLiteral("Réponse %1 (n°%2) : HTTP %3, %4 octets en %5 s")
                      .arg(c.operation)
                      .arg(id)
@@ -320,16 +346,24 @@ void SoapClient::finished(quint64 id) {
               QStringLiteral("pas de réponse du service en %1 s").arg(effectiveTimeoutMs() / 1000.0));
         return;
     }
+    if (!c.overLimit.isEmpty()) {
+        fault(SoapFaultEvent::Kind::Transport, QStringLiteral("Client.Limit"), c.overLimit);
+        return;
+    }
     if (const QUrl refused = SameOriginRedirects::refusedTarget(reply); !refused.isEmpty()) {
         fault(SoapFaultEvent::Kind::Transport, QStringLiteral("Client.Redirect"),
               QStringLiteral("redirection refusée vers une autre origine : ") + originOf(refused));
         return;
     }
-    QDomDocument document;
-    QString parseError;
-    int line = 0, column = 0;
-    const bool parsed = !body.isEmpty() && document.setContent(body, true, &parseError, &line, &column);
-    const SoapEnvelope::Fault soapFault = parsed ? SoapEnvelope::fault(document) : SoapEnvelope::Fault();
+    const std::shared_ptr<const XmlTree> document = c.reader->finish();
+    if (c.reader->failure() == XmlTreeBuilder::Failure::Time) {
+        fault(SoapFaultEvent::Kind::Timeout, QStringLiteral("Client.Timeout"),
+              QStringLiteral("pas de réponse du service en %1 s").arg(effectiveTimeoutMs() / 1000.0));
+        return;
+    }
+    const bool parsed = document != nullptr;
+    const XmlElement root = parsed ? document->root() : XmlElement();
+    const SoapEnvelope::Fault soapFault = parsed ? SoapEnvelope::fault(root) : SoapEnvelope::Fault();
     if (soapFault.present) {
         fault(SoapFaultEvent::Kind::Soap, soapFault.code, soapFault.string, soapFault.detail);
         return;
@@ -350,13 +384,10 @@ void SoapClient::finished(quint64 id) {
     }
     if (!parsed) {
         fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("Client.BadAnswer"),
-              QStringLiteral("réponse illisible (ligne %1, colonne %2) : %3")
-                  .arg(line)
-                  .arg(column)
-                  .arg(parseError));
+              QStringLiteral("réponse illisible : ") + c.reader->errorString());
         return;
     }
-    const QDomElement content = SoapEnvelope::bodyContent(document);
+    const XmlElement content = SoapEnvelope::bodyContent(root);
     if (content.isNull()) {
         fault(SoapFaultEvent::Kind::BadAnswer, QStringLiteral("Client.BadAnswer"),
               QStringLiteral("la réponse n'est pas une enveloppe SOAP avec un contenu"));
@@ -374,8 +405,6 @@ void SoapClient::finished(quint64 id) {
     } else {
         auto context = std::make_shared<SoapNode::Context>();
         context->description = m_description;
-        if (body.contains("XMLSchema-instance"))
-            context->prefixes = prefixesOf(body);
         const XmlSchema& schema = m_description->schema();
         const XmlSchema::Particle* wrapper = op ? schema.element(op->outputElement) : nullptr;
         const XmlName wrapperType = wrapper ? wrapper->type : XmlName();
@@ -395,6 +424,6 @@ void SoapClient::finished(quint64 id) {
             result = node.decode();
         }
     }
-    SoapResultEvent event(c.operation, id, result, document, content, status);
+    SoapResultEvent event(c.operation, id, result, content, status);
     dispatchGuarded(event);
 }

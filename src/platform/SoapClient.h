@@ -16,6 +16,7 @@
 #include <memory>
 
 class QNetworkAccessManager;
+class XmlTreeBuilder;
 class QNetworkReply;
 
 // The SOAP 1.1 client of the intranet web service, driven by its WSDL
@@ -63,13 +64,16 @@ public:
     void restrictAuthorizationTo(const QUrl& origin) { m_authorizationOrigin = origin; }
     bool withholdsAuthorization() const;
 
-    // Seconds before a call without an answer fails; 0: no limit.
+    // Seconds before a call without its whole answer, read, fails; 0: no limit.
     void setRequestTimeout(int seconds) { m_timeoutSeconds = seconds; }
     int requestTimeout() const { return m_timeoutSeconds; }
     // Test seam: every client then waits that many milliseconds instead of
     // its own time-out; 0 gives the clients their own back.
     static void setRequestTimeoutOverride(int milliseconds);
-    int effectiveTimeoutMs() const;
+    int effectiveTimeoutMs() const { return timeoutMs(m_timeoutSeconds); }
+    // A time-out of that many seconds, in milliseconds, as the test seam
+    // leaves it (for the other exchanges' own time-outs).
+    static int timeoutMs(int seconds);
 
     void setResultFormat(const QString& operation, ResultFormat format) {
         m_formats.insert(operation, format);
@@ -96,10 +100,16 @@ private:
         QPointer<QNetworkReply> reply;
         bool timedOut = false;
         QElapsedTimer clock;
+        // The answer as it arrives: its bytes (for the traffic log) and its
+        // tree, read within the limits of XmlTreeBuilder.
+        std::shared_ptr<XmlTreeBuilder> reader;
+        QByteArray body;
+        QString overLimit; // why reading stopped at a limit
     };
 
     quint64 enqueue(Call call);
     void send(Call call);
+    void received(quint64 id);
     void finished(quint64 id);
     void finishLoad(std::shared_ptr<const WsdlDescription> description, const QString& error);
     void faultLater(int kind, const QString& operation, quint64 id, const QString& code, const QString& text);

@@ -181,37 +181,30 @@ QByteArray SoapEnvelope::request(const WsdlDescription& description,
     return out;
 }
 
-bool SoapEnvelope::isEnvelope(const QDomDocument& answer) {
-    const QDomElement root = answer.documentElement();
-    return root.namespaceURI() == kEnvelope && XmlElements::localName(root) == QLatin1String("Envelope");
+bool SoapEnvelope::isEnvelope(const XmlElement& root) {
+    return root.namespaceURI() == kEnvelope && root.localName() == QLatin1String("Envelope");
 }
 
-QDomElement SoapEnvelope::bodyContent(const QDomDocument& answer) {
-    if (!isEnvelope(answer))
+XmlElement SoapEnvelope::bodyContent(const XmlElement& root) {
+    if (!isEnvelope(root))
         return {};
-    for (QDomElement e = answer.documentElement().firstChildElement(); !e.isNull();
-         e = e.nextSiblingElement())
-        if (e.namespaceURI() == kEnvelope && XmlElements::localName(e) == QLatin1String("Body"))
+    for (XmlElement e = root.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+        if (e.namespaceURI() == kEnvelope && e.localName() == QLatin1String("Body"))
             return e.firstChildElement();
     return {};
 }
 
-SoapEnvelope::Fault SoapEnvelope::fault(const QDomDocument& answer) {
+SoapEnvelope::Fault SoapEnvelope::fault(const XmlElement& root) {
     Fault f;
-    const QDomElement content = bodyContent(answer);
+    const XmlElement content = bodyContent(root);
     if (content.isNull() || content.namespaceURI() != kEnvelope ||
-        XmlElements::localName(content) != QLatin1String("Fault"))
+        content.localName() != QLatin1String("Fault"))
         return f;
     f.present = true;
-    f.code = XmlElements::childText(content, QStringLiteral("faultcode")).trimmed();
-    f.string = XmlElements::childText(content, QStringLiteral("faultstring")).trimmed();
-    const QDomElement detail = XmlElements::child(content, QStringLiteral("detail"));
-    if (!detail.isNull()) {
-        QString text;
-        QTextStream stream(&text);
-        for (QDomNode n = detail.firstChild(); !n.isNull(); n = n.nextSibling())
-            n.save(stream, -1);
-        f.detail = text.trimmed();
-    }
+    f.code = content.child(QStringLiteral("faultcode")).text().trimmed();
+    f.string = content.child(QStringLiteral("faultstring")).text().trimmed();
+    const XmlElement detail = content.child(QStringLiteral("detail"));
+    if (!detail.isNull())
+        f.detail = detail.innerXml().trimmed();
     return f;
 }

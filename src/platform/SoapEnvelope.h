@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/WsdlDescription.h"
+#include "platform/XmlTree.h"
 
 #include <QByteArray>
-#include <QDomDocument>
 #include <QString>
 #include <QVariant>
 
@@ -31,7 +31,7 @@ public:
         QString code, string, detail;
     };
     // The first element of the body of an envelope, or a null element.
-    static QDomElement bodyContent(const QDomDocument& answer);
-    static Fault fault(const QDomDocument& answer);
-    static bool isEnvelope(const QDomDocument& answer);
+    static XmlElement bodyContent(const XmlElement& root);
+    static Fault fault(const XmlElement& root);
+    static bool isEnvelope(const XmlElement& root);
 };

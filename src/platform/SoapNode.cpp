@@ -1,6 +1,7 @@
 #include "platform/SoapNode.h"
 
 #include "platform/SoapTypeRegistry.h"
+#include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
 #include <cmath>
@@ -37,7 +38,7 @@ XmlName SoapNode::type() const {
         const qsizetype colon = declared.indexOf(QLatin1Char(':'));
         const QString prefix = colon < 0 ? QString() : declared.left(colon);
         const QString local = colon < 0 ? declared : declared.mid(colon + 1);
-        QString ns = m_context ? m_context->prefixes.value(prefix) : QString();
+        QString ns = m_element.namespaceOf(prefix);
         if (ns.isEmpty() && prefix.isEmpty())
             ns = m_element.namespaceURI();
         return {ns, local};
@@ -59,7 +60,7 @@ XmlName SoapNode::declaredChildType(const QString& field) const {
 SoapNode SoapNode::child(const QString& field) const {
     if (m_element.isNull())
         return {};
-    const QDomElement e = XmlElements::child(m_element, field);
+    const XmlElement e = XmlElements::child(m_element, field);
     if (e.isNull())
         return {};
     return SoapNode(e, declaredChildType(field), m_context);
@@ -67,22 +68,13 @@ SoapNode SoapNode::child(const QString& field) const {
 
 QList<SoapNode> SoapNode::children(const QString& field) const {
     QList<SoapNode> out;
-    for (const QDomElement& e : XmlElements::children(m_element, field))
+    for (const XmlElement& e : XmlElements::children(m_element, field))
         out.append(SoapNode(e, declaredChildType(XmlElements::localName(e)), m_context));
     return out;
 }
 
 qint32 SoapNode::toInt32(const QString& text) {
-    bool ok = false;
-    const double d = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(d))
-        return 0;
-    const double cut = std::trunc(d);
-    if (cut > std::numeric_limits<qint32>::max())
-        return std::numeric_limits<qint32>::max();
-    if (cut < std::numeric_limits<qint32>::min())
-        return std::numeric_limits<qint32>::min();
-    return static_cast<qint32>(cut);
+    return wholeNumber(text);
 }
 
 double SoapNode::toDouble(const QString& field) const {

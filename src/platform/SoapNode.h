@@ -2,9 +2,9 @@
 
 #include "platform/WsdlDescription.h"
 #include "platform/XmlName.h"
+#include "platform/XmlTree.h"
 
 #include <QDateTime>
-#include <QDomElement>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -23,17 +23,16 @@ class SoapNode {
 public:
     struct Context {
         std::shared_ptr<const WsdlDescription> description;
-        QHash<QString, QString> prefixes; // of the answer, for xsi:type values
     };
 
     SoapNode() = default;
-    SoapNode(const QDomElement& element, const XmlName& type, std::shared_ptr<const Context> context)
+    SoapNode(const XmlElement& element, const XmlName& type, std::shared_ptr<const Context> context)
         : m_element(element), m_type(type), m_context(std::move(context)) {}
 
     bool isNull() const { return m_element.isNull(); }
     // xsi:nil="true"
     bool isNil() const;
-    const QDomElement& element() const { return m_element; }
+    const XmlElement& element() const { return m_element; }
     QString name() const;
     // The type from xsi:type, else the declared one (empty when unknown).
     XmlName type() const;
@@ -91,7 +90,7 @@ private:
     const XmlSchema* schema() const;
     XmlName declaredChildType(const QString& field) const;
 
-    QDomElement m_element;
+    XmlElement m_element;
     XmlName m_type;
     std::shared_ptr<const Context> m_context;
 };

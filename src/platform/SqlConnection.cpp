@@ -187,7 +187,11 @@ bool SqlConnection::exec(const QString& text, SqlError* error) {
 bool SqlConnection::begin() {
     if (m_depth == 0) {
         SqlError error;
-        if (!exec(QStringLiteral("BEGIN"), &error))
+        // The write lock is taken at once: a second writer (another instance
+        // on the same storage, a checkpoint) is then waited for within the
+        // busy time-out, where a deferred transaction would fail at its
+        // first write.
+        if (!exec(QStringLiteral("BEGIN IMMEDIATE"), &error))
             return false;
         m_rolledBack = false;
     }
@@ -224,50 +228,63 @@ void SqlConnection::rollback() {
     }
     // The callers' statements that still follow must not be committed one by
     // one: they run in a transaction that the outermost end rolls back.
-    exec(QStringLiteral("BEGIN"), nullptr);
+    exec(QStringLiteral("BEGIN IMMEDIATE"), nullptr);
     m_rolledBack = true;
 }
 
 AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make_shared<SqlEngine>()) {
-    m_thread.setObjectName(QStringLiteral("pointage-sql"));
-    m_worker = new QObject();
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
-    m_thread.start();
-    auto engine = m_engine;
-    QMetaObject::invokeMethod(m_worker, [engine, path] { engine->open(path, true, nullptr); },
-                              Qt::QueuedConnection);
+    m_thread.reset(QThread::create([this, path] { work(path); }));
+    m_thread->setObjectName(QStringLiteral("pointage-sql"));
+    m_thread->start();
 }
 
 AsyncSqlConnection::~AsyncSqlConnection() { stop(); }
 
 void AsyncSqlConnection::stop() {
-    if (!m_thread.isRunning())
+    if (!m_thread || !m_thread->isRunning())
         return;
-    auto engine = m_engine;
-    QMetaObject::invokeMethod(m_worker, [engine] { engine->close(); }, Qt::QueuedConnection);
-    m_thread.quit();
-    m_thread.wait();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread->wait();
+}
+
+void AsyncSqlConnection::work(const QString& path) {
+    m_engine->open(path, true, nullptr);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_stopping)
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        auto result = std::make_shared<SqlResult>();
+        SqlError error;
+        if (!m_engine->isOpen()) {
+            error.code = SQLITE_CANTOPEN;
+            error.message = QStringLiteral("connexion asynchrone non ouverte");
+            error.details = QStringLiteral("lecture seule");
+        } else {
+            m_engine->run(job.text, job.params, result.get(), &error);
+        }
+        QMetaObject::invokeMethod(
+            this, [result, error, onDone = std::move(job.onDone)] { onDone(*result, error); },
+            Qt::QueuedConnection);
+    }
+    m_engine->close();
 }
 
 void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
-    auto engine = m_engine;
-    QObject* ui = this;
-    QMetaObject::invokeMethod(
-        m_worker,
-        [engine, text, params, ui, onDone = std::move(onDone)]() mutable {
-            auto result = std::make_shared<SqlResult>();
-            SqlError error;
-            if (!engine->isOpen()) {
-                error.code = SQLITE_CANTOPEN;
-                error.message = QStringLiteral("connexion asynchrone non ouverte");
-                error.details = QStringLiteral("lecture seule");
-            } else {
-                engine->run(text, params, result.get(), &error);
-            }
-            QMetaObject::invokeMethod(
-                ui, [result, error, onDone = std::move(onDone)] { onDone(*result, error); },
-                Qt::QueuedConnection);
-        },
-        Qt::QueuedConnection);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_stopping)
+            return;
+        m_jobs.push_back(Job{text, params, std::move(onDone)});
+    }
+    m_wake.notify_one();
 }

@@ -8,8 +8,11 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -77,7 +80,9 @@ private:
 
 // The read-only connection, on a worker thread of its own. Queries run one at
 // a time in the order given; their outcome comes back to the UI thread as a
-// queued call, always after the call that started them has returned.
+// queued call, always after the call that started them has returned. The
+// worker waits on a queue of its own rather than running an event loop: a
+// day's reading hands it thousands of short queries.
 class AsyncSqlConnection : public QObject {
     Q_OBJECT
 public:
@@ -87,10 +92,21 @@ public:
     ~AsyncSqlConnection() override;
 
     void query(const QString& text, const SqlParameters& params, Callback onDone);
+    // Ends the worker; queries not yet run are dropped.
     void stop();
 
 private:
-    QThread m_thread;
-    QObject* m_worker = nullptr;
+    struct Job {
+        QString text;
+        SqlParameters params;
+        Callback onDone;
+    };
+    void work(const QString& path);
+
+    std::unique_ptr<QThread> m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
     std::shared_ptr<SqlEngine> m_engine;
 };

@@ -62,7 +62,7 @@ void ViewNavigator::popToFirstView() {
     showTop(Direction::Back);
 }
 
-void ViewNavigator::replaceView(const ViewFactory& factory, const ScreenData& data) {
+void ViewNavigator::replaceView(const ViewFactory& factory, const ScreenData& data, Direction direction) {
     if (!factory)
         return;
     if (m_entries.isEmpty()) {
@@ -70,7 +70,7 @@ void ViewNavigator::replaceView(const ViewFactory& factory, const ScreenData& da
         return;
     }
     m_entries.last() = {factory, data};
-    showTop(Direction::Forward);
+    showTop(direction);
 }
 
 void ViewNavigator::viewDataChanged(View* view) {

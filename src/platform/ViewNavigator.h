@@ -20,6 +20,9 @@ class QVariantAnimation;
 class ViewNavigator : public QWidget, public EventDispatcher {
     Q_OBJECT
 public:
+    // Forward slides the new screen in from the right, Back from the left.
+    enum class Direction { Forward, Back, None };
+
     explicit ViewNavigator(QWidget* parent = nullptr);
     ~ViewNavigator() override;
 
@@ -27,7 +30,8 @@ public:
     // Does nothing when only the first screen is left.
     void popView();
     void popToFirstView();
-    void replaceView(const ViewFactory& factory, const ScreenData& data = {});
+    void replaceView(const ViewFactory& factory, const ScreenData& data = {},
+                     Direction direction = Direction::Forward);
 
     View* activeView() const { return m_active; }
     int length() const { return int(m_entries.size()); }
@@ -53,8 +57,6 @@ private:
         ViewFactory factory;
         ScreenData data;
     };
-    enum class Direction { Forward, Back, None };
-
     void viewDataChanged(View* view);
     void showTop(Direction direction);
     void finishTransition();

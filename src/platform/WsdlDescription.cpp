@@ -2,26 +2,27 @@
 
 #include "platform/XmlElements.h"
 
-#include <QDomDocument>
+#include "platform/XmlTreeBuilder.h"
+
 #include <QHash>
 
 namespace {
-bool is(const QDomElement& e, const QString& ns, const char* local) {
+bool is(const XmlElement& e, const QString& ns, const char* local) {
     const XmlName n = XmlElements::nameOf(e);
     return n.ns == ns && n.local == QLatin1String(local);
 }
 
-QList<QDomElement> childrenOf(const QDomElement& parent, const QString& ns, const char* local) {
-    QList<QDomElement> out;
-    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
+QList<XmlElement> childrenOf(const XmlElement& parent, const QString& ns, const char* local) {
+    QList<XmlElement> out;
+    for (XmlElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement())
         if (is(e, ns, local))
             out.append(e);
     return out;
 }
 
-QDomElement firstOf(const QDomElement& parent, const QString& ns, const char* local) {
-    const QList<QDomElement> all = childrenOf(parent, ns, local);
-    return all.isEmpty() ? QDomElement() : all.first();
+XmlElement firstOf(const XmlElement& parent, const QString& ns, const char* local) {
+    const QList<XmlElement> all = childrenOf(parent, ns, local);
+    return all.isEmpty() ? XmlElement() : all.first();
 }
 
 struct Part {
@@ -52,32 +53,27 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
             *error = why;
         return false;
     };
-    // Without namespace processing the xmlns attributes stay, and the
-    // prefixes of QName values (types, messages, bindings) resolve in scope.
-    QDomDocument doc;
     QString parseError;
-    int line = 0, column = 0;
-    if (!doc.setContent(text, false, &parseError, &line, &column))
-        return fail(QStringLiteral("description illisible (ligne %1, colonne %2) : %3")
-                        .arg(line)
-                        .arg(column)
-                        .arg(parseError));
-    const QDomElement root = doc.documentElement();
+    const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(
+        text, {XmlTreeBuilder::kMaxDepth, XmlTreeBuilder::kMaxDescriptionBytes}, &parseError);
+    if (!doc)
+        return fail(QStringLiteral("description illisible : ") + parseError);
+    const XmlElement root = doc->root();
     if (!is(root, kWsdl, "definitions"))
         return fail(QStringLiteral("le document n'est pas une description WSDL (élément racine %1)")
                         .arg(XmlElements::nameOf(root).toString()));
 
     const QString tns = root.attribute(QStringLiteral("targetNamespace"));
     XmlSchema schema;
-    for (const QDomElement& types : childrenOf(root, kWsdl, "types"))
-        for (const QDomElement& s : childrenOf(types, XmlSchema::kXsd, "schema"))
+    for (const XmlElement& types : childrenOf(root, kWsdl, "types"))
+        for (const XmlElement& s : childrenOf(types, XmlSchema::kXsd, "schema"))
             schema.addSchema(s);
     schema.finish();
 
     QHash<XmlName, QList<Part>> messages;
-    for (const QDomElement& m : childrenOf(root, kWsdl, "message")) {
+    for (const XmlElement& m : childrenOf(root, kWsdl, "message")) {
         QList<Part> parts;
-        for (const QDomElement& p : childrenOf(m, kWsdl, "part"))
+        for (const XmlElement& p : childrenOf(m, kWsdl, "part"))
             parts.append({p.hasAttribute(QStringLiteral("element"))
                               ? XmlElements::resolve(p, p.attribute(QStringLiteral("element")))
                               : XmlName(),
@@ -89,11 +85,11 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
 
     // portType -> operation -> (input message, output message), in declaration order.
     QHash<XmlName, QList<std::tuple<QString, XmlName, XmlName>>> portTypes;
-    for (const QDomElement& pt : childrenOf(root, kWsdl, "portType")) {
+    for (const XmlElement& pt : childrenOf(root, kWsdl, "portType")) {
         QList<std::tuple<QString, XmlName, XmlName>> ops;
-        for (const QDomElement& op : childrenOf(pt, kWsdl, "operation")) {
-            const QDomElement in = firstOf(op, kWsdl, "input");
-            const QDomElement out = firstOf(op, kWsdl, "output");
+        for (const XmlElement& op : childrenOf(pt, kWsdl, "operation")) {
+            const XmlElement in = firstOf(op, kWsdl, "input");
+            const XmlElement out = firstOf(op, kWsdl, "output");
             ops.append(
                 {op.attribute(QStringLiteral("name")),
                  in.isNull() ? XmlName() : XmlElements::resolve(in, in.attribute(QStringLiteral("message"))),
@@ -104,19 +100,19 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
     }
 
     QHash<XmlName, Binding> bindings;
-    for (const QDomElement& b : childrenOf(root, kWsdl, "binding")) {
+    for (const XmlElement& b : childrenOf(root, kWsdl, "binding")) {
         Binding binding;
         binding.portType = XmlElements::resolve(b, b.attribute(QStringLiteral("type")));
-        const QDomElement soap = firstOf(b, kSoap11, "binding");
+        const XmlElement soap = firstOf(b, kSoap11, "binding");
         binding.soap11 = !soap.isNull();
         binding.style = soap.attribute(QStringLiteral("style"), QStringLiteral("document"));
-        for (const QDomElement& op : childrenOf(b, kWsdl, "operation")) {
+        for (const XmlElement& op : childrenOf(b, kWsdl, "operation")) {
             BindingOperation bo;
-            const QDomElement soapOp = firstOf(op, kSoap11, "operation");
+            const XmlElement soapOp = firstOf(op, kSoap11, "operation");
             bo.soapAction = soapOp.attribute(QStringLiteral("soapAction"));
             bo.style = soapOp.attribute(QStringLiteral("style"), binding.style);
-            const QDomElement in = firstOf(firstOf(op, kWsdl, "input"), kSoap11, "body");
-            const QDomElement out = firstOf(firstOf(op, kWsdl, "output"), kSoap11, "body");
+            const XmlElement in = firstOf(firstOf(op, kWsdl, "input"), kSoap11, "body");
+            const XmlElement out = firstOf(firstOf(op, kWsdl, "output"), kSoap11, "body");
             bo.inputUse = in.attribute(QStringLiteral("use"), QStringLiteral("literal"));
             bo.outputUse = out.attribute(QStringLiteral("use"), QStringLiteral("literal"));
             binding.operations.insert(op.attribute(QStringLiteral("name")), bo);
@@ -128,11 +124,11 @@ bool WsdlDescription::parse(const QByteArray& text, QString* error) {
     const Binding* chosen = nullptr;
     QUrl endpoint;
     QString service;
-    for (const QDomElement& s : childrenOf(root, kWsdl, "service")) {
-        for (const QDomElement& port : childrenOf(s, kWsdl, "port")) {
+    for (const XmlElement& s : childrenOf(root, kWsdl, "service")) {
+        for (const XmlElement& port : childrenOf(s, kWsdl, "port")) {
             const auto b =
                 bindings.constFind(XmlElements::resolve(port, port.attribute(QStringLiteral("binding"))));
-            const QDomElement address = firstOf(port, kSoap11, "address");
+            const XmlElement address = firstOf(port, kSoap11, "address");
             if (b == bindings.constEnd() || !b->soap11 || address.isNull())
                 continue;
             const QUrl location(address.attribute(QStringLiteral("location")));

@@ -1,34 +1,42 @@
 #pragma once
 
 #include "platform/XmlName.h"
+#include "platform/XmlTree.h"
 
-#include <QDomElement>
 #include <QList>
 #include <QString>
 
 // Reading the elements of a server answer or a description by local name,
-// whatever prefix the server chose. Works on documents parsed with or
-// without namespace processing.
+// whatever prefix the server chose.
 class XmlElements {
 public:
-    static QString localName(const QDomNode& node);
-    static QString prefix(const QDomNode& node);
+    static QString localName(const XmlElement& element) { return element.localName(); }
+    static QString prefix(const XmlElement& element) { return element.prefix(); }
     // The first child element of that local name, or a null element.
-    static QDomElement child(const QDomElement& parent, const QString& localName);
+    static XmlElement child(const XmlElement& parent, const QString& localName) {
+        return parent.child(localName);
+    }
     // The child elements of that local name, or all of them when it is empty.
-    static QList<QDomElement> children(const QDomElement& parent, const QString& localName = QString());
-    // The first element of that local name below the root (the root excluded), depth first.
-    static QDomElement descendant(const QDomElement& root, const QString& localName);
+    static QList<XmlElement> children(const XmlElement& parent, const QString& localName = QString()) {
+        return parent.children(localName);
+    }
+    // The first element of that local name below the root (the root excluded), in document order.
+    static XmlElement descendant(const XmlElement& root, const QString& localName) {
+        return root.descendant(localName);
+    }
     // The text of the first child of that name; empty when it is absent.
-    static QString childText(const QDomElement& parent, const QString& localName);
-    static bool hasChild(const QDomElement& parent, const QString& localName) {
-        return !child(parent, localName).isNull();
+    static QString childText(const XmlElement& parent, const QString& localName) {
+        return parent.child(localName).text();
+    }
+    static bool hasChild(const XmlElement& parent, const QString& localName) {
+        return !parent.child(localName).isNull();
     }
 
-    // For documents parsed without namespace processing, where the xmlns
-    // attributes stay: the namespace of a prefix in scope at an element, the
-    // qualified name of an element, and a QName value such as "tns:Type".
-    static QString namespaceOf(const QDomElement& context, const QString& prefix);
-    static XmlName nameOf(const QDomElement& element);
-    static XmlName resolve(const QDomElement& context, const QString& qname);
+    // The namespace of a prefix in scope at an element, the qualified name
+    // of an element, and a QName value such as "tns:Type".
+    static QString namespaceOf(const XmlElement& context, const QString& prefix) {
+        return context.namespaceOf(prefix);
+    }
+    static XmlName nameOf(const XmlElement& element) { return {element.namespaceURI(), element.localName()}; }
+    static XmlName resolve(const XmlElement& context, const QString& qname);
 };

@@ -3,12 +3,12 @@
 #include "platform/XmlElements.h"
 
 namespace {
-bool isXsd(const QDomElement& e, const char* local) {
+bool isXsd(const XmlElement& e, const char* local) {
     const XmlName n = XmlElements::nameOf(e);
     return n.ns == XmlSchema::kXsd && n.local == QLatin1String(local);
 }
 
-int occurs(const QDomElement& e, const char* attribute, int fallback) {
+int occurs(const XmlElement& e, const char* attribute, int fallback) {
     if (!e.hasAttribute(QLatin1String(attribute)))
         return fallback;
     const QString v = e.attribute(QLatin1String(attribute)).trimmed();
@@ -28,11 +28,11 @@ XmlName XmlSchema::anonymousName(const QString& tns, const QString& owner) {
     return {tns, QStringLiteral("#%1.%2").arg(owner).arg(++m_anonymous)};
 }
 
-void XmlSchema::addSchema(const QDomElement& schema) {
+void XmlSchema::addSchema(const XmlElement& schema) {
     const QString tns = schema.attribute(QStringLiteral("targetNamespace"));
     const bool qualified =
         schema.attribute(QStringLiteral("elementFormDefault")) == QLatin1String("qualified");
-    for (QDomElement e = schema.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+    for (XmlElement e = schema.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
         const QString name = e.attribute(QStringLiteral("name"));
         if (isXsd(e, "complexType") && !name.isEmpty()) {
             readComplexType(e, {tns, name}, tns, qualified);
@@ -45,12 +45,12 @@ void XmlSchema::addSchema(const QDomElement& schema) {
     }
 }
 
-XmlName XmlSchema::readSimpleType(const QDomElement& e) {
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+XmlName XmlSchema::readSimpleType(const XmlElement& e) {
+    for (XmlElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (isXsd(c, "restriction")) {
             if (c.hasAttribute(QStringLiteral("base")))
                 return XmlElements::resolve(c, c.attribute(QStringLiteral("base")));
-            const QDomElement inner = c.firstChildElement();
+            const XmlElement inner = c.firstChildElement();
             if (!inner.isNull() && isXsd(inner, "simpleType"))
                 return readSimpleType(inner);
         }
@@ -58,7 +58,7 @@ XmlName XmlSchema::readSimpleType(const QDomElement& e) {
     return builtin("string");
 }
 
-XmlSchema::Particle XmlSchema::readElement(const QDomElement& e, const QString& tns, bool qualified,
+XmlSchema::Particle XmlSchema::readElement(const XmlElement& e, const QString& tns, bool qualified,
                                            const QString& owner, bool global) {
     Particle p;
     p.minOccurs = global ? 1 : occurs(e, "minOccurs", 1);
@@ -76,7 +76,7 @@ XmlSchema::Particle XmlSchema::readElement(const QDomElement& e, const QString& 
         p.type = XmlElements::resolve(e, e.attribute(QStringLiteral("type")));
         return p;
     }
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (XmlElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (isXsd(c, "complexType")) {
             p.type = anonymousName(tns, owner + QLatin1Char('.') + name);
             readComplexType(c, p.type, tns, qualified);
@@ -91,11 +91,11 @@ XmlSchema::Particle XmlSchema::readElement(const QDomElement& e, const QString& 
     return p;
 }
 
-void XmlSchema::readParticles(const QDomElement& group, QList<Particle>& out, const QString& tns,
+void XmlSchema::readParticles(const XmlElement& group, QList<Particle>& out, const QString& tns,
                               bool qualified, const QString& owner, bool optional) {
     const bool isChoice = isXsd(group, "choice");
     const int groupMax = occurs(group, "maxOccurs", 1);
-    for (QDomElement c = group.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (XmlElement c = group.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (isXsd(c, "element")) {
             Particle p = readElement(c, tns, qualified, owner, false);
             if (optional || isChoice)
@@ -109,22 +109,22 @@ void XmlSchema::readParticles(const QDomElement& group, QList<Particle>& out, co
     }
 }
 
-void XmlSchema::readComplexType(const QDomElement& e, const XmlName& name, const QString& tns,
+void XmlSchema::readComplexType(const XmlElement& e, const XmlName& name, const QString& tns,
                                 bool qualified) {
     ComplexType type;
     type.name = name;
-    for (QDomElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
+    for (XmlElement c = e.firstChildElement(); !c.isNull(); c = c.nextSiblingElement()) {
         if (isXsd(c, "sequence") || isXsd(c, "all") || isXsd(c, "choice")) {
             readParticles(c, type.particles, tns, qualified, name.local, false);
         } else if (isXsd(c, "simpleContent")) {
             type.simpleContent = true;
         } else if (isXsd(c, "complexContent")) {
-            for (QDomElement d = c.firstChildElement(); !d.isNull(); d = d.nextSiblingElement()) {
+            for (XmlElement d = c.firstChildElement(); !d.isNull(); d = d.nextSiblingElement()) {
                 if (!isXsd(d, "extension") && !isXsd(d, "restriction"))
                     continue;
                 if (isXsd(d, "extension") && d.hasAttribute(QStringLiteral("base")))
                     m_extensions.append({name, XmlElements::resolve(d, d.attribute(QStringLiteral("base")))});
-                for (QDomElement g = d.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
+                for (XmlElement g = d.firstChildElement(); !g.isNull(); g = g.nextSiblingElement())
                     if (isXsd(g, "sequence") || isXsd(g, "all") || isXsd(g, "choice"))
                         readParticles(g, type.particles, tns, qualified, name.local, false);
             }

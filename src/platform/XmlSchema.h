@@ -2,7 +2,7 @@
 
 #include "platform/XmlName.h"
 
-#include <QDomElement>
+#include "platform/XmlTree.h"
 #include <QHash>
 #include <QList>
 
@@ -30,7 +30,7 @@ public:
     // Reads one xs:schema element of a document parsed without namespace
     // processing (the prefixes of QName values are resolved from its xmlns
     // attributes). Call finish() once every schema is in.
-    void addSchema(const QDomElement& schema);
+    void addSchema(const XmlElement& schema);
     void finish();
 
     const Particle* element(const XmlName& globalElement) const;
@@ -48,12 +48,12 @@ private:
         XmlName type;
         XmlName base;
     };
-    void readComplexType(const QDomElement& e, const XmlName& name, const QString& tns, bool qualified);
-    void readParticles(const QDomElement& group, QList<Particle>& out, const QString& tns, bool qualified,
+    void readComplexType(const XmlElement& e, const XmlName& name, const QString& tns, bool qualified);
+    void readParticles(const XmlElement& group, QList<Particle>& out, const QString& tns, bool qualified,
                        const QString& owner, bool optional);
-    Particle readElement(const QDomElement& e, const QString& tns, bool qualified, const QString& owner,
+    Particle readElement(const XmlElement& e, const QString& tns, bool qualified, const QString& owner,
                          bool global);
-    XmlName readSimpleType(const QDomElement& e);
+    XmlName readSimpleType(const XmlElement& e);
     XmlName anonymousName(const QString& tns, const QString& owner);
 
     QHash<XmlName, ComplexType> m_complex;

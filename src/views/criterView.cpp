@@ -14,6 +14,7 @@
 #include "utils/PopUpUtils.h"
 #include "views/criterViewInnerClass0.h"
 #include "views/listeFichiersView.h"
+#include "views/listePersonnes.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -31,7 +32,7 @@ criterView::criterView(QWidget* parent) : ptgListeView(QStringLiteral("lstCriter
 criterView::~criterView() = default;
 
 ViewFactory& criterView::listePersonnesFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listePersonnes>();
     return factory;
 }
 

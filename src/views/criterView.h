@@ -36,7 +36,7 @@ public:
     ~criterView() override;
 
     // The attendance screen of a day, which follows the last step of the
-    // attendance chain; none until that screen is part of the program.
+    // attendance chain (listePersonnes; tests put a stand-in there).
     static ViewFactory& listePersonnesFactory();
 
     QString contxt;

@@ -6,11 +6,13 @@
 #include "handler/dechargementHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Clock.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
+#include "platform/SqlConnection.h"
 #include "platform/View.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
@@ -255,6 +257,43 @@ private slots:
         QCOMPARE(heard.results, 1);
         QCOMPARE(batchSizes(*server), (QList<int>{50, 50, 20}));
         QCOMPARE(waiting(DAY), 0);
+    }
+
+    void refusedMarkingStopsTheUnloadingInAFault() {
+        seedEnteredDay(DAY, 40, 3);
+        // The commit of the second batch's marking is refused: a trigger
+        // adds a row that breaks a deferred foreign key once more than 50
+        // records are marked.
+        unloadQuery("PRAGMA foreign_keys = ON");
+        unloadQuery("CREATE TABLE mark_parent (id INTEGER PRIMARY KEY)");
+        unloadQuery("CREATE TABLE mark_guard (parent INTEGER REFERENCES mark_parent(id) DEFERRABLE "
+                    "INITIALLY DEFERRED)");
+        unloadQuery(
+            "CREATE TRIGGER mark_refused AFTER UPDATE ON MB_POINTAGE WHEN (SELECT COUNT(*) FROM "
+            "MB_POINTAGE WHERE DateDecharg IS NOT NULL) > 50 BEGIN INSERT INTO mark_guard VALUES (1); "
+            "END");
+        pointageHandler store;
+        dechargementHandler unloading;
+        Heard heard;
+        listen(unloading, heard);
+        const int before = int(applicationLogMessages().size());
+        run(unloading, heard, store.getListePointagesADecharger(DAY));
+        unloadQuery("DROP TRIGGER mark_refused");
+        unloadQuery("DROP TABLE mark_guard");
+        unloadQuery("DROP TABLE mark_parent");
+        unloadQuery("PRAGMA foreign_keys = OFF");
+
+        QCOMPARE(heard.faults, 1);
+        QCOMPARE(heard.results, 0);
+        QVERIFY(!connectionErrorShown());
+        // No third batch left; the first stays marked, the second waits again.
+        QCOMPARE(server->callCount("TraitePointages"), 2);
+        QCOMPARE(unloaded(), 50);
+        QCOMPARE(waiting(DAY), 70);
+        QVERIFY(!sqlHandler::getInstance()->sqlConnection()->inTransaction());
+        const QStringList lines = applicationLogMessagesSince(before);
+        QVERIFY(lines.contains("Déchargement, lot 2 : marquage non enregistré, 50 pointage(s) reçu(s) par le "
+                               "serveur restent en attente de déchargement."));
     }
 
     void faultOnTheFirstBatchIsTheHandlerBasesOwn() {

@@ -86,15 +86,15 @@ private slots:
     }
 
     void answerFieldsByLocalName() {
-        const QDomElement item = answerElement(elementNode("P1", "A1", "E1", "Repas", 2), "a", false);
-        QCOMPARE(item.nodeName(), QString("a:mbElement"));
+        const XmlElement item = answerElement(elementNode("P1", "A1", "E1", "Repas", 2), "a");
+        QCOMPARE(item.prefix(), QString("a"));
         QCOMPARE(ServerAnswer::text(item, "LibelleElem"), QString("Repas"));
         QCOMPARE(ServerAnswer::integer(item, "ordre"), 2);
         QVERIFY(!ServerAnswer::text(item, "Absent").isNull());
         QVERIFY(ServerAnswer::text(item, "Absent").isEmpty());
         QCOMPARE(ServerAnswer::integer(item, "Absent"), 0);
         QVERIFY(ServerAnswer::items(item, "Absent").isEmpty());
-        QVERIFY(ServerAnswer::text(QDomElement(), "CodePers").isEmpty());
+        QVERIFY(ServerAnswer::text(XmlElement(), "CodePers").isEmpty());
     }
 
     // A later load with a new label and order updates the element in place.

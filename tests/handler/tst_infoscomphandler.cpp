@@ -1,9 +1,8 @@
+#include "AnswerFixture.h"
 #include "TestSupport.h"
 
 #include "handler/infosCompHandler.h"
 #include "handler/sqlHandler.h"
-
-#include <QDomDocument>
 
 // The store of complementary information: lines written from the server's
 // answer, the empty lines of what it did not send, and the display blocks.
@@ -52,9 +51,7 @@ struct Line {
     QString value;
 };
 
-QDomElement lineElement(const Line& l, bool withDossier = true) {
-    static QList<QDomDocument> keep;
-    QDomDocument doc;
+XmlElement lineElement(const Line& l, bool withDossier = true) {
     QString xml = QStringLiteral("<mbInfosComp><Code>%1</Code><CodePers>%2</CodePers>").arg(l.code, l.pers);
     if (withDossier)
         xml += QStringLiteral("<NumeroDossier>%1</NumeroDossier>").arg(l.dossier);
@@ -64,9 +61,7 @@ QDomElement lineElement(const Line& l, bool withDossier = true) {
             .arg(l.orderInfo)
             .arg(l.orderLigne)
             .arg(l.type, l.code, l.value);
-    doc.setContent(xml);
-    keep.append(doc);
-    return doc.documentElement();
+    return xmlElement(xml);
 }
 
 personne child(const QString& code) {

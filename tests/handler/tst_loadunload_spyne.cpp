@@ -110,10 +110,13 @@ private slots:
         const int before = int(applicationLogMessages().size());
         people.loadWbsData("SANSPAGE", shifted({DAY}), {});
         QVERIFY2(waitUntil([&] { return heard.results + heard.faults > 0; }, 30000), "no answer");
-        QCOMPARE(heard.results, 1);
+        // The load is not whole: a fault, the page stored kept.
+        QCOMPARE(heard.results, 0);
+        QCOMPARE(heard.faults, 1);
         QCOMPARE(count("MB_PERSONNE"), 3);
-        QVERIFY(applicationLogMessagesSince(before).contains(
-            "Page identique à la précédente, fin du chargement, page: 2"));
+        QCOMPARE(applicationLogMessagesSince(before).count(
+                     "Page identique à la précédente, fin du chargement, page: 2"),
+                 1);
     }
 
     void pagesPastTheBoundAreNeverAsked() {
@@ -123,7 +126,8 @@ private slots:
         const int before = int(applicationLogMessages().size());
         people.loadWbsData("SANSFIN", shifted({DAY}), {}, personneHandler::kMaxPages - 1);
         QVERIFY2(waitUntil([&] { return heard.results + heard.faults > 0; }, 30000), "no answer");
-        QCOMPARE(heard.results, 1);
+        QCOMPARE(heard.results, 0);
+        QCOMPARE(heard.faults, 1);
         QCOMPARE(count("MB_PERSONNE"), 6);
         const QStringList lines = applicationLogMessagesSince(before);
         QVERIFY(lines.contains(QString("Load Personne, page: %1").arg(personneHandler::kMaxPages)));

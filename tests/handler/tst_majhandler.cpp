@@ -1,3 +1,4 @@
+#include "AnswerFixture.h"
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
 
@@ -6,28 +7,25 @@
 #include "platform/Directories.h"
 #include "platform/NativeExtension.h"
 #include "platform/ProgressEvent.h"
+#include "platform/SoapClient.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/System.h"
 
 #include <QDir>
-#include <QDomDocument>
 #include <QFile>
 #include <QJsonArray>
 #include <QUrlQuery>
+#include <sys/stat.h>
 
 // The version check's reading of the answer and the download of the update
 // package: where it is written, what is handed to the installer, and what a
 // failed or wrong download leaves behind (nothing).
 namespace {
-QDomElement element(const QString& xml) {
-    static QList<QDomDocument> keep;
-    QDomDocument doc;
-    doc.setContent(xml);
-    keep.append(doc);
-    return doc.documentElement();
+XmlElement element(const QString& xml) {
+    return xmlElement(xml);
 }
 
-QDomElement version(const QString& number) {
+XmlElement version(const QString& number) {
     return element(QStringLiteral("<v><NumVersion>%1</NumVersion></v>").arg(number));
 }
 
@@ -190,9 +188,37 @@ private slots:
         QVERIFY(maj.ComplementUrlRecupDoc.has_value());
         QCOMPARE(*maj.ComplementUrlRecupDoc, QString(""));
 
-        // A later incomplete answer changes nothing.
+        QVERIFY(maj.versionsRecues);
+
+        // A later answer without VersionMin keeps nothing of the earlier one
+        // and says it was incomplete.
         QVERIFY(!maj.readAnswer(element("<r><VersionSup><NumVersion>9.0.0</NumVersion></VersionSup></r>")));
-        QCOMPARE(maj.newVersion, QString("1.1.0"));
+        QVERIFY(!maj.versionsRecues);
+        QCOMPARE(maj.newVersion, QString(""));
+        QCOMPARE(maj.nouvelleVersion, false);
+    }
+
+    void newerAnswerKeepsNothingOfAnOlderOne() {
+        QCoreApplication::setApplicationVersion("1.0.0");
+        majHandler maj;
+        QVERIFY(maj.readAnswer(
+            element("<r><VersionMin><NumVersion>1.0.0</NumVersion></VersionMin><VersionSup><NumVersion>1.1.0"
+                    "</NumVersion><DosGED>APPLIS</DosGED><NumDocGED>12</NumDocGED><ComplementUrlRecupDoc>k=1"
+                    "</ComplementUrlRecupDoc></VersionSup><schemaDos>KAL</schemaDos></r>")));
+        QVERIFY(maj.ComplementUrlRecupDoc.has_value());
+
+        QVERIFY(
+            maj.readAnswer(element("<r><VersionMin><NumVersion>1.0.0</NumVersion></VersionMin><VersionSup>"
+                                   "<NumVersion>1.2.0</NumVersion><NomFichier>q.deb</NomFichier>"
+                                   "</VersionSup></r>")));
+        QVERIFY(maj.versionsRecues);
+        QCOMPARE(maj.newVersion, QString("1.2.0"));
+        QCOMPARE(maj.nomFichier, QString("q.deb"));
+        // The download goes by the newer answer's form fields, not the older one's address.
+        QVERIFY(!maj.ComplementUrlRecupDoc.has_value());
+        QCOMPARE(maj.SchemaDos, QString(""));
+        QCOMPARE(maj.NumDos, QString(""));
+        QCOMPARE(maj.NumPiece, QString(""));
     }
 
     void versionCheckThenDownloadOverHttp() {
@@ -412,6 +438,44 @@ private slots:
         QCOMPARE(out.errors.size(), 1);
         QCOMPARE(opened, QStringList());
         QCOMPARE(documentsEntries(), QStringList());
+    }
+
+    // A server that stops sending ends the download after the stall time:
+    // an input-output error, and no file.
+    void stalledDownloadEnds() {
+        SoapClient::setRequestTimeoutOverride(300);
+        majHandler maj;
+        announce(maj, package.size());
+        server->injectFault(SimulatedServer::kDocument, SimulatedServer::Fault::Hang);
+        Outcome out;
+        listen(maj, out);
+        QVERIFY(maj.loadFile(maj.newRowID));
+        const bool done = waitUntil([&] { return out.done(); }, 5000);
+        SoapClient::setRequestTimeoutOverride(0);
+        QVERIFY(done);
+        QCOMPARE(out.complete, 0);
+        QCOMPARE(out.errors, QStringList{"aucun octet reçu en 0.3 s"});
+        QVERIFY(!maj.isDownloading());
+        QCOMPARE(documentsEntries(), QStringList());
+        QCOMPARE(opened, QStringList());
+    }
+
+    // Written under a permissive umask, the package is its owner's only.
+    void packageIsPrivate() {
+        const mode_t previous = ::umask(0);
+        majHandler maj;
+        announce(maj, package.size());
+        Outcome out;
+        listen(maj, out);
+        maj.loadFile(maj.newRowID);
+        const bool done = waitUntil([&] { return out.done(); });
+        ::umask(previous);
+        QVERIFY(done);
+        QCOMPARE(out.complete, 1);
+        struct stat st {};
+        QCOMPARE(::stat(QFile::encodeName(Directories::documentsFile("pointage-1.1.0.deb")).constData(), &st),
+                 0);
+        QCOMPARE(int(st.st_mode & 0777), 0600);
     }
 
     void unusableNameDownloadsNothing_data() {

@@ -269,6 +269,32 @@ private slots:
         // The statements themselves are still logged.
         QVERIFY(applicationLogMessages().contains("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code"));
     }
+
+    // A user and password typed into the server address are kept (the
+    // address works as typed) but the logged parameter of the write leaves
+    // them out.
+    void addressUserInformationNeverLogged_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("user and password") << "http://agent.x:Pw-77a@intranet.exemple:8080/kalvoro/"
+                                           << "http://intranet.exemple:8080/kalvoro/";
+        QTest::newRow("user only") << "https://agent.x@intranet.exemple/"
+                                   << "https://intranet.exemple/";
+        QTest::newRow("none") << "http://intranet.exemple/kalvoro/"
+                              << "http://intranet.exemple/kalvoro/";
+    }
+    void addressUserInformationNeverLogged() {
+        QFETCH(QString, typed);
+        QFETCH(QString, logged);
+        const int before = int(applicationLogMessages().size());
+        parametreHandler settings;
+        QVERIFY(settings.setParametre("PA_URL", typed));
+        QCOMPARE(settings.getParametre("PA_URL"), std::optional<QString>(typed));
+        QVERIFY(applicationLogMessagesSince(before).contains(":valeur: " + logged));
+        const QByteArray logs = bothLogs();
+        QVERIFY(!logs.contains("agent.x"));
+        QVERIFY(!logs.contains("Pw-77a"));
+    }
 };
 
 POINTAGE_TEST_MAIN(TestParametreHandler)

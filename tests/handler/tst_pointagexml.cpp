@@ -203,17 +203,14 @@ private slots:
     // bound, quotes and all.
     void readsFieldsWhateverThePrefix_data() {
         QTest::addColumn<QString>("prefix");
-        QTest::addColumn<bool>("namespaces");
-        QTest::newRow("ns1, namespaces read") << "ns1" << true;
-        QTest::newRow("ns1, names kept whole") << "ns1" << false;
-        QTest::newRow("other prefix") << "tns" << true;
-        QTest::newRow("no prefix") << "" << false;
+        QTest::newRow("ns1") << "ns1";
+        QTest::newRow("other prefix") << "tns";
+        QTest::newRow("no prefix") << "";
     }
     void readsFieldsWhateverThePrefix() {
         QFETCH(QString, prefix);
-        QFETCH(bool, namespaces);
         const AnswerNode record = elementRecord().with("CodePers", "P'1\"); DROP TABLE MB_POINTAGE; --");
-        QVERIFY(pointageHandler().setXmlPointage(answerElement(record, prefix, namespaces)));
+        QVERIFY(pointageHandler().setXmlPointage(answerElement(record, prefix)));
         QCOMPARE(rows("CodePers, CodeElement, Jour, Heudeb, LibelleEcole"),
                  QStringList{"P'1\"); DROP TABLE MB_POINTAGE; --|E1|2030-03-05|830|École"});
     }

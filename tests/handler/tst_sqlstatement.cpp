@@ -4,6 +4,7 @@
 #include "handler/sqlHandler.h"
 
 #include <QRegularExpression>
+#include <stdexcept>
 
 // Statements on the real database file, as every store uses them.
 class TestSqlStatement : public QObject {
@@ -17,7 +18,9 @@ class TestSqlStatement : public QObject {
 
     static bool isDurationLine(const QString& line) {
         // Seconds in the French number form, at most four fraction digits.
-        return QRegularExpression(QStringLiteral("^=> executée en : \\d+(,\\d{1,4})?s$")).match(line).hasMatch();
+        return QRegularExpression(QStringLiteral("^=> executée en : \\d+(,\\d{1,4})?s$"))
+            .match(line)
+            .hasMatch();
     }
 
 private slots:
@@ -152,6 +155,35 @@ private slots:
         QVERIFY(isDurationLine(lines[2]));
         QCOMPARE(lines.mid(3, 3), QStringList({"Requête :", "SELECT k FROM T WHERE k = :k", ":k: second"}));
         QVERIFY(isDurationLine(lines[6]));
+        QCOMPARE(a.startTimeMs(), qint64(0));
+    }
+
+    void linesAreWrittenWhenAListenerThrows_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("result") << "SELECT 42 AS answer" << 3;
+        QTest::newRow("error") << "SELECT * FROM NoSuchTable" << 6;
+    }
+    void linesAreWrittenWhenAListenerThrows() {
+        QFETCH(QString, text);
+        QFETCH(int, lines);
+        TovakAsynchSQLStatement a;
+        a.sqlConnection = sqlHandler::getInstance()->sqlAsynchConnection();
+        a.text = text;
+        bool heard = false;
+        auto fail = [&](Event&) {
+            heard = true;
+            throw std::runtime_error("listener failed");
+        };
+        a.addEventListener("result", fail);
+        a.addEventListener("error", fail);
+        const int before = int(applicationLogMessages().size());
+        a.execute();
+        // The statement's lines come with this outcome, not with a later run.
+        QVERIFY(waitUntil([&] { return heard && int(applicationLogMessagesSince(before).size()) >= lines; }));
+        const QStringList logged = applicationLogMessagesSince(before);
+        QCOMPARE(logged.mid(0, 2), QStringList({"Requête :", text}));
+        QVERIFY(isDurationLine(logged[2]));
         QCOMPARE(a.startTimeMs(), qint64(0));
     }
 

@@ -125,7 +125,9 @@ private slots:
         store.setStructInfosComp(*kind("A", "Un", 1));
         run("DROP TABLE MB_STRUCT_INFOS_COMP");
         QVERIFY(store.getAllInfosComp().isEmpty());
-        QVERIFY(!store.setStructInfosComp(*kind("A", "Un", 1)));
+        // The count finds no table: nothing is written, and, the database
+        // itself being sound, the writer reports no failure.
+        QVERIFY(store.setStructInfosComp(*kind("A", "Un", 1)));
         QVERIFY(!sqlHandler::getInstance()->sqlConnection()->inTransaction());
         handler::setCreation("MB_STRUCT_INFOS_COMP", false);
     }

@@ -245,11 +245,11 @@ private slots:
                                                                                       {"Page", page},
                                                                                       {"TaillePage", 2}}}});
             QVERIFY(waitUntil([&] { return seen.events() == page; }));
-            const QDomElement* xml = seen.results.back().resultAs<QDomElement>();
+            const XmlElement* xml = seen.results.back().resultAs<XmlElement>();
             QVERIFY(xml);
-            const QDomElement list = XmlElements::descendant(*xml, "ListePersonnes");
+            const XmlElement list = XmlElements::descendant(*xml, "ListePersonnes");
             QVERIFY(!list.isNull());
-            for (const QDomElement& p : XmlElements::children(list))
+            for (const XmlElement& p : XmlElements::children(list))
                 names << XmlElements::childText(p, "Nom");
         }
         QCOMPARE(names, (QStringList{"DUBOIS", "MARTIN", "PETIT"}));
@@ -271,8 +271,8 @@ private slots:
                                                {"CritereParent", QVariantList{criterion("GRP", {"PET"})}}}});
         QVERIFY(waitUntil([&] { return seen.events() > 0; }));
         QStringList totals;
-        for (const QDomElement& d : XmlElements::children(
-                 XmlElements::descendant(*seen.results.front().resultAs<QDomElement>(), "ListeDates")))
+        for (const XmlElement& d : XmlElements::children(
+                 XmlElements::descendant(*seen.results.front().resultAs<XmlElement>(), "ListeDates")))
             totals << XmlElements::childText(d, "aDate").left(10) + ":" + XmlElements::childText(d, "total");
         QCOMPARE(totals, (QStringList{"2027-01-04:1", "2027-01-05:2"}));
     }
@@ -508,7 +508,7 @@ private slots:
         QCOMPARE(received.first().value("Origine").toString(), QStringLiteral("TAB1"));
         QCOMPARE(received.first().value("DateComplete").toString(), QStringLiteral("2027-01-04T08:05:10Z"));
         QCOMPARE(received.last().value("NumeroIndividu").toString(), QStringLiteral("E9"));
-        const QDomElement answer = *seen.results.front().resultAs<QDomElement>();
+        const XmlElement answer = *seen.results.front().resultAs<XmlElement>();
         QCOMPARE(XmlElements::childText(XmlElements::descendant(answer, "TraitePointagesResult"),
                                         "NombrePointagesTraites"),
                  QStringLiteral("2"));

@@ -31,9 +31,9 @@ QVariantList days(std::initializer_list<QDate> list) {
 }
 
 // Codes of the people of an answer, and of their records' days.
-QStringList people(const QDomElement& answer) {
+QStringList people(const XmlElement& answer) {
     QStringList out;
-    for (const QDomElement& p : X::children(X::descendant(answer, "ListePersonnes")))
+    for (const XmlElement& p : X::children(X::descendant(answer, "ListePersonnes")))
         out << X::childText(p, "CodePers");
     return out;
 }
@@ -54,9 +54,9 @@ class TestSimulatedServer : public QObject {
     }
 
     // The answer's output element, or a null element after a fault.
-    QDomElement ask(const QString& operation, const QVariantMap& request) {
+    XmlElement ask(const QString& operation, const QVariantMap& request) {
         client->setResultFormat(operation, SoapClient::ResultFormat::Xml);
-        QDomElement answer;
+        XmlElement answer;
         bool done = false;
         const auto r = client->addEventListener(SoapResultEvent::RESULT, [&](Event& e) {
             answer = static_cast<SoapResultEvent&>(e).xml();
@@ -103,11 +103,11 @@ private slots:
         QVERIFY(slotList);
         QCOMPARE(displays, (QSet<QString>{"LIBELL", "MULTI", "GRILLE"}));
 
-        const QDomElement settings = ask("MobileParametre", {{"CodeTab", "TAB-DEMO"}});
+        const XmlElement settings = ask("MobileParametre", {{"CodeTab", "TAB-DEMO"}});
         QCOMPARE(X::childText(X::descendant(settings, "Erreurs"), "CodeRetour"), QStringLiteral("0"));
         QCOMPARE(X::children(X::descendant(settings, "ListeCriteres")).size(), 4);
         QCOMPARE(X::children(X::descendant(settings, "ListStructureInfosComp")).size(), 3);
-        for (const QDomElement& c : X::children(X::descendant(settings, "ListeCriteres")))
+        for (const XmlElement& c : X::children(X::descendant(settings, "ListeCriteres")))
             QVERIFY(!X::children(X::child(c, "listeRestri")).isEmpty());
     }
 
@@ -128,7 +128,7 @@ private slots:
         QStringList seen;
         QList<int> sizes;
         for (int page = 1; page < 10; ++page) {
-            const QDomElement answer =
+            const XmlElement answer =
                 ask("MobilePersonne", {{"CodeTab", "TAB-DEMO"},
                                        {"ListeDates", days({QDate(2027, 1, 5), QDate(2027, 1, 6)})},
                                        {"Page", page},
@@ -138,12 +138,12 @@ private slots:
             seen += codes;
             sizes << codes.size();
             // Every record of the page lies on an asked day.
-            QDomElement list = X::descendant(answer, "ListePersonnes");
-            for (const QDomElement& p : X::children(list))
-                for (const QDomElement& a : X::children(X::child(p, "ListeActivites")))
+            XmlElement list = X::descendant(answer, "ListePersonnes");
+            for (const XmlElement& p : X::children(list))
+                for (const XmlElement& a : X::children(X::child(p, "ListeActivites")))
                     for (const char* subs : {"ListeElements", "ListeDisciplines"})
-                        for (const QDomElement& s : X::children(X::child(a, subs)))
-                            for (const QDomElement& r : X::children(X::child(s, "ListePointages")))
+                        for (const XmlElement& s : X::children(X::child(a, subs)))
+                            for (const XmlElement& r : X::children(X::child(s, "ListePointages")))
                                 QVERIFY(wanted.contains(X::childText(r, "Jour").left(10)));
             if (codes.size() < 30)
                 break;
@@ -167,7 +167,7 @@ private slots:
         QFETCH(QVariantList, criteria);
         QFETCH(QStringList, codes);
         QVERIFY(connectTo(startSimulator(smallScenario())));
-        const QDomElement answer =
+        const XmlElement answer =
             ask("MobilePersonne", {{"CodeTab", "TAB1"},
                                    {"ListeDates", days({QDate(2027, 1, 4), QDate(2027, 1, 5)})},
                                    {"CritereParent", criteria},
@@ -178,19 +178,19 @@ private slots:
 
     void disciplinesComeWithTheirSlots() {
         QVERIFY(connectTo(startSimulator(smallScenario())));
-        const QDomElement answer =
+        const XmlElement answer =
             ask("MobilePersonne", {{"CodeTab", "TAB1"},
                                    {"ListeDates", days({QDate(2027, 1, 5)})},
                                    {"CritereParent", QVariantList{criterion("ACTI", {"TAP"})}},
                                    {"Page", 1},
                                    {"TaillePage", 50}});
-        const QDomElement activity = X::descendant(answer, "mbActivite");
+        const XmlElement activity = X::descendant(answer, "mbActivite");
         QCOMPARE(X::childText(activity, "IsTap"), QStringLiteral("1"));
         QVERIFY(!X::hasChild(activity, "ListeElements"));
-        const QList<QDomElement> disciplines = X::children(X::child(activity, "ListeDisciplines"));
+        const QList<XmlElement> disciplines = X::children(X::child(activity, "ListeDisciplines"));
         QCOMPARE(disciplines.size(), 1);
         QStringList slotList;
-        for (const QDomElement& r : X::children(X::child(disciplines.first(), "ListePointages")))
+        for (const XmlElement& r : X::children(X::child(disciplines.first(), "ListePointages")))
             slotList << X::childText(r, "CodeCreneau") + "@" + X::childText(r, "Heudeb") + ":" +
                             X::childText(r, "CodeDiscipline") + ":" + X::childText(r, "CodeGroupe");
         QCOMPARE(slotList, (QStringList{"1@1330:JUDO:PET", "2@1440:JUDO:PET"}));
@@ -198,12 +198,12 @@ private slots:
 
     void criterionValuesPerDayCountTheRecords() {
         QVERIFY(connectTo(startSimulator(smallScenario())));
-        const QDomElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
-                                                                 {"CodeCri", "GRP"},
-                                                                 {"DateDebut", QDate(2027, 1, 4)},
-                                                                 {"DateFin", QDate(2027, 1, 5)}});
+        const XmlElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
+                                                                {"CodeCri", "GRP"},
+                                                                {"DateDebut", QDate(2027, 1, 4)},
+                                                                {"DateFin", QDate(2027, 1, 5)}});
         QStringList values;
-        for (const QDomElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
+        for (const XmlElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
             values << X::childText(v, "DateSel").left(10) + " " + X::childText(v, "CodeRestri") + " " +
                           X::childText(v, "LibelleRestri") + " " + X::childText(v, "total");
         QCOMPARE(values, (QStringList{"2027-01-04 GRA Les Grands 1", "2027-01-04 PET Les Petits 1",
@@ -221,26 +221,26 @@ private slots:
                                      {"total", total}});
         scenario.insert("valeursParJour", fixed);
         QVERIFY(connectTo(startSimulator(scenario)));
-        const QDomElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
-                                                                 {"CodeCri", "GRP"},
-                                                                 {"DateDebut", QDate(2027, 1, 5)},
-                                                                 {"DateFin", QDate(2027, 1, 6)}});
+        const XmlElement answer = ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
+                                                                {"CodeCri", "GRP"},
+                                                                {"DateDebut", QDate(2027, 1, 5)},
+                                                                {"DateFin", QDate(2027, 1, 6)}});
         QStringList totals;
-        for (const QDomElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
+        for (const XmlElement& v : X::children(X::descendant(answer, "ListeRestrictionsDate")))
             totals << X::childText(v, "CodeRestriEdi") + X::childText(v, "total");
         QCOMPARE(totals, (QStringList{"V0", "V6"}));
     }
 
     void informationLinesOfTheAskedChildren() {
         QVERIFY(connectTo(startSimulator(smallScenario())));
-        const QDomElement answer =
+        const XmlElement answer =
             ask("MobileInfoComplementaire",
                 {{"CodeTab", "TAB1"},
                  {"listePersonne", QVariantList{QVariantMap{{"CodePers", "E1"}, {"Nom", "MARTIN"}},
                                                 QVariantMap{{"CodePers", "E2"}}}},
                  {"gNumPage", 1},
                  {"TaillePage", 50}});
-        const QList<QDomElement> lines = X::children(X::descendant(answer, "listeInfosComp"));
+        const QList<XmlElement> lines = X::children(X::descendant(answer, "listeInfosComp"));
         QCOMPARE(lines.size(), 1);
         QCOMPARE(X::childText(lines.first(), "CodePers"), QStringLiteral("E1"));
         QCOMPARE(X::childText(lines.first(), "Value"), QStringLiteral("Asthme"));
@@ -262,11 +262,11 @@ private slots:
             batch << QVariantMap{{"NumeroIndividu", person},    {"CodeActivite", "CANT"},
                                  {"CodeElement", "REPAS"},      {"DatePointage", "04/01/2027"},
                                  {"HeurePointage", "12:00:00"}, {"IndicPresenceAbsence", "O"}};
-        const QDomElement answer = ask("TraitePointages", {{"Origine", "TAB1"}, {"Pointage", batch}});
-        const QDomElement result = X::descendant(answer, "TraitePointagesResult");
+        const XmlElement answer = ask("TraitePointages", {{"Origine", "TAB1"}, {"Pointage", batch}});
+        const XmlElement result = X::descendant(answer, "TraitePointagesResult");
         QCOMPARE(X::childText(result, "NombrePointagesTraites"), QStringLiteral("1"));
         QStringList refused;
-        for (const QDomElement& e : X::children(X::child(result, "ErreursTraitementPointages")))
+        for (const XmlElement& e : X::children(X::child(result, "ErreursTraitementPointages")))
             refused << X::childText(e, "NomIndividu") + "/" + X::childText(e, "LibelleActivite") + "/" +
                            X::childText(e, "LibelleElement") + "/" + X::childText(e, "LibelleErreur");
         QCOMPARE(refused, (QStringList{"DUBOIS/Restauration scolaire/Repas/Inscription close",
@@ -278,9 +278,9 @@ private slots:
 
     void theVersionAnswerAnnouncesThePackage() {
         QVERIFY(connectTo(startSimulator(smallScenario())));
-        const QDomElement answer =
+        const XmlElement answer =
             ask("MobileMAJ", {{"CodeTab", "TAB1"}, {"NumVersion", "1.0.0"}, {"Environnement", 1}});
-        const QDomElement sup = X::descendant(answer, "VersionSup");
+        const XmlElement sup = X::descendant(answer, "VersionSup");
         QCOMPARE(X::childText(sup, "NumVersion"), QStringLiteral("1.1.0"));
         QCOMPARE(X::childText(sup, "TailleFichier"), QStringLiteral("3000"));
         QCOMPARE(X::childText(sup, "NomFichier"), QStringLiteral("pointage-1.1.0.deb"));

@@ -1,6 +1,6 @@
 #include "AnswerFixture.h"
 
-#include <QDomDocument>
+#include "platform/XmlTreeBuilder.h"
 
 namespace {
 QString escaped(const QString& text) {
@@ -47,10 +47,13 @@ QString answerXml(const AnswerNode& node, const QString& prefix) {
     return write(node, prefix, true);
 }
 
-QDomElement answerElement(const AnswerNode& node, const QString& prefix, bool namespaceProcessing) {
-    QDomDocument document;
-    document.setContent(answerXml(node, prefix), namespaceProcessing);
-    return document.documentElement();
+XmlElement answerElement(const AnswerNode& node, const QString& prefix) {
+    return xmlElement(answerXml(node, prefix));
+}
+
+XmlElement xmlElement(const QString& xml) {
+    const std::shared_ptr<const XmlTree> tree = XmlTreeBuilder::parse(xml.toUtf8(), {});
+    return tree ? tree->root() : XmlElement();
 }
 
 namespace LoadAnswer {

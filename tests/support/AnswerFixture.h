@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDomElement>
+#include "platform/XmlTree.h"
+
 #include <QList>
 #include <QString>
 #include <utility>
@@ -20,10 +21,11 @@ struct AnswerNode {
 
 // The node as XML text; an empty prefix writes unqualified names.
 QString answerXml(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"));
-// The node parsed as the client reads an answer: with namespace processing,
-// or without it (the prefixes then stay in the names).
-QDomElement answerElement(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"),
-                          bool namespaceProcessing = true);
+// The node parsed as the client reads an answer.
+XmlElement answerElement(const AnswerNode& node, const QString& prefix = QStringLiteral("ns1"));
+// The root element of an XML text read as the client reads an answer; a null
+// element when it is not readable.
+XmlElement xmlElement(const QString& xml);
 
 // Records of a people answer with the fields the stores read; change the
 // others with AnswerNode::with.

@@ -1,9 +1,15 @@
 #include "TestSupport.h"
 
+#include "comps/popupInfo.h"
+#include "handler/handler.h"
 #include "handler/logHandler.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/LocalTimeZone.h"
 #include "platform/SecretStore.h"
 #include "platform/System.h"
+#include "platform/View.h"
 #include "platform/ViewNavigator.h"
+#include "utils/PopUpUtils.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -11,6 +17,8 @@
 #include <functional>
 
 void initTestApplication() {
+    // As the program does at start.
+    LocalTimeZone::pinSystemZone();
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
     QCoreApplication::setOrganizationName(QString());
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
@@ -25,6 +33,21 @@ void initTestApplication() {
             *error = QStringLiteral("ouverture refusée pendant les tests");
         return false;
     });
+}
+
+std::unique_ptr<ApplicationWindow> openMainWindow() {
+    auto window = std::make_unique<ApplicationWindow>();
+    window->resize(800, 600);
+    window->show();
+    window->navigator()->pushView(ViewFactory([](QWidget* p) -> View* { return new View(p); }));
+    return window;
+}
+
+bool isConnectionErrorShown() {
+    for (PopUp* p : PopUpUtils::getAllPopups())
+        if (auto* info = qobject_cast<popupInfo*>(p); info && info->lab() == handler::kConnectionErrorMessage)
+            return true;
+    return false;
 }
 
 namespace {

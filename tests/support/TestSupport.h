@@ -4,6 +4,7 @@
 #include "platform/GuardedApplication.h"
 #include <QCoreApplication>
 #include <functional>
+#include <memory>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -19,6 +20,13 @@ QStringList applicationLogMessagesSince(int count);
 QStringList webServiceLogMessages();
 // Whole lines, with their prefix.
 QStringList applicationLogLines();
+
+class ApplicationWindow;
+// The main window, shown, with an empty screen: where the pop-ups of the
+// exchanges (the connection error) show.
+std::unique_ptr<ApplicationWindow> openMainWindow();
+// Whether the connection-error pop-up is shown.
+bool isConnectionErrorShown();
 
 // Waits, running the event loop, until the condition holds or the time is out.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);

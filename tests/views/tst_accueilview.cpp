@@ -25,8 +25,10 @@ class TestAccueilView : public QObject {
 
     static void addRecord(const QString& pers, const QString& dayExpr, bool finished) {
         sqlHandler::getInstance()->sqlConnection()->engine()->run(
-            "INSERT INTO MB_POINTAGE (CodePers, CodeActi, CodeElement, NumeroDossier, CodeCreneau, Jour, Termine) "
-            "VALUES (:p, 'A1', 'E1', 'D1', 0, " + dayExpr + ", :t)",
+            "INSERT INTO MB_POINTAGE (CodePers, CodeActi, CodeElement, NumeroDossier, CodeCreneau, Jour, "
+            "Termine) "
+            "VALUES (:p, 'A1', 'E1', 'D1', 0, " +
+                dayExpr + ", :t)",
             {{":p", pers}, {":t", finished ? QVariant(1) : QVariant()}}, nullptr, nullptr);
     }
 
@@ -51,14 +53,14 @@ private slots:
         PersistedStore::setValue("verifOldPtg", false);
         pointageAccueilView* home = openHome();
         QVERIFY(home && home->hasRecords());
-        QVERIFY(home->oldRecordsQuestion);
-        popupInfo* question = home->oldRecordsQuestion;
+        QVERIFY(home->popupDeleteOldPtg);
+        popupInfo* question = home->popupDeleteOldPtg;
         QVERIFY(question->isVisible());
-        QCOMPARE(question->labelPopup->text(),
-                 QString("Il existe 2 pointage(s) terminé(s) qui ont plus d'un mois.\nSouhaitez-vous les supprimer ?"));
+        QCOMPARE(question->labelPopup->text(), QString("Il existe 2 pointage(s) terminé(s) qui ont plus d'un "
+                                                       "mois.\nSouhaitez-vous les supprimer ?"));
         QVERIFY(PersistedStore::boolValue("verifOldPtg"));
         QTest::mouseClick(question->btn2, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return home->oldRecordsQuestion.isNull(); }));
+        QVERIFY(waitUntil([&] { return home->popupDeleteOldPtg.isNull(); }));
         QCOMPARE(count("CodePers IN ('OLD1', 'OLD2')"), 0);
         QCOMPARE(count("CodePers IN ('OLDOPEN', 'RECENT')"), 2);
 
@@ -66,15 +68,15 @@ private slots:
         addRecord("OLD3", "date('now', '-3 months')", true);
         window->navigator()->popToFirstView();
         pointageAccueilView* again = openHome();
-        QVERIFY(again->oldRecordsQuestion.isNull());
+        QVERIFY(again->popupDeleteOldPtg.isNull());
     }
 
     void noOnlyCloses() {
         PersistedStore::setValue("verifOldPtg", false);
         pointageAccueilView* home = openHome();
-        QVERIFY(home->oldRecordsQuestion);
-        QTest::mouseClick(home->oldRecordsQuestion->btnPopup, Qt::LeftButton);
-        QVERIFY(waitUntil([&] { return home->oldRecordsQuestion.isNull(); }));
+        QVERIFY(home->popupDeleteOldPtg);
+        QTest::mouseClick(home->popupDeleteOldPtg->btnPopup, Qt::LeftButton);
+        QVERIFY(waitUntil([&] { return home->popupDeleteOldPtg.isNull(); }));
         QCOMPARE(count("CodePers = 'OLD3'"), 1);
     }
 };

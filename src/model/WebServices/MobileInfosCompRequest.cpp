@@ -1,6 +1,6 @@
 #include "model/WebServices/MobileInfosCompRequest.h"
 
-#include "handler/parametreHandler.h"
+#include "handler/PageSize.h"
 
 #include <QVariantList>
 
@@ -8,12 +8,7 @@ MobileInfosCompRequest::MobileInfosCompRequest(const QString& codeTab)
     : CodeTab(codeTab), TaillePage(taillePage()) {}
 
 qint32 MobileInfosCompRequest::taillePage() {
-    parametreHandler params;
-    bool ok = false;
-    const qint32 size =
-        params.getParametre(QStringLiteral("PA_TAILLEPAGE")).value_or(QString()).trimmed().toInt(&ok);
-    // A size of 0 or less would never end the paging.
-    return ok && size > 0 ? size : TAILLE_PAGE;
+    return pageSizeSetting();
 }
 
 QVariantMap MobileInfosCompRequest::toSoap() const {

@@ -20,8 +20,7 @@ public:
     qint32 gNumPage = 1;
     qint32 TaillePage = TAILLE_PAGE;
 
-    // PA_TAILLEPAGE read as a whole number, or TAILLE_PAGE when it is not a
-    // number above 0.
+    // The page size of the people load (pageSizeSetting).
     static qint32 taillePage();
     // The wire form: each child as an mbPersonne entry of listePersonne.
     QVariantMap toSoap() const;

@@ -23,9 +23,8 @@ public:
     qint32 Page = 1;
     qint32 TaillePage = TAILLE_PAGE;
 
-    // PA_TAILLEPAGE read as a number with its fraction cut; TAILLE_PAGE when
-    // that is not a number above 0 (0, empty, not a number, or below 0,
-    // which would never end the paging).
+    // The page size setting (pageSizeSetting): PA_TAILLEPAGE with its
+    // fraction cut, or TAILLE_PAGE when that is not a number above 0.
     static qint32 taillePage();
     QVariantMap toSoap() const;
 };

@@ -1,0 +1,16 @@
+#include "comps/InfoMulti.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+InfoMulti::InfoMulti(QWidget* parent) : InfoCard(parent) {
+    setObjectName(QStringLiteral("InfoMulti"));
+    lblValue = newValueLabel(QStringLiteral("lblValue"), this);
+    lblValue->setWordWrap(true);
+    valueArea()->addWidget(lblValue);
+}
+
+void InfoMulti::setInfo(const infosCompGraph& info) {
+    setTitle(info);
+    lblValue->setText(firstValue(info));
+}

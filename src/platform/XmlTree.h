@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringView>
+#include <memory>
+#include <vector>
+
+class XmlTree;
+
+// One element of a document read by XmlTreeBuilder: a small handle (the
+// tree and an index) that stays valid as long as any handle of its tree
+// lives. Names are local names with their namespace, whatever prefix the
+// writer chose; the prefix is kept for QName values ("tns:Type").
+class XmlElement {
+public:
+    XmlElement() = default;
+
+    bool isNull() const { return !m_tree; }
+    QString localName() const;
+    QString namespaceURI() const;
+    QString prefix() const;
+
+    // The text of the element and of every element below it, in document
+    // order (a leaf field's value). A null text for an element without text.
+    QString text() const;
+    // The attribute of that qualified name as written (e.g. "name",
+    // "xsi:type"), or the fallback.
+    QString attribute(const QString& qualifiedName, const QString& fallback = QString()) const;
+    bool hasAttribute(const QString& qualifiedName) const;
+    QString attributeNS(const QString& ns, const QString& localName) const;
+    // The namespace bound to a prefix in scope here ("" for the default).
+    QString namespaceOf(const QString& prefix) const;
+
+    XmlElement parentElement() const;
+    XmlElement firstChildElement() const;
+    XmlElement nextSiblingElement() const;
+    int childCount() const;
+
+    // The first child of that local name, through the element's field index
+    // (no walk over its siblings); a null element when there is none.
+    XmlElement child(const QString& localName) const;
+    // The children of that local name, or all of them when it is empty.
+    QList<XmlElement> children(const QString& localName = QString()) const;
+    // The first element of that local name below this one (itself
+    // excluded), in document order; a walk without recursion.
+    XmlElement descendant(const QString& localName) const;
+
+    // The content of the element (its children and text) written as XML.
+    QString innerXml() const;
+
+    friend bool operator==(const XmlElement& a, const XmlElement& b) {
+        return a.m_tree == b.m_tree && a.m_index == b.m_index;
+    }
+
+private:
+    friend class XmlTree;
+    friend class XmlTreeBuilder;
+    XmlElement(std::shared_ptr<const XmlTree> tree, int index) : m_tree(std::move(tree)), m_index(index) {}
+    // The position of that attribute in the tree, or -1.
+    int findAttribute(const QString& qualifiedName) const;
+
+    std::shared_ptr<const XmlTree> m_tree;
+    int m_index = -1;
+};
+
+// The elements of one document, in flat arrays: no node per object, names
+// stored once. Built only by XmlTreeBuilder.
+class XmlTree : public std::enable_shared_from_this<XmlTree> {
+public:
+    XmlTree() = default;
+    XmlTree(const XmlTree&) = delete;
+    XmlTree& operator=(const XmlTree&) = delete;
+
+    XmlElement root() const;
+    int elementCount() const { return static_cast<int>(m_nodes.size()); }
+
+private:
+    friend class XmlElement;
+    friend class XmlTreeBuilder;
+
+    struct Node {
+        int name = 0;   // local name id
+        int ns = 0;     // namespace id
+        int prefix = 0; // prefix id
+        int parent = -1;
+        int firstChild = -1;
+        int lastChild = -1;
+        int next = -1;
+        int childCount = 0;
+        int attributes = 0; // first attribute
+        int attributeCount = 0;
+        int declarations = 0; // first namespace declaration
+        int declarationCount = 0;
+        int index = 0; // first entry of the field index
+        int indexCount = 0;
+        int text = -1; // text id, -1: none
+    };
+    struct Attribute {
+        int qualifiedName;
+        int ns;
+        int local;
+        QString value;
+    };
+    struct Declaration {
+        int prefix;
+        int ns;
+    };
+    struct IndexEntry {
+        int name;
+        int child;
+    };
+
+    int intern(QStringView s);
+    int find(QStringView s) const;
+    const QString& string(int id) const { return m_strings[static_cast<size_t>(id)]; }
+    void buildIndex(int node);
+
+    std::vector<Node> m_nodes;
+    std::vector<Attribute> m_attributes;
+    std::vector<Declaration> m_declarations;
+    std::vector<IndexEntry> m_index;
+    std::vector<QString> m_texts;
+    std::vector<QString> m_strings{QString()}; // id 0: the empty name
+    // Views into m_strings: a QString keeps its characters where they are
+    // when the vector moves it.
+    QHash<QStringView, int> m_ids;
+};

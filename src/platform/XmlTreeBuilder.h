@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/XmlTree.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QString>
+#include <QXmlStreamReader>
+#include <memory>
+
+// Reads a document from outside (a server answer, a service description)
+// as it arrives, into an XmlTree, within limits: a nesting depth, a size and
+// a deadline. Reading stops at the first limit passed. No entity of a
+// document type declaration is expanded or fetched: its references read as
+// no text.
+class XmlTreeBuilder {
+public:
+    static constexpr int kMaxDepth = 64;
+    static constexpr qint64 kMaxAnswerBytes = 64LL * 1024 * 1024;
+    static constexpr qint64 kMaxDescriptionBytes = 4LL * 1024 * 1024;
+    // The tree of a document costs more than its text: so that its memory
+    // follows the size limit, a document holds at most one element per
+    // that many bytes of the limit (no answer of the service comes near:
+    // its shortest fields take twice that).
+    static constexpr qint64 kBytesPerElement = 16;
+
+    struct Limits {
+        int maxDepth = kMaxDepth;
+        qint64 maxBytes = kMaxAnswerBytes;
+    };
+    enum class Failure { None, Syntax, Depth, Size, Time, Empty };
+
+    XmlTreeBuilder();
+    explicit XmlTreeBuilder(Limits limits);
+    // Reading past that moment fails with Failure::Time.
+    void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
+
+    // Reads what the chunk completes; false once the document has failed.
+    bool addData(const QByteArray& chunk);
+    // The input is over: the tree when the document is whole, else null.
+    std::shared_ptr<const XmlTree> finish();
+
+    Failure failure() const { return m_failure; }
+    bool failed() const { return m_failure != Failure::None; }
+    // In French, with the figure that was passed for a limit.
+    QString errorString() const { return m_error; }
+    qint64 bytesRead() const { return m_bytes; }
+
+    // The whole text at once.
+    static std::shared_ptr<const XmlTree> parse(const QByteArray& text, Limits limits,
+                                                QString* error = nullptr, Failure* failure = nullptr);
+
+private:
+    void feed(const QByteArray& bytes);
+    bool filterProlog();
+    void readTokens();
+    void startElement();
+    void endElement();
+    void fail(Failure failure, const QString& why);
+
+    Limits m_limits;
+    QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
+    QXmlStreamReader m_reader;
+    std::shared_ptr<XmlTree> m_tree;
+    std::vector<int> m_open; // the elements being read, outermost first
+    QByteArray m_prolog;     // held until the root starts, to drop a document type's declarations
+    bool m_inProlog = true;
+    bool m_done = false;
+    qint64 m_bytes = 0;
+    Failure m_failure = Failure::None;
+    QString m_error;
+};

@@ -1,0 +1,212 @@
+#include "TestSupport.h"
+
+#include "platform/XmlTreeBuilder.h"
+
+// The reading of documents from outside into the light tree: names whatever
+// prefix, texts, the field index, and the limits of depth and size, which
+// stop the reading wherever they are passed.
+namespace {
+using Failure = XmlTreeBuilder::Failure;
+
+QByteArray nested(int depth, const QByteArray& inner = "x") {
+    return QByteArray("<e>").repeated(depth) + inner + QByteArray("</e>").repeated(depth);
+}
+
+std::shared_ptr<const XmlTree> parse(const QByteArray& text, Failure* failure = nullptr,
+                                     QString* error = nullptr) {
+    return XmlTreeBuilder::parse(text, {}, error, failure);
+}
+} // namespace
+
+class TestXmlTree : public QObject {
+    Q_OBJECT
+private slots:
+    void readsElementsByLocalNameWhateverThePrefix() {
+        const auto tree = parse("<?xml version=\"1.0\"?>"
+                                "<s:Envelope xmlns:s=\"urn:env\" xmlns:t=\"urn:t\" xmlns:xsi=\"urn:xsi\">"
+                                "<t:Rec a=\"1\" xsi:type=\"t:Kind\">  <t:Nom>Dupont &amp; fils</t:Nom>\n"
+                                "<Vide/><t:Nom>second</t:Nom><t:Liste><t:i>1</t:i><t:i>2</t:i></t:Liste>"
+                                "<![CDATA[ ]]></t:Rec></s:Envelope>");
+        QVERIFY(tree);
+        const XmlElement root = tree->root();
+        QCOMPARE(root.localName(), QString("Envelope"));
+        QCOMPARE(root.namespaceURI(), QString("urn:env"));
+        const XmlElement rec = root.firstChildElement();
+        QCOMPARE(rec.prefix(), QString("t"));
+        QCOMPARE(rec.attribute("a"), QString("1"));
+        QVERIFY(rec.hasAttribute("xsi:type"));
+        QVERIFY(!rec.hasAttribute("b"));
+        QCOMPARE(rec.attribute("b", "def"), QString("def"));
+        QCOMPARE(rec.attributeNS("urn:xsi", "type"), QString("t:Kind"));
+        QCOMPARE(rec.namespaceOf("t"), QString("urn:t"));
+        QCOMPARE(rec.namespaceOf("absent"), QString());
+        // The first of two fields of one name; an empty element has no text.
+        QCOMPARE(rec.child("Nom").text(), QString("Dupont & fils"));
+        QVERIFY(rec.child("Vide").text().isNull());
+        QVERIFY(!rec.child("Vide").isNull());
+        QVERIFY(rec.child("Absent").isNull());
+        QVERIFY(rec.child("Envelope").isNull());
+        QCOMPARE(rec.children("Nom").size(), 2);
+        QCOMPARE(rec.children().size(), 4);
+        QCOMPARE(rec.childCount(), 4);
+        QCOMPARE(rec.child("Liste").text(), QString("12"));
+        QCOMPARE(root.descendant("i").text(), QString("1"));
+        QVERIFY(rec.child("Liste").descendant("Nom").isNull());
+        QCOMPARE(rec.child("Liste").firstChildElement().nextSiblingElement().text(), QString("2"));
+        QCOMPARE(rec.child("Liste").parentElement(), rec);
+        QVERIFY(root.parentElement().isNull());
+        QCOMPARE(XmlElement().child("x"), XmlElement());
+    }
+
+    // Handles keep their tree alive.
+    void elementsOutliveTheirReader() {
+        XmlElement kept;
+        {
+            const auto tree = parse("<a><b>v</b></a>");
+            kept = tree->root().child("b");
+        }
+        QCOMPARE(kept.text(), QString("v"));
+    }
+
+    void depthLimit_data() {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("64 levels") << 64 << true;
+        QTest::newRow("65 levels") << 65 << false;
+        QTest::newRow("100,000 levels") << 100000 << false;
+    }
+    void depthLimit() {
+        QFETCH(int, depth);
+        QFETCH(bool, read);
+        Failure failure = Failure::None;
+        QString error;
+        const auto tree = parse(nested(depth), &failure, &error);
+        QCOMPARE(bool(tree), read);
+        if (read) {
+            QCOMPARE(tree->elementCount(), depth);
+            QCOMPARE(tree->root().text(), QString("x"));
+        } else {
+            QCOMPARE(failure, Failure::Depth);
+            QVERIFY2(error.contains("65 niveaux") && error.contains("limite 64"), qPrintable(error));
+        }
+    }
+
+    void sizeLimit_data() {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("at the limit") << 0 << true;
+        QTest::newRow("one byte over") << 1 << false;
+    }
+    void sizeLimit() {
+        QFETCH(int, extra);
+        QFETCH(bool, read);
+        const qint64 limit = 4096;
+        const QByteArray head = "<a><b>", tail = "</b></a>";
+        const QByteArray text = head + QByteArray(limit - head.size() - tail.size() + extra, 'z') + tail;
+        XmlTreeBuilder builder({XmlTreeBuilder::kMaxDepth, limit});
+        builder.addData(text);
+        const auto tree = builder.finish();
+        QCOMPARE(bool(tree), read);
+        if (!read) {
+            QCOMPARE(builder.failure(), Failure::Size);
+            QVERIFY2(builder.errorString().contains(QString::number(limit + 1)),
+                     qPrintable(builder.errorString()));
+        }
+    }
+
+    // Empty elements cost the tree more than their text: their number is
+    // bounded with the size.
+    void elementLimit_data() {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("one per 16 bytes") << 256 << true;
+        QTest::newRow("one more") << 257 << false;
+    }
+    void elementLimit() {
+        QFETCH(int, elements);
+        QFETCH(bool, read);
+        XmlTreeBuilder builder({XmlTreeBuilder::kMaxDepth, 4096});
+        builder.addData("<r>" + QByteArray("<a/>").repeated(elements - 1) + "</r>");
+        QCOMPARE(bool(builder.finish()), read);
+        if (!read) {
+            QCOMPARE(builder.failure(), Failure::Size);
+            QVERIFY2(builder.errorString().contains("257 éléments"), qPrintable(builder.errorString()));
+        }
+    }
+
+    // A document that never ends is stopped as soon as it passes the
+    // limit, and nothing it sends after is read.
+    void readingStopsWhereTheLimitIsPassed() {
+        XmlTreeBuilder builder({XmlTreeBuilder::kMaxDepth, 100000});
+        QVERIFY(builder.addData("<a>"));
+        const QByteArray chunk = QByteArray("<b>1234567890123</b>").repeated(1000);
+        int chunks = 0;
+        while (builder.addData(chunk))
+            ++chunks;
+        QCOMPARE(chunks, 4);
+        QCOMPARE(builder.failure(), Failure::Size);
+        QVERIFY2(builder.errorString().contains("100003 octets"), qPrintable(builder.errorString()));
+        QVERIFY(!builder.addData(chunk));
+        QVERIFY(!builder.finish());
+    }
+
+    void pastTheDeadline() {
+        XmlTreeBuilder builder;
+        builder.setDeadline(QDeadlineTimer(0));
+        builder.addData("<a>" + QByteArray("<b/>").repeated(10000) + "</a>");
+        QVERIFY(!builder.finish());
+        QCOMPARE(builder.failure(), Failure::Time);
+    }
+
+    // Entities of a document type declaration are neither expanded nor
+    // fetched: their references read as no text.
+    void documentTypeEntities_data() {
+        QTest::addColumn<QByteArray>("text");
+        QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n <!ENTITY l0 \"lol\">\n";
+        for (int i = 1; i <= 9; ++i)
+            laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
+                      QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
+        laughs += "<!-- a ] > in a comment --><!ENTITY q '>]'>]>\n<a><b>&l9;&q;</b></a>";
+        QTest::newRow("billion laughs") << laughs;
+        QTest::newRow("file entity") << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
+                                                   "<a><b>&x;</b></a>");
+        QTest::newRow("external subset")
+            << QByteArray("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a><b>&x;</b></a>");
+    }
+    void documentTypeEntities() {
+        QFETCH(QByteArray, text);
+        // Whatever the chunks it arrives in.
+        for (const int chunk : {1, 7, int(text.size())}) {
+            XmlTreeBuilder builder;
+            for (qsizetype at = 0; at < text.size(); at += chunk)
+                builder.addData(text.mid(at, chunk));
+            const auto tree = builder.finish();
+            QVERIFY2(tree, qPrintable(builder.errorString()));
+            QCOMPARE(tree->root().child("b").text(), QString());
+        }
+    }
+
+    void unreadableDocuments_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<int>("failure");
+        QTest::newRow("empty") << QByteArray() << int(Failure::Empty);
+        QTest::newRow("cut") << QByteArray("<a><b>") << int(Failure::Syntax);
+        QTest::newRow("not XML") << QByteArray("<html><body>Erreur</html>") << int(Failure::Syntax);
+        QTest::newRow("undeclared prefix") << QByteArray("<p:a/>") << int(Failure::Syntax);
+    }
+    void unreadableDocuments() {
+        QFETCH(QByteArray, text);
+        QFETCH(int, failure);
+        Failure got = Failure::None;
+        QVERIFY(!parse(text, &got));
+        QCOMPARE(int(got), failure);
+    }
+
+    void innerXmlOfAFaultDetail() {
+        const auto tree = parse("<d><e:c xmlns:e=\"urn:e\" k=\"v\">a &lt; b</e:c><f/></d>");
+        QCOMPARE(tree->root().innerXml(), QString("<e:c k=\"v\">a &lt; b</e:c><f/>"));
+    }
+};
+
+POINTAGE_TEST_MAIN(TestXmlTree)
+#include "tst_xmltree.moc"

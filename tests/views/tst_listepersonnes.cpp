@@ -1,0 +1,515 @@
+#include "AnswerFixture.h"
+#include "ScreenFixture.h"
+#include "TestSupport.h"
+
+#include "comps/AdvancedTextInput.h"
+#include "comps/BottomBar.h"
+#include "comps/ListePointage.h"
+#include "comps/WaitIndicator.h"
+#include "comps/header.h"
+#include "comps/popupInfo.h"
+#include "comps/ptgPresenceButton.h"
+#include "handler/activiteHandler.h"
+#include "handler/disciplineHandler.h"
+#include "handler/elementHandler.h"
+#include "handler/parametreHandler.h"
+#include "handler/personneHandler.h"
+#include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
+#include "model/PersonnePersistenceList.h"
+#include "model/personne.h"
+#include "model/tovakSkin.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/CalloutButton.h"
+#include "platform/CollectionView.h"
+#include "platform/ProgressEvent.h"
+#include "platform/SqlConnection.h"
+#include "platform/ViewNavigator.h"
+#include "renderers/PtgRenderer.h"
+#include "utils/PopUpUtils.h"
+#include "utils/dateutils/DateUtils.h"
+#include "views/listePersonnes.h"
+
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRadioButton>
+
+// The attendance screen over a day of five children in the local database:
+// a presence element and an hours element "F" in one activity, a discipline
+// in slots 1 and 2 in another; the next day is finished.
+namespace {
+const QDate kDay(2030, 3, 5);
+const QDate kFinished(2030, 3, 6);
+const QString kPresence = QStringLiteral("A1#/#E1#/#0");
+
+SqlResult run(const QString& sql, const SqlParameters& params = {}) {
+    SqlResult result;
+    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, params, &result, nullptr);
+    return result;
+}
+
+QString dbValue(const QString& codePers, const QString& field, const QDate& day = kDay) {
+    const SqlResult r = run("SELECT " + field +
+                                " FROM MB_POINTAGE WHERE CodePers = :p AND CodeActi = 'A1' AND "
+                                "CodeElement = 'E1' AND Jour LIKE :j || '%'",
+                            {{":p", codePers}, {":j", day.toString("yyyy-MM-dd")}});
+    if (r.data.isEmpty())
+        return "missing";
+    return r.data.first().value(0).isNull() ? QString("NULL") : r.data.first().value(0).toString();
+}
+
+using namespace LoadAnswer;
+
+AnswerNode childNode(const QString& code, const QString& nom, const QString& prenom, const QDate& day) {
+    const QString jour = day.toString("yyyy-MM-dd");
+    const AnswerNode hours =
+        elementNode(code, "A1", "E2", "Arrivée", 2, {pointageNode(code, "A1", "E2", "", 0, jour)})
+            .with("TypePtg", "O")
+            .with("PtgAuto", "F");
+    const AnswerNode a1 =
+        activiteNode(code, "A1", "Cantine", 1, 0,
+                     {elementNode(code, "A1", "E1", "Repas", 1,
+                                  {pointageNode(code, "A1", "E1", "", 0, jour).with("IndicateurReel", "A")}),
+                      hours});
+    const AnswerNode a2 =
+        activiteNode(code, "A2", "Sport", 2, 1,
+                     {disciplineNode(code, "A2", "D1", "Judo", 1,
+                                     {pointageNode(code, "A2", "", "D1", 1, jour),
+                                      pointageNode(code, "A2", "", "D1", 2, jour, 1330, 1630)})});
+    return {"mbPersonne",
+            {{"CodePers", code},
+             {"Nom", nom},
+             {"Prenom", prenom},
+             {"Sexe", "F"},
+             {"Age", "7"},
+             {"NumDossier", "D-" + code},
+             {"TypeIns", "A"}},
+            {{"ListeActivites", {a1, a2}}}};
+}
+
+const QList<QStringList> kChildren = {{"C1", "MARTIN", "Léa"},
+                                      {"C2", "BERNARD", "Hugo"},
+                                      {"C3", "MARTINEZ", "Zoé"},
+                                      {"C4", "DUBOIS", "Adam"},
+                                      {"C5", "Martel", "Inès"}};
+
+// The five children on the day, and the same on the finished day; or n
+// children on the day alone.
+void seed(int n = 0) {
+    personneHandler people;
+    activiteHandler activities;
+    elementHandler elements;
+    disciplineHandler disciplines;
+    pointageHandler records;
+    for (const QString table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE"})
+        run("DELETE FROM " + table);
+    run("DROP TRIGGER IF EXISTS refus");
+    SqlConnection* db = sqlHandler::getInstance()->sqlConnection();
+    QVERIFY(db->begin());
+    if (n == 0) {
+        for (const QDate& day : {kDay, kFinished})
+            for (const QStringList& c : kChildren)
+                QVERIFY(people.setXmlPersonne(answerElement(childNode(c[0], c[1], c[2], day)), false, false,
+                                              false));
+    } else {
+        for (int i = 0; i < n; ++i)
+            QVERIFY(people.setXmlPersonne(answerElement(childNode(QString("P%1").arg(i, 4, 10, QChar('0')),
+                                                                  "NOM", QString::number(i), kDay)),
+                                          false, false, false));
+    }
+    QVERIFY(db->commit());
+    run("UPDATE MB_POINTAGE SET Termine = 1 WHERE Jour LIKE :j || '%'",
+        {{":j", kFinished.toString("yyyy-MM-dd")}});
+}
+
+QStringList labels(listePersonnes* screen) {
+    QStringList out;
+    for (const auto& child : screen->shownChildren())
+        out << child->Nom() + " " + child->Prenom();
+    return out;
+}
+
+PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
+    const auto shown = screen->shownChildren();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->CodePers() == codePers)
+            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
+    return nullptr;
+}
+
+ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
+    PtgRenderer* row = rowOf(screen, codePers);
+    return row ? row->cells().getPtgGraph("A1", "E1", 0) : nullptr;
+}
+
+void click(QWidget* widget) {
+    QVERIFY(widget);
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+popupInfo* waitMessage() {
+    popupInfo* shown = nullptr;
+    waitUntil([&] { return (shown = openMessage()) != nullptr; }, 2000);
+    return shown;
+}
+} // namespace
+
+class TestListePersonnes : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ApplicationWindow> window;
+
+    ViewNavigator* navigator() { return window->navigator(); }
+
+    // The screen of that day on top of the stand-in, once its children show.
+    listePersonnes* open(const QDate& day = kDay, bool settle = true) {
+        ScreenParams params;
+        params.contxt = "pointage";
+        params.compt = 2;
+        params.date = day.isValid() ? QDateTime(day, QTime(0, 0)) : QDateTime();
+        params.listParents = std::make_shared<CritereList>();
+        navigator()->pushView(ViewFactory::of<listePersonnes>(), params);
+        auto* screen = qobject_cast<listePersonnes*>(navigator()->activeView());
+        if (settle && !waitUntil([&] { return screen->_enfant && !PopUpUtils::hasVisiblePopups(); }))
+            return nullptr;
+        return screen;
+    }
+
+    // Opens the column's select-all callout and taps its button.
+    QPushButton* tapSelectAll(listePersonnes* screen) {
+        auto* column = qobject_cast<CalloutButton*>(screen->head->CBArray.value(kPresence));
+        if (!column)
+            return nullptr;
+        click(column);
+        auto* selectAll = column->calloutContent()->findChild<QPushButton*>(kPresence);
+        if (selectAll)
+            click(selectAll);
+        return selectAll;
+    }
+
+private slots:
+    void initTestCase() {
+        listePersonnes::listeInfosFactory() = ViewFactory::of<StandInView>();
+        window = openWindow(1024, 700);
+    }
+
+    void init() {
+        seed();
+        parametreHandler().setParametre("PA_TYPPTG", "C");
+        parametreHandler().setParametre("PA_HSCROLL", "");
+    }
+
+    void cleanup() {
+        PopUpUtils::closeAllPopups();
+        navigator()->popToFirstView();
+        QCoreApplication::processEvents();
+    }
+
+    void opensTheDay_data() {
+        QTest::addColumn<QString>("hscroll");
+        QTest::newRow("absent") << "";
+        QTest::newRow("false") << "false";
+        QTest::newRow("true") << "true";
+    }
+    void opensTheDay() {
+        QFETCH(QString, hscroll);
+        parametreHandler().setParametre("PA_HSCROLL", hscroll);
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        QCOMPARE(screen->hscrollActivated, hscroll == "true");
+        QCOMPARE(screen->headHScroll != nullptr, hscroll == "true");
+        // The read order: name, then first name, in the database's order.
+        QCOMPARE(labels(screen),
+                 QStringList({"BERNARD Hugo", "DUBOIS Adam", "MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
+        QCOMPARE(screen->titleBar->text(), DateUtils::DateToString(kDay));
+        QVERIFY(screen->prevDay->isHidden());
+        QVERIFY(!screen->nxtDay->isHidden());
+        QVERIFY(screen->botBar->nextBtn->isHidden());
+        QCOMPARE(screen->botBar->buttonGroupRight->layout()->itemAt(0)->widget(), screen->btnTri);
+        QVERIFY(screen->TriNom->isChecked());
+        QVERIFY(screen->head->isUpdatable());
+        QCOMPARE(screen->head->TotalArray.value(kPresence), 5);
+        QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
+        QCOMPARE(static_cast<PtgRenderer*>(rowAt(screen->listPers, 0))->label(), QString("BERNARD Hugo"));
+    }
+
+    void sortsAndFilters() {
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        click(screen->btnTri);
+        click(screen->TriPrenom);
+        QCOMPARE(labels(screen),
+                 QStringList({"DUBOIS Adam", "BERNARD Hugo", "Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
+        QCOMPARE(screen->listPers->sortLabel(), ListePointage::SORT_PRENOM);
+        QCOMPARE(static_cast<PtgRenderer*>(rowAt(screen->listPers, 0))->label(), QString("Adam DUBOIS"));
+        click(screen->TriNom);
+        QCOMPARE(labels(screen),
+                 QStringList({"BERNARD Hugo", "DUBOIS Adam", "Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
+
+        // Capitals match any case; a text further in does not.
+        QTest::keyClicks(screen->head->recherche(), "MAR");
+        QCOMPARE(labels(screen), QStringList({"Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
+        screen->head->recherche()->clear();
+        QTest::keyClicks(screen->head->recherche(), "in");
+        QCOMPARE(labels(screen), QStringList({"Martel Inès"}));
+        QTest::keyClicks(screen->head->recherche(), "x");
+        QVERIFY(labels(screen).isEmpty());
+    }
+
+    void answers_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("reel");
+        QTest::addColumn<bool>("stamped");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<int>("present");
+        QTest::newRow("C oui") << "C"
+                               << "btnPopup"
+                               << "P" << false << true << 1;
+        QTest::newRow("C non") << "C"
+                               << "btn2"
+                               << "P" << true << true << 1;
+        QTest::newRow("C annuler") << "C"
+                                   << "btn3"
+                                   << "A" << false << false << 0;
+        QTest::newRow("P asks nothing") << "P"
+                                        << ""
+                                        << "P" << true << true << 1;
+    }
+    void answers() {
+        QFETCH(QString, mode);
+        QFETCH(QString, answer);
+        QFETCH(QString, reel);
+        QFETCH(bool, stamped);
+        QFETCH(bool, ticked);
+        QFETCH(int, present);
+        parametreHandler().setParametre("PA_TYPPTG", mode);
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        ptgPresenceButton* box = boxOf(screen, "C2");
+        click(box);
+        if (!answer.isEmpty()) {
+            popupInfo* question = waitMessage();
+            QVERIFY(question);
+            QCOMPARE(question->lab(), QString("Souhaitez-vous annuler la valeur du pointage ?"));
+            click(answer == "btnPopup" ? question->btnPopup
+                  : answer == "btn2"   ? question->btn2
+                                       : question->btn3);
+        }
+        QVERIFY(!openMessage());
+        QCOMPARE(dbValue("C2", "IndicateurReel"), reel);
+        QCOMPARE(dbValue("C2", "DatePtg") != "NULL", stamped);
+        QCOMPARE(box->selected(), ticked);
+        QCOMPARE(screen->head->PresentArray.value(kPresence), present);
+    }
+
+    void failedAnswerIsNotShownAsSaved() {
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        run("CREATE TRIGGER refus BEFORE UPDATE ON MB_POINTAGE BEGIN SELECT RAISE(ABORT, 'refus'); END");
+        ptgPresenceButton* box = boxOf(screen, "C2");
+        click(box);
+        popupInfo* question = waitMessage();
+        QVERIFY(question);
+        click(question->btnPopup);
+        popupInfo* message = waitMessage();
+        QVERIFY(message);
+        QCOMPARE(message->lab(), QString("Le pointage n'a pas pu être enregistré."));
+        QCOMPARE(dbValue("C2", "IndicateurReel"), QString("A"));
+        QVERIFY(!box->selected());
+        QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
+        run("DROP TRIGGER refus");
+    }
+
+    void selectAllOverTheChildrenShown() {
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        QTest::keyClicks(screen->head->recherche(), "mar");
+        QCOMPARE(screen->shownChildren().size(), 3);
+        QPushButton* selectAll = tapSelectAll(screen);
+        QVERIFY(selectAll);
+        for (const QString c : {"C1", "C3", "C5"}) {
+            QCOMPARE(dbValue(c, "IndicateurReel"), QString("P"));
+            QVERIFY(dbValue(c, "DatePtg") != "NULL");
+            QVERIFY(boxOf(screen, c)->selected());
+        }
+        for (const QString c : {"C2", "C4"})
+            QCOMPARE(dbValue(c, "IndicateurReel"), QString("A"));
+        QCOMPARE(screen->head->PresentArray.value(kPresence), 3);
+        QCOMPARE(selectAll->text(), QString("Tout déselectionner"));
+
+        tapSelectAll(screen);
+        for (const QString c : {"C1", "C3", "C5"})
+            QCOMPARE(dbValue(c, "IndicateurReel"), QString("A"));
+        QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
+        QCOMPARE(selectAll->text(), QString("Tout sélectionner"));
+    }
+
+    void selectAllIsAllOrNothing() {
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        run("CREATE TRIGGER refus BEFORE UPDATE ON MB_POINTAGE WHEN OLD.CodePers = 'C3' BEGIN "
+            "SELECT RAISE(ABORT, 'refus'); END");
+        QPushButton* selectAll = tapSelectAll(screen);
+        QVERIFY(selectAll);
+        popupInfo* message = waitMessage();
+        QVERIFY(message);
+        QCOMPARE(message->lab(), QString("Les pointages de la colonne n'ont pas pu être enregistrés."));
+        for (const QStringList& c : kChildren) {
+            QCOMPARE(dbValue(c[0], "IndicateurReel"), QString("A"));
+            QCOMPARE(dbValue(c[0], "DatePtg"), QString("NULL"));
+            QVERIFY(!boxOf(screen, c[0])->selected());
+        }
+        QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
+        QCOMPARE(selectAll->text(), QString("Tout sélectionner"));
+        run("DROP TRIGGER refus");
+    }
+
+    void progress_data() {
+        QTest::addColumn<int>("children");
+        QTest::addColumn<int>("texts");
+        QTest::newRow("40") << 40 << 0;
+        QTest::newRow("250") << 250 << 125;
+    }
+    void progress() {
+        QFETCH(int, children);
+        QFETCH(int, texts);
+        seed(children);
+        listePersonnes* screen = open(kDay, false);
+        QVERIFY(screen && screen->waitingpopup);
+        QCOMPARE(screen->waitingpopup->msg->text(), QString("Chargement des personnes à pointer ..."));
+        QStringList seen;
+        screen->persHdlr->addEventListener(ProgressEvent::PROGRESS,
+                                           [&](Event&) { seen << screen->waitingpopup->msg->text(); });
+        QVERIFY(waitUntil([&] { return screen->_enfant && !PopUpUtils::hasVisiblePopups(); }, 30000));
+        QCOMPARE(seen.size(), texts);
+        if (texts) {
+            QCOMPARE(seen.first(), QString("Chargement des personnes à pointer : \n0,0 %"));
+            QCOMPARE(seen.at(1), QString("Chargement des personnes à pointer : \n0,8 %"));
+        }
+        QCOMPARE(screen->shownChildren().size(), children);
+    }
+
+    void nameTapAndBack() {
+        window->resize(1024, 330);
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        QTest::keyClicks(screen->head->recherche(), "mar");
+        click(boxOf(screen, "C1"));
+        click(waitMessage()->btn2);
+        QVERIFY(screen->listPers->maxVerticalScrollPosition() > 0);
+        screen->listPers->setVerticalScrollPosition(screen->listPers->maxVerticalScrollPosition());
+        const int position = screen->listPers->verticalScrollPosition();
+        auto collection = screen->_enfant;
+
+        PtgRenderer* row = rowOf(screen, "C5");
+        QVERIFY(row);
+        click(row->labelDisplay());
+        QVERIFY(waitUntil([&] { return navigator()->activeView()->objectName() == "StandInView"; }));
+        QCOMPARE(StandInView::lastData.object<personne>()->CodePers(), QString("C5"));
+
+        navigator()->popView();
+        auto* back = qobject_cast<listePersonnes*>(navigator()->activeView());
+        QVERIFY(back);
+        // The same collection, at once: nothing read again.
+        QCOMPARE(back->_enfant, collection);
+        QVERIFY(!PopUpUtils::hasVisiblePopups());
+        QCOMPARE(back->head->recherche()->text(), QString("mar"));
+        QCOMPARE(labels(back), QStringList({"MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
+        QTRY_COMPARE_WITH_TIMEOUT(back->listPers->verticalScrollPosition(), position, 2000);
+        QVERIFY(boxOf(back, "C1")->selected());
+        QCOMPARE(back->head->PresentArray.value(kPresence), 1);
+        QCOMPARE(back->listPers->sortLabel(), ListePointage::SORT_NOM);
+        window->resize(1024, 700);
+    }
+
+    void finishedDayWritesNothing() {
+        listePersonnes* screen = open(kFinished);
+        QVERIFY(screen);
+        QVERIFY(!screen->head->isUpdatable());
+        QVERIFY(screen->nxtDay->isHidden());
+        QVERIFY(!screen->prevDay->isHidden());
+        PtgRenderer* row = rowOf(screen, "C2");
+        QVERIFY(row);
+        if (ptgPresenceButton* box = row->cells().getPtgGraph("A1", "E1", 0); box && box->isVisible())
+            click(box);
+        tapSelectAll(screen);
+        QCOMPARE(dbValue("C2", "IndicateurReel", kFinished), QString("A"));
+        QCOMPARE(
+            run("SELECT COUNT(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL").data.first().value(0).toInt(),
+            0);
+    }
+
+    void dayMovesKeepTheStack() {
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        const int length = navigator()->length();
+        click(screen->nxtDay);
+        auto* next = qobject_cast<listePersonnes*>(navigator()->activeView());
+        QVERIFY(next && next != screen);
+        QCOMPARE(navigator()->length(), length);
+        QCOMPARE(next->currentDate.date(), kFinished);
+        QCOMPARE(next->compteur, 2);
+        QVERIFY(waitUntil([&] { return next->_enfant && !PopUpUtils::hasVisiblePopups(); }));
+        click(next->prevDay);
+        auto* prev = qobject_cast<listePersonnes*>(navigator()->activeView());
+        QVERIFY(prev && prev != next);
+        QCOMPARE(navigator()->length(), length);
+        QCOMPARE(prev->currentDate.toLocalTime().date(), kDay);
+    }
+
+    void emptyDayAsks_data() {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no child, oui") << QDate(2030, 3, 9) << true;
+        QTest::newRow("no child, non") << QDate(2030, 3, 9) << false;
+        QTest::newRow("null date") << QDate() << false;
+    }
+    void emptyDayAsks() {
+        QFETCH(QDate, day);
+        QFETCH(bool, yes);
+        navigator()->pushView(ViewFactory::of<StandInView>());
+        const int below = navigator()->length();
+        open(day, false);
+        popupInfo* question = waitMessage();
+        QVERIFY(question);
+        QCOMPARE(question->lab(), QString("Aucun pointage ne correspond aux critères choisis. Voulez vous "
+                                          "retournez à l'acceuil ?"));
+        click(yes ? question->btn2 : question->btnPopup);
+        QVERIFY(waitUntil([&] { return navigator()->length() == (yes ? 1 : below); }));
+        QVERIFY(!qobject_cast<listePersonnes*>(navigator()->activeView()));
+    }
+
+    void droppedMidReadIsNotCalledBack() {
+        seed(250);
+        open(kDay, false);
+        navigator()->popView();
+        // The dropped screen's read ends before the next one's: nothing of it runs.
+        listePersonnes* next = open();
+        QVERIFY(next);
+        QCOMPARE(next->shownChildren().size(), 250);
+    }
+
+    // Renders of the three size classes, when POINTAGE_RENDER_DIR is set.
+    void renders() {
+        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        if (dir.isEmpty())
+            QSKIP("POINTAGE_RENDER_DIR not set");
+        const QList<QSize> sizes{{480, 320}, {1024, 700}, {1280, 800}};
+        for (int size = 0; size < 3; ++size) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            window->resize(sizes.at(size));
+            listePersonnes* screen = open();
+            QVERIFY(screen);
+            QCoreApplication::processEvents();
+            window->grab().save(dir + QString("/listePersonnes_%1.png").arg(size));
+            navigator()->popView();
+        }
+        tovakSkin::getInstance()->setCurrentSize(1);
+        window->resize(1024, 700);
+    }
+};
+
+POINTAGE_TEST_MAIN(TestListePersonnes)
+#include "tst_listepersonnes.moc"
