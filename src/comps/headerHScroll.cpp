@@ -1,6 +1,7 @@
 #include "comps/headerHScroll.h"
 
 #include "comps/GridScreen.h"
+#include "platform/HorizontalScrollPolicy.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -22,6 +23,8 @@ void headerHScroll::afficherElements() {
 
     m_scroller = new QScrollArea(this);
     m_scroller->setObjectName(QStringLiteral("scroller"));
+    // One of the two scrollers of the program that scroll sideways.
+    m_scroller->setProperty(HorizontalScrollPolicy::PROPERTY, "on");
     m_scroller->setFrameShape(QFrame::NoFrame);
     m_scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

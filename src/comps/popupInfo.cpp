@@ -73,8 +73,6 @@ popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
     txtBox = new QPlainTextEdit(this);
     txtBox->setObjectName(QStringLiteral("txtBox"));
     txtBox->setReadOnly(true);
-    // Lines wrap: only the grid's header and rows scroll sideways.
-    txtBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txtBox->setEnabled(false);
     txtBox->hide();
 }

@@ -15,7 +15,8 @@
 
 namespace {
 // The row's scroller: sideways only, by touch and by code, with no bar (a bar
-// would eat the cells' height). The wheel belongs to the list of rows.
+// would eat the cells' height), which is what the program's rule for
+// scrollers gives it. The wheel belongs to the list of rows.
 class RowScroller : public QScrollArea {
 public:
     explicit RowScroller(QWidget* parent) : QScrollArea(parent) {
