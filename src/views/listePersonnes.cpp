@@ -34,6 +34,7 @@
 #include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
 #include "renderers/PtgRenderer.h"
+#include "views/listeInfosView.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 
@@ -133,7 +134,7 @@ listePersonnes::listePersonnes(QWidget* parent) : ptgView(parent) {
 listePersonnes::~listePersonnes() = default;
 
 ViewFactory& listePersonnes::listeInfosFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listeInfosView>();
     return factory;
 }
 
