@@ -8,6 +8,7 @@
 #include "model/tovakSkin.h"
 #include "platform/ViewNavigator.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -50,6 +51,7 @@ listeInfosView::listeInfosView(QWidget* parent) : ptgView(parent) {
     m_cards = column(lstInfos);
     m_cards->setAlignment(Qt::AlignTop);
     scrllr->setWidget(lstInfos);
+    scrllr->viewport()->installEventFilter(this);
     page->addWidget(scrllr, 1);
 
     botBar = new BottomBar(this);
@@ -97,6 +99,12 @@ void listeInfosView::creationComplete() {
     tabDossiers->setObjectName(QStringLiteral("tabDossiers"));
     tabDossiers->setExpanding(true);
     tabDossiers->setFixedHeight(kTabHeight);
+    // Tabs that fill their bar, in a text of the size class.
+    tabDossiers->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; font-size: %2px; padding: 0 10px; "
+                                              "border: 1px solid #A0A0A0; background: #DDDDDD; } "
+                                              "QTabBar::tab:selected { background: #E4F3E4; font-weight: bold; }")
+                                   .arg(kTabHeight - 6)
+                                   .arg(tovakSkin::getInstance()->getbuttonHeight() * 3 / 10));
     for (const QString& number : dossiers)
         tabDossiers->addTab(TITRE_DOSSIER + number);
     m_cards->addWidget(tabDossiers, 0, Qt::AlignHCenter);
@@ -143,9 +151,11 @@ void listeInfosView::selectDossier(int index) {
         panels.at(i)->setVisible(i == index);
 }
 
-void listeInfosView::resizeEvent(QResizeEvent* event) {
-    ptgView::resizeEvent(event);
-    fitTabs();
+bool listeInfosView::eventFilter(QObject* watched, QEvent* event) {
+    // The tab bar follows the width of the scroller's view.
+    if (watched == scrllr->viewport() && event->type() == QEvent::Resize)
+        fitTabs();
+    return ptgView::eventFilter(watched, event);
 }
 
 void listeInfosView::fitTabs() {

@@ -49,7 +49,7 @@ public:
 protected:
     void initialize() override;
     void creationComplete() override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void addCard(const infosCompGraph& block, QWidget* parent, QVBoxLayout* into);
