@@ -285,9 +285,11 @@ QString optionsView::checkedValue(QButtonGroup* group) const {
 void optionsView::setSU(bool on) {
     m_SU = on;
     titleBar->setText(on ? TITRE + QStringLiteral(" (SECURITE)") : TITRE);
-    if (callOutBot)
-        callOutBot->setIcon(QIcon(on ? QStringLiteral(":/assets/deconnect.svg")
-                                     : QStringLiteral(":/assets/connect.svg")));
+    if (callOutBot) {
+        const QString icon = on ? QStringLiteral("deconnect") : QStringLiteral("connect");
+        callOutBot->setProperty("iconName", icon);
+        callOutBot->setIcon(QIcon(QStringLiteral(":/assets/") + icon + QStringLiteral(".svg")));
+    }
 }
 
 // ---- Saving ----
