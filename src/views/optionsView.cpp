@@ -74,7 +74,7 @@ QWidget* choices(const QString& name, const QStringList& values, const QStringLi
 AdvancedTextInput* entry(const QString& name, QWidget* parent) {
     auto* input = new AdvancedTextInput(parent);
     input->setObjectName(name);
-    input->setMinimumWidth(300);
+    input->setMinimumWidth(360);
     return input;
 }
 } // namespace
@@ -106,6 +106,14 @@ optionsView::~optionsView() = default;
 void optionsView::buildForm() {
     formulaire = new QWidget;
     formulaire->setObjectName(QStringLiteral("formulaire"));
+    formulaire->setProperty("styleName", QStringLiteral("form"));
+    formulaire->setAttribute(Qt::WA_StyledBackground);
+    // The sheets give forms no text size: the form's texts follow the size class here.
+    const int button = tovakSkin::getInstance()->getbuttonHeight();
+    formulaire->setStyleSheet(QStringLiteral("QLabel, QLineEdit, QRadioButton { font-size: %1px; } "
+                                             "QLineEdit { min-height: %2px; }")
+                                  .arg(button / 5 + 8)
+                                  .arg(button * 6 / 10));
     m_grid = new QGridLayout(formulaire);
     m_grid->setContentsMargins(20, 15, 20, 15);
     m_grid->setHorizontalSpacing(20);
@@ -162,6 +170,8 @@ void optionsView::buildForm() {
     btnReset->setObjectName(QStringLiteral("btnReset"));
     btnCopie = new QPushButton(QStringLiteral("Copier la base de données"), formulaire);
     btnCopie->setObjectName(QStringLiteral("btnCopie"));
+    for (QPushButton* action : {btnReset, btnCopie})
+        action->setMinimumHeight(button);
 
     const QList<std::pair<QString, QWidget*>> rows = {
         {QStringLiteral("Code tablette"), code},
