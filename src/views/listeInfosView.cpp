@@ -100,11 +100,12 @@ void listeInfosView::creationComplete() {
     tabDossiers->setExpanding(true);
     tabDossiers->setFixedHeight(kTabHeight);
     // Tabs that fill their bar, in a text of the size class.
-    tabDossiers->setStyleSheet(QStringLiteral("QTabBar::tab { height: %1px; font-size: %2px; padding: 0 10px; "
-                                              "border: 1px solid #A0A0A0; background: #DDDDDD; } "
-                                              "QTabBar::tab:selected { background: #E4F3E4; font-weight: bold; }")
-                                   .arg(kTabHeight - 6)
-                                   .arg(tovakSkin::getInstance()->getbuttonHeight() * 3 / 10));
+    tabDossiers->setStyleSheet(
+        QStringLiteral("QTabBar::tab { height: %1px; font-size: %2px; padding: 0 10px; "
+                       "border: 1px solid #A0A0A0; background: #DDDDDD; } "
+                       "QTabBar::tab:selected { background: #E4F3E4; font-weight: bold; }")
+            .arg(kTabHeight - 6)
+            .arg(tovakSkin::getInstance()->getbuttonHeight() * 3 / 10));
     for (const QString& number : dossiers)
         tabDossiers->addTab(TITRE_DOSSIER + number);
     m_cards->addWidget(tabDossiers, 0, Qt::AlignHCenter);

@@ -34,9 +34,9 @@
 #include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
 #include "renderers/PtgRenderer.h"
-#include "views/listeInfosView.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
+#include "views/listeInfosView.h"
 
 #include <QButtonGroup>
 #include <QCollator>

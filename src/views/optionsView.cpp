@@ -124,10 +124,11 @@ void optionsView::buildForm() {
     ergoSize = choices(QStringLiteral("ergoSize"), tovakSkin::tabLibSkinSize,
                        {QStringLiteral("Petite"), QStringLiteral("Moyenne"), QStringLiteral("Grande")},
                        ergoSizeGroup, formulaire);
-    freqInfosComp = choices(QStringLiteral("freqInfosComp"),
-                            {QStringLiteral("never"), QStringLiteral("hebdo"), QStringLiteral("all")},
-                            {QStringLiteral("Jamais"), QStringLiteral("Hebdomadaire"), QStringLiteral("Toujours")},
-                            freqInfosCompGroup, formulaire);
+    freqInfosComp =
+        choices(QStringLiteral("freqInfosComp"),
+                {QStringLiteral("never"), QStringLiteral("hebdo"), QStringLiteral("all")},
+                {QStringLiteral("Jamais"), QStringLiteral("Hebdomadaire"), QStringLiteral("Toujours")},
+                freqInfosCompGroup, formulaire);
     hScrollActivate = new ptgPresenceButton(formulaire);
     hScrollActivate->setObjectName(QStringLiteral("hScrollActivate"));
 
@@ -204,7 +205,8 @@ void optionsView::placeRows() {
     const bool portrait = m_state == PORTRAIT;
     int line = 0;
     for (const Row& row : m_rows) {
-        const bool wide = qobject_cast<QLineEdit*>(row.control) || row.control->objectName() == "taillePageBox";
+        const bool wide =
+            qobject_cast<QLineEdit*>(row.control) || row.control->objectName() == "taillePageBox";
         const Qt::Alignment align = (portrait && wide) ? Qt::Alignment() : Qt::AlignLeft | Qt::AlignVCenter;
         if (portrait) {
             row.caption->setVisible(!row.caption->text().isEmpty());
@@ -265,7 +267,8 @@ void optionsView::creationComplete() {
                                                                          : QStringLiteral("false");
     authActivate->setSelected(auth == QLatin1String("true"));
     authActivate->addEventListener(
-        ptgPresenceButton::BUTTON_CLICK, [this](Event&) { auth = trueFalse(authActivate->selected()); }, this);
+        ptgPresenceButton::BUTTON_CLICK, [this](Event&) { auth = trueFalse(authActivate->selected()); },
+        this);
     login->setText(parametre(QStringLiteral("PA_AUTH_LOGIN")));
     passwd->setText(parametre(QStringLiteral("PA_AUTH_PASSWD")));
 
@@ -329,7 +332,8 @@ void optionsView::save() {
     auto store = [this, &stored](const QString& key, const QString& value) {
         stored = m_params->setParametre(key, value) && stored;
     };
-    if (PersistedStore::boolValue(kConnected) && (code->text() != m_codeInitial || url->text() != m_urlInitial))
+    if (PersistedStore::boolValue(kConnected) &&
+        (code->text() != m_codeInitial || url->text() != m_urlInitial))
         PersistedStore::setValue(kConnected, false);
 
     const bool codeOk = !code->text().isEmpty();

@@ -41,8 +41,8 @@ void resultRecherche::creationComplete() {
     botBar->navi = navigator();
     personnes = data().object<PersonneList>();
     lstPersonnes->setRowHeight(tovakSkin::getInstance()->getlineHeight());
-    lstPersonnes->setDataProvider(
-        std::make_shared<CollectionView>(CollectionView::makeSource(personnes ? *personnes : PersonneList())));
+    lstPersonnes->setDataProvider(std::make_shared<CollectionView>(
+        CollectionView::makeSource(personnes ? *personnes : PersonneList())));
     lstPersonnes->addEventListener(
         ItemRenderer::CLICK, [this](Event&) { onRowTap(); }, this);
 }

@@ -167,9 +167,9 @@ private slots:
         QVERIFY(view);
         QVERIFY(!view->multiDoss);
         QCOMPARE(view->titleBar->text(), QString("Informations complémentaires de MARTIN Léa"));
-        QCOMPARE(cards(view->lstInfos), (QStringList{"infoSimple|Titre K1 : |Arachide",
-                                                     "InfoMulti|Titre K2 : |Premier",
-                                                     "InfoGrille|Titre K3 : |Lundi,Mardi,Jeudi"}));
+        QCOMPARE(cards(view->lstInfos),
+                 (QStringList{"infoSimple|Titre K1 : |Arachide", "InfoMulti|Titre K2 : |Premier",
+                              "InfoGrille|Titre K3 : |Lundi,Mardi,Jeudi"}));
         QVERIFY(!view->tabDossiers);
         QCOMPARE(view->backButton->objectName(), QString("backButton"));
         QCOMPARE(view->botBar->nextBtn->width(), 0);

@@ -166,15 +166,24 @@ private slots:
         QTest::addColumn<QString>("message");
         const QString ok = "Paramètres enregistrés";
         const QString bad = "Veuillez rentrer une url valide\n";
-        QTest::newRow("neither scheme nor slash") << "intranet" << "http://intranet/" << ok;
-        QTest::newRow("slash only") << "intranet/" << "http://intranet/" << ok;
-        QTest::newRow("https") << "https://h" << "https://h/" << ok;
-        QTest::newRow("ftp with slash") << "ftp://h/" << "ftp://h/" << ok;
-        QTest::newRow("upper-case scheme") << "HTTP://h" << "HTTP://h/" << ok;
-        QTest::newRow("scheme inside") << "h/?u=http://x" << "http://h/?u=http://x/" << ok;
-        QTest::newRow("complete") << "http://srv:8080/pointage/" << "http://srv:8080/pointage/" << ok;
-        QTest::newRow("space") << "a b" << "http://intranet/" << bad;
-        QTest::newRow("no host") << "http://" << "http://intranet/" << bad;
+        QTest::newRow("neither scheme nor slash") << "intranet"
+                                                  << "http://intranet/" << ok;
+        QTest::newRow("slash only") << "intranet/"
+                                    << "http://intranet/" << ok;
+        QTest::newRow("https") << "https://h"
+                               << "https://h/" << ok;
+        QTest::newRow("ftp with slash") << "ftp://h/"
+                                        << "ftp://h/" << ok;
+        QTest::newRow("upper-case scheme") << "HTTP://h"
+                                           << "HTTP://h/" << ok;
+        QTest::newRow("scheme inside") << "h/?u=http://x"
+                                       << "http://h/?u=http://x/" << ok;
+        QTest::newRow("complete") << "http://srv:8080/pointage/"
+                                  << "http://srv:8080/pointage/" << ok;
+        QTest::newRow("space") << "a b"
+                               << "http://intranet/" << bad;
+        QTest::newRow("no host") << "http://"
+                                 << "http://intranet/" << bad;
     }
 
     void addressIsNormalised() {
@@ -204,6 +213,23 @@ private slots:
         save(view);
         QVERIFY(!PersistedStore::boolValue("connected"));
         QCOMPARE(stored("PA_CODE"), QString("TAB02"));
+    }
+
+    // A refused write is not reported as saved; the message has the focus.
+    void refusedWriteIsReported() {
+        optionsView* view = open();
+        QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
+        popupInfo* message = openMessage();
+        QVERIFY(message);
+        QCOMPARE(message->labelPopup->text(), QString("Paramètres enregistrés"));
+        QTRY_VERIFY_WITH_TIMEOUT(message->btnPopup->hasFocus(), 1000);
+        QTest::mouseClick(message->btnPopup, Qt::LeftButton);
+
+        unloadQuery("ALTER TABLE MB_PARAM RENAME TO MB_PARAM_ASIDE");
+        const QString text = save(view);
+        unloadQuery("ALTER TABLE MB_PARAM_ASIDE RENAME TO MB_PARAM");
+        QCOMPARE(text, QString("Les paramètres n'ont pas pu être enregistrés."));
+        QVERIFY(applicationLogMessages().contains("Les paramètres n'ont pas pu être enregistrés."));
     }
 
     // Empty texts keep their settings; every other setting is still stored.
@@ -344,9 +370,9 @@ private slots:
         restrictionHandler values;
         restrictionDateHandler valuesPerDay;
         personneHandler people;
-        for (const char* table : {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP",
-                                  "MB_STRUCT_INFOS_COMP", "MB_CRITERE", "MB_RESTRICTION",
-                                  "MB_RESTRICTION_DATE", "MB_PERSONNE"})
+        for (const char* table :
+             {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP",
+              "MB_CRITERE", "MB_RESTRICTION", "MB_RESTRICTION_DATE", "MB_PERSONNE"})
             QVERIFY2(rowsOf(table) == 0, table);
         QCOMPARE(rowsOf("MB_DISCIPLINE"), disciplineRows);
         QCOMPARE(rowsOf("MB_PARAM"), settingsRows);
