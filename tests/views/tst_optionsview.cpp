@@ -379,6 +379,21 @@ private slots:
         QCOMPARE(stored("PA_CODE"), QString("TAB01"));
     }
 
+    // A drop that fails is said, not passed over in silence.
+    void failedResetIsReported() {
+        addDayInState(QDate(2026, 3, 2), 2, 1);
+        optionsView* view = open();
+        QTest::mouseClick(view->btnReset, Qt::LeftButton);
+        popupInfo* question = openMessage();
+        QVERIFY(question);
+        unloadQuery("PRAGMA query_only = ON");
+        QTest::mouseClick(question->btn2, Qt::LeftButton); // "oui"
+        unloadQuery("PRAGMA query_only = OFF");
+        QCOMPARE(answer(), QString("La suppression des données a échoué."));
+        QVERIFY(rowsOf("MB_POINTAGE") > 0);
+        clearDays();
+    }
+
     // Named by the moment (hours 00 to 23) and the code as typed, kept to a
     // file name; whole, the last write and the sealed password in it.
     void copyIsWholeAndStaysInTheDocuments() {
