@@ -286,8 +286,15 @@ void optionsView::showChoice(QButtonGroup* group, const QString& code, const QSt
         value = fallback;
         m_params->setParametre(code, value);
     }
-    for (QAbstractButton* choice : group->buttons())
-        choice->setChecked(choice->property("value").toString() == value);
+    QAbstractButton* shown = nullptr;
+    for (QAbstractButton* choice : group->buttons()) {
+        if (choice->property("value").toString() == value)
+            shown = choice;
+        else if (choice->property("value").toString() == fallback && !shown)
+            shown = choice; // a value of no choice shows as the default one
+    }
+    if (shown)
+        shown->setChecked(true);
 }
 
 QString optionsView::checkedValue(QButtonGroup* group) const {

@@ -266,7 +266,10 @@ private slots:
     }
 
     void smallSizeAppliesAtOnce() {
+        parametreHandler().setParametre("PA_SIZE", "huge");
         optionsView* view = open();
+        QVERIFY(view->findChild<QRadioButton*>("medium")->isChecked());
+        QCOMPARE(stored("PA_SIZE"), QString("huge"));
         QTest::mouseClick(view->findChild<QRadioButton*>("small"), Qt::LeftButton);
         save(view);
         QCOMPARE(stored("PA_SIZE"), QString("small"));
