@@ -38,6 +38,7 @@
 #include "renderers/PtgRendererHScroll.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
+#include "views/listeInfosView.h"
 
 #include <QButtonGroup>
 #include <QCollator>
@@ -135,7 +136,7 @@ listePersonnes::listePersonnes(QWidget* parent) : ptgView(parent) {
 listePersonnes::~listePersonnes() = default;
 
 ViewFactory& listePersonnes::listeInfosFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listeInfosView>();
     return factory;
 }
 

@@ -26,6 +26,9 @@
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
+#include "views/listeInfosView.h"
+#include "views/optionsView.h"
+#include "views/resultRecherche.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -92,17 +95,17 @@ ViewFactory& pointageAccueilView::chargementFactory() {
 }
 
 ViewFactory& pointageAccueilView::optionsFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<optionsView>();
     return factory;
 }
 
 ViewFactory& pointageAccueilView::listeInfosFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listeInfosView>();
     return factory;
 }
 
 ViewFactory& pointageAccueilView::resultRechercheFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<resultRecherche>();
     return factory;
 }
 
