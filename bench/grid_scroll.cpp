@@ -5,9 +5,15 @@
 // by thirds of a row. A frame is the scroll and a render of the screen. Then
 // check-box taps, each through the record's save and the header's count (the
 // first tap also opens the statements of the save: it is shown apart too).
+// With --hscroll (PA_HSCROLL "true"): the scrolling header bar and rows, and
+// after the vertical scroll one row scrolled sideways across its whole range
+// in steps of 10 pixels, each step moving the header and every shown row and
+// rendering the screen.
 
+#include "comps/GridScreen.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/sqlHandlerEvent.h"
 #include "handler/activiteHandler.h"
@@ -27,6 +33,9 @@
 #include "platform/SqlConnection.h"
 #include "platform/XmlTreeBuilder.h"
 #include "renderers/PtgRenderer.h"
+#include "renderers/PtgRendererHScroll.h"
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -120,6 +129,27 @@ double rssMib() {
     return usage.ru_maxrss / 1024.0;
 }
 
+// The attendance screen's share of the sideways loop: the rows through the
+// list, then the header when it is elsewhere.
+class BenchScreen : public GridScreen {
+public:
+    ListePointage* list = nullptr;
+    headerHScroll* bar = nullptr;
+    void dispatchHorizontalScrollEvent(double position) override {
+        list->dispatchHorizontalScrollEvent(nullptr, position);
+        if (bar && bar->horizontalScrollPosition() != position)
+            bar->setHorizontalScrollPosition(position);
+    }
+};
+
+PtgRowCells* cellsOf(ItemRenderer* row) {
+    if (auto* plain = qobject_cast<PtgRenderer*>(row))
+        return &plain->cells();
+    if (auto* scrolling = qobject_cast<PtgRendererHScroll*>(row))
+        return &scrolling->cells();
+    return nullptr;
+}
+
 double percentile(QList<double> values, double p) {
     if (values.isEmpty())
         return 0;
@@ -143,7 +173,9 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QStringLiteral("fr_FR")));
     QTextStream out(stdout);
     logHandler::getInstance();
+    const bool hscroll = QCoreApplication::arguments().contains(QStringLiteral("--hscroll"));
     parametreHandler().setParametre(QStringLiteral("PA_TYPPTG"), QStringLiteral("P"));
+    parametreHandler().setParametre(QStringLiteral("PA_HSCROLL"), hscroll ? "true" : "false");
     if (!buildDay()) {
         out << "grid_scroll: the day could not be built" << Qt::endl;
         return 1;
@@ -181,12 +213,23 @@ int main(int argc, char** argv) {
     auto* layout = new QVBoxLayout(&screen);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* bar = new header(&screen);
+    header* bar = hscroll ? new headerHScroll(&screen) : new header(&screen);
     auto* list = new ListePointage(&screen);
     layout->addWidget(bar);
     layout->addWidget(list, 1);
+    BenchScreen loop;
+    loop.list = list;
+    loop.bar = qobject_cast<headerHScroll*>(bar);
+    bar->setLstPersView(&loop);
+    list->setLstPersView(&loop);
     bar->setActivites(grid);
-    list->setItemRenderer([day, grid] {
+    list->setItemRenderer([day, grid, hscroll]() -> ItemRenderer* {
+        if (hscroll) {
+            auto* row = new PtgRendererHScroll;
+            row->setFichier(day);
+            row->setActivites(grid);
+            return row;
+        }
         auto* row = new PtgRenderer;
         row->setFichier(day);
         row->setActivites(grid);
@@ -201,7 +244,7 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents();
 
     out << "rss after show: " << rssMib() << " MiB" << Qt::endl;
-    const int columns = list->rendererAt(0) ? static_cast<PtgRenderer*>(list->rendererAt(0))->nbColonne() : 0;
+    const int columns = cellsOf(list->rendererAt(0)) ? cellsOf(list->rendererAt(0))->nbColonne : 0;
     QImage frame(screen.size(), QImage::Format_ARGB32_Premultiplied);
     QList<double> frames;
     const int rowHeight = list->rowHeight();
@@ -221,9 +264,9 @@ int main(int argc, char** argv) {
     QList<double> taps;
     list->setVerticalScrollPosition(0);
     for (int i = 0; i < 200; ++i) {
-        auto* row = static_cast<PtgRenderer*>(list->rendererAt(i % qMax(1, visible - 1)));
+        PtgRowCells* row = cellsOf(list->rendererAt(i % qMax(1, visible - 1)));
         ptgPresenceButton* box =
-            row ? row->cells().getPtgGraph("A2", QStringLiteral("N%1").arg(1 + i % 6), 0) : nullptr;
+            row ? row->getPtgGraph("A2", QStringLiteral("N%1").arg(1 + i % 6), 0) : nullptr;
         if (!box)
             continue;
         timer.start();
@@ -237,7 +280,39 @@ int main(int argc, char** argv) {
     const double countMs = count.nsecsElapsed() / 1e6;
     out << "rows visible=" << visible << " made=" << list->renderersMade() << " frames=" << frames.size()
         << " taps=" << taps.size() << " first_tap_ms=" << QString::number(taps.value(0), 'f', 2)
+        << " tap_p50_ms=" << QString::number(percentile(taps, 0.5), 'f', 2)
         << " count_ms=" << QString::number(countMs, 'f', 2) << Qt::endl;
+    if (hscroll) {
+        // One row scrolled sideways as a finger would, across its whole range.
+        QList<double> steps;
+        int behind = 0;
+        auto* row = qobject_cast<PtgRendererHScroll*>(list->rendererAt(1));
+        QScrollBar* rowBar = row ? row->scroller()->horizontalScrollBar() : nullptr;
+        for (int pos = 0; rowBar && pos <= rowBar->maximum() + 10; pos += 10) {
+            timer.start();
+            rowBar->setValue(pos);
+            QPainter painter(&frame);
+            screen.render(&painter);
+            painter.end();
+            steps.append(timer.nsecsElapsed() / 1e6);
+            for (ItemRenderer* r : list->renderers())
+                if (auto* other = qobject_cast<PtgRendererHScroll*>(r);
+                    other && other->itemIndex() >= 0 &&
+                    other->horizontalScrollPosition() != row->horizontalScrollPosition())
+                    ++behind;
+            if (loop.bar->horizontalScrollPosition() != row->horizontalScrollPosition())
+                ++behind;
+        }
+        out << "hsteps=" << steps.size() << " range=" << (rowBar ? rowBar->maximum() : 0)
+            << " out_of_step=" << behind << Qt::endl;
+        out << "grid_scroll hscroll=1 children=" << children.size() << " columns=" << columns
+            << " p50_ms=" << QString::number(percentile(frames, 0.5), 'f', 2)
+            << " p99_ms=" << QString::number(percentile(frames, 0.99), 'f', 2)
+            << " hstep_p99_ms=" << QString::number(percentile(steps, 0.99), 'f', 2)
+            << " rows=" << list->renderersMade() << " rss_mib=" << QString::number(rssMib(), 'f', 1)
+            << Qt::endl;
+        return behind == 0 ? 0 : 1;
+    }
     out << "grid_scroll children=" << children.size() << " columns=" << columns
         << " p50_ms=" << QString::number(percentile(frames, 0.5), 'f', 2)
         << " p99_ms=" << QString::number(percentile(frames, 0.99), 'f', 2)

@@ -156,14 +156,24 @@ QPushButton* header::makeSelectAllColumn(QWidget* parent, const QString& text, i
 }
 
 void header::afficherElements() {
-    m_filterGroup = new QWidget(this);
-    m_filterGroup->setObjectName(QStringLiteral("filterGroup"));
-    auto* filterLayout = new QHBoxLayout(m_filterGroup);
+    m_filterGroup = buildFilterGroup(300);
+    m_layout->addWidget(m_filterGroup, 1);
+    for (QWidget* block : buildBlocks())
+        m_layout->addWidget(block, 0, Qt::AlignRight | Qt::AlignVCenter);
+}
+
+QWidget* header::buildFilterGroup(int minWidth) {
+    auto* group = new QWidget(this);
+    group->setObjectName(QStringLiteral("filterGroup"));
+    auto* filterLayout = new QHBoxLayout(group);
     filterLayout->setContentsMargins(30, 0, 30, 0);
     filterLayout->addWidget(m_recherche);
-    m_filterGroup->setMinimumWidth(300);
-    m_layout->addWidget(m_filterGroup, 1);
+    group->setMinimumWidth(minWidth);
+    return group;
+}
 
+QList<QWidget*> header::buildBlocks() {
+    QList<QWidget*> blocks;
     const QList<GridColumn> columns = GridColumns::walk(m_activites, m_TypePtg);
     for (const std::shared_ptr<Activite>& a : std::as_const(m_activites)) {
         QList<GridColumn> own;
@@ -171,8 +181,9 @@ void header::afficherElements() {
             if (c.activite == a)
                 own.append(c);
         if (QWidget* block = buildBlock(a, own))
-            m_layout->addWidget(block, 0, Qt::AlignRight | Qt::AlignVCenter);
+            blocks.append(block);
     }
+    return blocks;
 }
 
 QWidget* header::buildBlock(const std::shared_ptr<Activite>& a, const QList<GridColumn>& columns) {

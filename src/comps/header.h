@@ -73,6 +73,10 @@ protected:
     virtual void creationCompleteHandler();
     // Builds the filter group and the blocks.
     virtual void afficherElements();
+    // The filter group holding the field, at least minWidth wide.
+    QWidget* buildFilterGroup(int minWidth);
+    // Every activity's block, in the order of activites.
+    QList<QWidget*> buildBlocks();
     // The block of one activity, its title and column buttons.
     QWidget* buildBlock(const std::shared_ptr<Activite>& activite, const QList<GridColumn>& columns);
     void onHeaderClick(QPushButton* selectAll);

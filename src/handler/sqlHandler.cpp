@@ -7,6 +7,8 @@
 #include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <filesystem>
 
 sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("pointage.db3"))) {
     // SQLite gives its WAL and SHM files the mode of the database: created
@@ -41,6 +43,30 @@ sqlHandler* sqlHandler::getInstance() {
 void sqlHandler::shutdown() {
     if (m_sqlAsynchConnection)
         m_sqlAsynchConnection->stop();
+}
+
+bool sqlHandler::copyDatabase(const QString& target) {
+    const QString partial = target + QStringLiteral(".part");
+    QFile::remove(partial);
+    TovakSynchSQLStatement statement;
+    statement.sqlConnection = m_sqlConnection.get();
+    statement.text = QStringLiteral("VACUUM INTO :target");
+    statement.setParameter(QStringLiteral(":target"), partial);
+    if (!statement.execute()) {
+        QFile::remove(partial);
+        return false;
+    }
+    // A rename replaces the former copy in one step.
+    std::error_code failure;
+    std::filesystem::rename(std::filesystem::path(partial.toStdU16String()),
+                            std::filesystem::path(target.toStdU16String()), failure);
+    if (failure) {
+        logHandler::getInstance()->error(QStringLiteral("Copie de la base de données impossible : ") +
+                                         QString::fromStdString(failure.message()));
+        QFile::remove(partial);
+        return false;
+    }
+    return true;
 }
 
 QHash<QString, QStringList> sqlHandler::s_columns;

@@ -19,6 +19,11 @@ public:
     SqlConnection* sqlConnection() const { return m_sqlConnection.get(); }
     AsyncSqlConnection* sqlAsynchConnection() const { return m_sqlAsynchConnection.get(); }
     QString databasePath() const { return m_path; }
+    // A whole copy of the database at `target`, made by SQLite on the
+    // read-write connection (so what waits in the write-ahead log is in it)
+    // under a temporary name, then renamed into place, replacing a file of
+    // that name. False, with nothing left at the temporary name, on failure.
+    bool copyDatabase(const QString& target);
 
     // The criteria clause of every criterion of the list, in list order: for
     // each, "AND ifnull(" column ", 'VIDE') IN (" one parameter per chosen

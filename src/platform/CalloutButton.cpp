@@ -1,6 +1,6 @@
 #include "platform/CalloutButton.h"
 
-CalloutButton::CalloutButton(QWidget* parent) : QPushButton(parent), m_callout(new Callout(this)) {
+CalloutButton::CalloutButton(QWidget* parent) : QPushButton(parent) {
     connect(this, &QAbstractButton::clicked, this, [this] {
         if (isDropDownOpen())
             closeDropDown();
@@ -12,18 +12,25 @@ CalloutButton::CalloutButton(QWidget* parent) : QPushButton(parent), m_callout(n
 
 CalloutButton::~CalloutButton() = default;
 
+Callout* CalloutButton::callout() const {
+    if (!m_callout)
+        m_callout = new Callout(const_cast<CalloutButton*>(this));
+    return m_callout;
+}
+
 bool CalloutButton::openDropDown() {
     if (!isVisible() || !isEnabled())
         return false;
     if (!isDropDownOpen())
         onOpen();
-    return m_callout->open(this);
+    return callout()->open(this);
 }
 
 void CalloutButton::closeDropDown() {
-    m_callout->close();
+    if (m_callout)
+        m_callout->close();
 }
 
 bool CalloutButton::isDropDownOpen() const {
-    return m_callout->isOpen();
+    return m_callout && m_callout->isOpen();
 }

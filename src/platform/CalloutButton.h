@@ -15,7 +15,8 @@
 //   row->addWidget(...);                 // the callout's controls
 //   button->openDropDown();              // or the user's tap
 //
-// The callout is made with the button and owned by it; it closes by itself
+// The callout is made at its first use (most buttons of a grid are never
+// opened) and owned by the button; it closes by itself
 // as Callout tells (press outside, button hidden, disabled, moved, gone).
 // Neither opening nor closing sends an event of the event model; derived
 // classes hear them through onOpen() and the callout's Qt signals.
@@ -27,8 +28,8 @@ public:
     explicit CalloutButton(QWidget* parent = nullptr);
     ~CalloutButton() override;
 
-    Callout* callout() const { return m_callout; }
-    QWidget* calloutContent() const { return m_callout->contentGroup(); }
+    Callout* callout() const;
+    QWidget* calloutContent() const { return callout()->contentGroup(); }
 
     // False, opening nothing, when the button is hidden or disabled.
     bool openDropDown();
@@ -40,5 +41,5 @@ protected:
     virtual void onOpen() {}
 
 private:
-    Callout* m_callout;
+    mutable Callout* m_callout = nullptr;
 };

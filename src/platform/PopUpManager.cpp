@@ -2,6 +2,7 @@
 
 #include "platform/ModalOverlay.h"
 #include "platform/PopUp.h"
+#include "platform/SnapshotBlurEffect.h"
 #include "platform/ViewNavigator.h"
 
 #include <QApplication>
@@ -184,14 +185,18 @@ void PopUpManager::updateModality(QWidget* host) {
         const bool ours = effect && effect->objectName() == QLatin1String(kBlurName);
         if (top && top->modalTransparencyBlur() > 0) {
             if (!effect) {
-                auto* blur = new QGraphicsBlurEffect(w);
+                auto* blur = new SnapshotBlurEffect(w);
                 blur->setObjectName(QLatin1String(kBlurName));
                 blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
                 w->setGraphicsEffect(blur);
                 effect = blur;
             }
-            if (effect->objectName() == QLatin1String(kBlurName))
-                static_cast<QGraphicsBlurEffect*>(effect)->setBlurRadius(top->modalTransparencyBlur());
+            if (effect->objectName() == QLatin1String(kBlurName)) {
+                auto* blur = static_cast<SnapshotBlurEffect*>(effect);
+                blur->setBlurRadius(top->modalTransparencyBlur());
+                // Another pop-up on top: the picture behind it is taken again.
+                blur->invalidate();
+            }
         } else if (ours) {
             w->setGraphicsEffect(nullptr);
         }

@@ -17,7 +17,19 @@
 DateSelectorComponent::DateSelectorComponent(QWidget* parent) : CalloutButton(parent), m_time(Clock::now()) {
     ButtonSkin::setOn(this, new TextButtonSkin());
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
 
+DateSelectorComponent::~DateSelectorComponent() = default;
+
+// A grid holds a selector per hour cell and opens few of them: the callout's
+// controls are made at their first use.
+void DateSelectorComponent::ensureCalloutControls() const {
+    if (m_dtSp)
+        return;
+    const_cast<DateSelectorComponent*>(this)->buildCalloutControls();
+}
+
+void DateSelectorComponent::buildCalloutControls() {
     auto* row = new QHBoxLayout(calloutContent());
     const int side = tovakSkin::getInstance()->getbuttonHeight();
     row->setContentsMargins(side / 5, side / 5, side / 5, side / 5);
@@ -44,8 +56,6 @@ DateSelectorComponent::DateSelectorComponent(QWidget* parent) : CalloutButton(pa
     row->addWidget(m_btnRemove);
     row->addWidget(m_dtSp);
 }
-
-DateSelectorComponent::~DateSelectorComponent() = default;
 
 QPushButton* DateSelectorComponent::addButton(const QString& name, const QString& image,
                                               void (DateSelectorComponent::*slot)()) {
@@ -99,6 +109,7 @@ bool DateSelectorComponent::event(QEvent* event) {
 }
 
 void DateSelectorComponent::openCbutton() {
+    ensureCalloutControls();
     m_dtSp->setDateTime(m_time.isValid() ? m_time : Clock::now());
 }
 

@@ -44,11 +44,11 @@ public:
 
     bool isCreationComplete() const { return m_creationComplete; }
 
-    QPushButton* btnCourant() const { return m_btnCourant; }
-    QPushButton* btnSave() const { return m_btnSave; }
-    QPushButton* btnUndo() const { return m_btnUndo; }
-    QPushButton* btnRemove() const { return m_btnRemove; }
-    QDateTimeEdit* dtSp() const { return m_dtSp; }
+    QPushButton* btnCourant() const { return ensureCalloutControls(), m_btnCourant; }
+    QPushButton* btnSave() const { return ensureCalloutControls(), m_btnSave; }
+    QPushButton* btnUndo() const { return ensureCalloutControls(), m_btnUndo; }
+    QPushButton* btnRemove() const { return ensureCalloutControls(), m_btnRemove; }
+    QDateTimeEdit* dtSp() const { return ensureCalloutControls(), m_dtSp; }
 
 protected:
     // Run at creation complete; nothing to do.
@@ -65,6 +65,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    void ensureCalloutControls() const;
+    void buildCalloutControls();
     QPushButton* addButton(const QString& name, const QString& image, void (DateSelectorComponent::*slot)());
     void sendHour(const QDateTime& heure);
     void sendRetour(int typeRetour);

@@ -1,6 +1,5 @@
 #include "renderers/PtgRenderer.h"
 
-#include "comps/ListePointage.h"
 #include "handler/parametreHandler.h"
 #include "model/personne.h"
 #include "model/tovakSkin.h"
@@ -23,10 +22,7 @@ PtgRenderer::~PtgRenderer() = default;
 
 void PtgRenderer::createChildren() {
     ItemRenderer::createChildren();
-    setIconSize(IMAGE_WIDTH, IMAGE_HEIGHT);
-    setIconFunction([this](const QVariant& v) { return getIcon(v.value<std::shared_ptr<personne>>()); });
-    labelDisplay()->addEventListener(
-        CLICK, [this](Event&) { clickOnLabel(); }, this);
+    m_cells.attachToRow();
 }
 
 QSize PtgRenderer::measure() const {
@@ -34,25 +30,10 @@ QSize PtgRenderer::measure() const {
 }
 
 void PtgRenderer::setData(const QVariant& data) {
-    const auto child = data.value<std::shared_ptr<personne>>();
-    if (!child)
+    if (!data.value<std::shared_ptr<personne>>())
         return;
     ensureChildren();
-    auto* list = qobject_cast<ListePointage*>(owner());
-    const bool prenomFirst = list && list->sortLabel() == ListePointage::SORT_PRENOM;
-    setLabelFunction([prenomFirst](const QVariant& v) {
-        const auto p = v.value<std::shared_ptr<personne>>();
-        return prenomFirst ? p->Prenom() + QLatin1Char(' ') + p->Nom()
-                           : p->Nom() + QLatin1Char(' ') + p->Prenom();
-    });
-    m_cells.bind(child);
-    // Label and icon, then the layout of the cells the binding showed.
-    ItemRenderer::setData(data);
-}
-
-void PtgRenderer::clickOnLabel() {
-    if (auto* list = qobject_cast<ListePointage*>(owner()))
-        list->dispatchLabelClickEvent();
+    m_cells.setRowData(data);
 }
 
 double PtgRenderer::columnLeft(int width, int columns, int i, int ew) {
@@ -77,22 +58,13 @@ void PtgRenderer::layoutContents(int width, int height) {
         return;
     const int ew = ELEMENT_WIDTH;
     const int n = m_cells.nbColonne;
-    for (const GridColumn& column : m_cells.columns()) {
-        const QRectF place = cellRect(width, height, n, column.index, ew);
-        const QRect cell(int(std::floor(place.x())), int(place.y()), ew, ew);
-        for (QWidget* w : m_cells.cellsOf(column))
-            if (w->geometry() != cell)
-                w->setGeometry(cell);
-    }
-    for (QLabel* image : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
-        if (image != labelDisplay() && image != iconDisplay() && image->pixmap().width() != ew)
-            image->setPixmap(PtgRowCells::image(image->objectName(), ew));
-    const int labelH = label().isEmpty() ? 0 : labelDisplay()->sizeHint().height();
-    const int labelW = labelWidth(width, n, ew, iconSize().width());
-    iconDisplay()->setGeometry(5, int(std::lround((height - IMAGE_HEIGHT) / 2.0)), IMAGE_WIDTH, IMAGE_HEIGHT);
-    labelDisplay()->setGeometry(15 + iconSize().width(), int(std::lround((height - labelH) / 2.0)), labelW,
-                                labelH);
-    labelDisplay()->setText(labelDisplay()->fontMetrics().elidedText(label(), Qt::ElideRight, labelW));
+    m_cells.layoutCells(
+        [&](int i) {
+            const QRectF place = cellRect(width, height, n, i, ew);
+            return QPoint(int(std::floor(place.x())), int(place.y()));
+        },
+        ew);
+    m_cells.placeNameAndIcon(height, labelWidth(width, n, ew, iconSize().width()));
 }
 
 void PtgRenderer::drawBackground(QPainter& painter, int width, int height) {
@@ -102,9 +74,6 @@ void PtgRenderer::drawBackground(QPainter& painter, int width, int height) {
     painter.drawLine(0, 0, width, 0);
     painter.drawLine(0, height - 1, width, height - 1);
     const int n = m_cells.nbColonne;
-    for (const GridColumn& column : m_cells.columns()) {
-        const int x = separatorX(width, n, column.index, ELEMENT_WIDTH);
-        painter.setPen(QPen(column.opensGroup ? QColor(Qt::black) : borderColor(), 1));
-        painter.drawLine(x, 0, x, height - 1);
-    }
+    m_cells.drawSeparators(painter, height, borderColor(),
+                           [&](int i) { return separatorX(width, n, i, ELEMENT_WIDTH); });
 }

@@ -63,8 +63,6 @@ protected:
     void layoutContents(int width, int height) override;
 
 private:
-    void clickOnLabel();
-
     int m_size;
     PtgRowCells m_cells;
 };

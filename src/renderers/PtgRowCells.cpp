@@ -1,5 +1,6 @@
 #include "renderers/PtgRowCells.h"
 
+#include "comps/ListePointage.h"
 #include "comps/ptgHoraireButton.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/DateSelectorEvent.h"
@@ -24,6 +25,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 const QString HORAIRE_CLICK = QStringLiteral("ptgHoraireClick");
@@ -115,15 +117,95 @@ PtgRowCells::HourPair PtgRowCells::makePair(const QString& codeActi, const QStri
 
 PtgRowCells::Images PtgRowCells::makeImages() {
     Images images;
-    images.COCHE = new QLabel(m_cellParent);
+    QWidget* parent = m_cellParent;
+    if (imagesGrouped) {
+        images.GROUP = new QWidget(m_cellParent);
+        images.GROUP->setObjectName(QStringLiteral("GROUP"));
+        images.GROUP->setAttribute(Qt::WA_TransparentForMouseEvents);
+        parent = images.GROUP;
+    }
+    images.COCHE = new QLabel(parent);
     images.COCHE->setObjectName(QStringLiteral("imgCocher"));
-    images.DECOCHE = new QLabel(m_cellParent);
+    images.DECOCHE = new QLabel(parent);
     images.DECOCHE->setObjectName(QStringLiteral("imgDecocher"));
     for (QLabel* l : {images.COCHE.data(), images.DECOCHE.data()}) {
         l->setAlignment(Qt::AlignCenter);
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     return images;
+}
+
+void PtgRowCells::attachToRow() {
+    m_row->setIconSize(16, 16);
+    m_row->setIconFunction(
+        [this](const QVariant& v) { return getIcon(v.value<std::shared_ptr<personne>>()); });
+    m_row->labelDisplay()->addEventListener(
+        ItemRenderer::CLICK,
+        [this](Event&) {
+            if (auto* list = qobject_cast<ListePointage*>(m_row->owner()))
+                list->dispatchLabelClickEvent();
+        },
+        m_row);
+}
+
+void PtgRowCells::setRowData(const QVariant& data) {
+    const auto child = data.value<std::shared_ptr<personne>>();
+    if (!child)
+        return;
+    auto* list = qobject_cast<ListePointage*>(m_row->owner());
+    const bool prenomFirst = list && list->sortLabel() == ListePointage::SORT_PRENOM;
+    m_row->setLabelFunction([prenomFirst](const QVariant& v) {
+        const auto p = v.value<std::shared_ptr<personne>>();
+        return prenomFirst ? p->Prenom() + QLatin1Char(' ') + p->Nom()
+                           : p->Nom() + QLatin1Char(' ') + p->Prenom();
+    });
+    bind(child);
+    // Label and icon, then the layout of the cells the binding showed.
+    m_row->ItemRenderer::setData(data);
+}
+
+void PtgRowCells::placeNameAndIcon(int height, int labelWidth) {
+    QLabel* label = m_row->labelDisplay();
+    QLabel* icon = m_row->iconDisplay();
+    const QSize iconSize = m_row->iconSize();
+    const int labelH = m_row->label().isEmpty() ? 0 : label->sizeHint().height();
+    icon->setGeometry(5, int(std::lround((height - iconSize.height()) / 2.0)), iconSize.width(),
+                      iconSize.height());
+    label->setGeometry(15 + iconSize.width(), int(std::lround((height - labelH) / 2.0)), labelWidth, labelH);
+    label->setText(label->fontMetrics().elidedText(m_row->label(), Qt::ElideRight, labelWidth));
+}
+
+void PtgRowCells::layoutCells(const std::function<QPoint(int)>& place, int ew) {
+    for (const GridColumn& column : std::as_const(m_columns)) {
+        const QRect cell(place(column.index), QSize(ew, ew));
+        for (QWidget* w : cellsOf(column))
+            if (w->geometry() != cell)
+                w->setGeometry(cell);
+    }
+    auto sizeImages = [ew](const Images& images) {
+        for (QLabel* l : {images.COCHE.data(), images.DECOCHE.data()}) {
+            if (!l)
+                continue;
+            if (images.GROUP && l->geometry() != QRect(0, 0, ew, ew))
+                l->setGeometry(0, 0, ew, ew);
+            if (l->pixmap().width() != ew)
+                l->setPixmap(image(l->objectName(), ew));
+        }
+    };
+    for (const ActiEntry& a : std::as_const(assoActi))
+        for (const SubEntry& s : a.subs) {
+            sizeImages(s.PRE);
+            sizeImages(s.REELimages);
+        }
+}
+
+void PtgRowCells::drawSeparators(QPainter& painter, int height, const QColor& border,
+                                 const std::function<int(int)>& x) const {
+    for (const GridColumn& column : m_columns) {
+        const int at = x(column.index);
+        painter.setPen(QPen(column.opensGroup ? QColor(Qt::black) : border, 1));
+        painter.drawLine(at, 0, at, height - 1);
+    }
 }
 
 void PtgRowCells::initActi(const QList<std::shared_ptr<Activite>>& activites,
@@ -214,7 +296,12 @@ QList<QWidget*> PtgRowCells::cellsOf(const GridColumn& c) const {
     if (a == assoActi.constEnd())
         return out;
     auto pairWidgets = [&out](const HourPair& p) { out << p.CB.data() << p.BU.data(); };
-    auto images = [&out](const Images& i) { out << i.COCHE.data() << i.DECOCHE.data(); };
+    auto images = [&out](const Images& i) {
+        if (i.GROUP)
+            out << i.GROUP.data();
+        else
+            out << i.COCHE.data() << i.DECOCHE.data();
+    };
     if (c.activityLevel()) {
         pairWidgets(c.cell == GridColumn::Cell::End ? a->FIN : a->DEB);
     } else if (auto s = a->subs.constFind(c.subItem->getId()); s != a->subs.constEnd()) {

@@ -7,8 +7,10 @@
 #include <QHash>
 #include <QList>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -18,6 +20,7 @@ class DateSelectorComponent;
 class Event;
 class ItemRenderer;
 class QLabel;
+class QPainter;
 class QWidget;
 class SubListe;
 class fichier;
@@ -40,9 +43,11 @@ public:
         QPointer<ptgHoraireButton> BU;
     };
     // A ticked and an unticked image on the same place, one shown.
+    // In a scrolling row both stand in one group (GROUP), the widget placed.
     struct Images {
         QPointer<QLabel> COCHE;
         QPointer<QLabel> DECOCHE;
+        QPointer<QWidget> GROUP;
     };
     struct SubEntry {
         bool hours = false;
@@ -67,6 +72,8 @@ public:
 
     QString TypePtg;
     int nbColonne = 0;
+    // Ticked and unticked images made from now on stand in a group of their own.
+    bool imagesGrouped = false;
     QHash<QString, ActiEntry> assoActi;
 
     const std::shared_ptr<fichier>& Fichier() const { return m_fichier; }
@@ -94,6 +101,23 @@ public:
     QList<QWidget*> cellsOf(const GridColumn& column) const;
 
     QPixmap getIcon(const std::shared_ptr<personne>& child) const;
+
+    // What both rows do with their toolkit row: the icon 16 x 16 from the
+    // child and the name tap announced by the owner list (once the row's
+    // children exist); the label in the list's order, then the binding, then
+    // the row's own data, label and icon; the icon at x = 5 and the name at
+    // x = 15 + icon width, both vertically centred, the name cut to labelWidth.
+    void attachToRow();
+    void setRowData(const QVariant& data);
+    void placeNameAndIcon(int height, int labelWidth);
+
+    // Sizes every cell ew x ew and puts the cells of column i at place(i),
+    // in the coordinates of the cell parent; the images are drawn at ew.
+    void layoutCells(const std::function<QPoint(int)>& place, int ew);
+    // The separator before each column, at x(i), height high: black when the
+    // column opens a group, else the border colour.
+    void drawSeparators(QPainter& painter, int height, const QColor& border,
+                        const std::function<int(int)>& x) const;
 
     // Handlers (also called by tests as the events would).
     void changeEvent(Event& e);

@@ -5,6 +5,7 @@
 #include "comps/ListePointage.h"
 #include "comps/WaitIndicator.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "comps/popupInfo.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/AvancementEvent.h"
@@ -34,8 +35,10 @@
 #include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
 #include "renderers/PtgRenderer.h"
+#include "renderers/PtgRendererHScroll.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
+#include "views/listeInfosView.h"
 
 #include <QButtonGroup>
 #include <QCollator>
@@ -133,22 +136,25 @@ listePersonnes::listePersonnes(QWidget* parent) : ptgView(parent) {
 listePersonnes::~listePersonnes() = default;
 
 ViewFactory& listePersonnes::listeInfosFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listeInfosView>();
     return factory;
 }
 
 header* listePersonnes::makeHeader(bool scrolling) {
-    // The scrolling bar (headerHScroll) takes this place once it exists.
-    Q_UNUSED(scrolling);
-    auto* bar = new header(vgPage);
-    bar->setObjectName(QStringLiteral("head"));
+    header* bar = scrolling ? new headerHScroll(vgPage) : new header(vgPage);
+    bar->setObjectName(scrolling ? QStringLiteral("headHScroll") : QStringLiteral("head"));
     return bar;
 }
 
 PooledList::RendererFactory listePersonnes::makeRow(bool scrolling) const {
-    // The scrolling row (PtgRendererHScroll) takes this place once it exists.
-    Q_UNUSED(scrolling);
-    return [day = dayFile, columns = listAct] {
+    if (scrolling)
+        return [day = dayFile, columns = listAct]() -> ItemRenderer* {
+            auto* row = new PtgRendererHScroll;
+            row->setFichier(day);
+            row->setActivites(columns);
+            return row;
+        };
+    return [day = dayFile, columns = listAct]() -> ItemRenderer* {
         auto* row = new PtgRenderer;
         row->setFichier(day);
         row->setActivites(columns);
@@ -537,8 +543,10 @@ void listePersonnes::moveToDay(const QDateTime& day, bool previous) {
 
 void listePersonnes::dispatchHorizontalScrollEvent(double position) {
     listPers->dispatchHorizontalScrollEvent(nullptr, position);
-    if (hscrollActivated && headHScroll)
-        headHScroll->setHorizontalScrollPosition(position);
+    // The bar that sent the position is there already.
+    auto* bar = qobject_cast<headerHScroll*>(headHScroll);
+    if (hscrollActivated && bar && bar->horizontalScrollPosition() != position)
+        bar->setHorizontalScrollPosition(position);
 }
 
 void listePersonnes::closeWaitingPopup() {

@@ -74,8 +74,8 @@ public:
     std::shared_ptr<fichier> dayFile;
     bool hscrollActivated = false;
 
-    // The bar in use. The scrolling bar and rows are not part of the program
-    // yet: with PA_HSCROLL "true" the fixed ones stand in (makeHeader, makeRow).
+    // The bar in use: with PA_HSCROLL "true" the scrolling bar (also held as
+    // headHScroll) and the scrolling rows.
     header* head = nullptr;
     header* headHScroll = nullptr;
     ListePointage* listPers = nullptr;

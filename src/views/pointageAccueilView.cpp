@@ -27,6 +27,9 @@
 #include "utils/PopUpUtils.h"
 #include "views/chargementView.h"
 #include "views/listeFichiersView.h"
+#include "views/listeInfosView.h"
+#include "views/optionsView.h"
+#include "views/resultRecherche.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -93,17 +96,17 @@ ViewFactory& pointageAccueilView::chargementFactory() {
 }
 
 ViewFactory& pointageAccueilView::optionsFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<optionsView>();
     return factory;
 }
 
 ViewFactory& pointageAccueilView::listeInfosFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<listeInfosView>();
     return factory;
 }
 
 ViewFactory& pointageAccueilView::resultRechercheFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<resultRecherche>();
     return factory;
 }
 

@@ -47,8 +47,8 @@ public:
     // The screens of the other roads, opened by this one: the load period
     // (with the number 0), the options (the number 0), a child's information
     // (a std::shared_ptr<personne>) and the search result (a
-    // std::shared_ptr<PersonneList>, in the search's order). Empty until the
-    // program has those screens; an empty one opens nothing.
+    // std::shared_ptr<PersonneList>, in the search's order). Tests put
+    // stand-ins there; an empty one opens nothing.
     static ViewFactory& chargementFactory();
     static ViewFactory& optionsFactory();
     static ViewFactory& listeInfosFactory();

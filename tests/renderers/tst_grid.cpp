@@ -3,6 +3,7 @@
 #include "comps/AdvancedTextInput.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "comps/ptgHoraireButton.h"
 #include "comps/ptgPresenceButton.h"
 #include "events/DateSelectorEvent.h"
@@ -22,9 +23,12 @@
 #include "platform/ViewNavigator.h"
 #include "renderers/DateSelectorComponent.h"
 #include "renderers/PtgRenderer.h"
+#include "renderers/PtgRendererHScroll.h"
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace GridFixture;
 
@@ -95,6 +99,25 @@ class TestGrid : public QObject {
         QCoreApplication::processEvents();
         return screen.get();
     }
+    // Every cell stands under the button of its column.
+    void cellsUnderTheirButtons(PtgRowCells& cells) {
+        for (const GridColumn& c : cells.columns()) {
+            const QString key = c.activityLevel() ? c.activite->CodeActi
+                                                  : GridColumns::columnKey(c.activite->CodeActi, *c.subItem);
+            const QPair<int, int> button = span(screen->bar->CBArray.value(key));
+            for (QWidget* cell : cells.cellsOf(c)) {
+                const QPair<int, int> place = span(cell);
+                QVERIFY2(place.first >= button.first && place.second <= button.second,
+                         qPrintable(QString("%1 col %2: cell %3-%4 button %5-%6")
+                                        .arg(key)
+                                        .arg(c.index)
+                                        .arg(place.first)
+                                        .arg(place.second)
+                                        .arg(button.first)
+                                        .arg(button.second)));
+            }
+        }
+    }
     void renderIfAsked(const QString& name) {
         const QByteArray dir = qgetenv("POINTAGE_RENDER_DIR");
         if (!dir.isEmpty() && screen)
@@ -110,6 +133,7 @@ private slots:
         clearTables();
         setMode("P");
         QVERIFY(parametreHandler().setParametre("PA_AFFCRI", QString()));
+        QVERIFY(parametreHandler().setParametre("PA_HSCROLL", "false"));
         tovakSkin::getInstance()->setCurrentSize(tovakSkin::MEDIUM_SIZE);
     }
     void cleanup() {
@@ -191,46 +215,51 @@ private slots:
         QFETCH(int, columns);
         QFETCH(QStringList, buttons);
         setMode(mode);
-        for (int size : {tovakSkin::SMALL_SIZE, tovakSkin::MEDIUM_SIZE, tovakSkin::BIG_SIZE}) {
-            tovakSkin::getInstance()->setCurrentSize(size);
-            const Grid g = columnCase(grid);
-            show(g, {child("P1", "Martin", "Léa", "F", g, "P"), child("P2", "Durand", "Tom", "M", g)});
-            const int ew = tovakSkin::getInstance()->getheadWidth();
-            QCOMPARE(ew, tovakSkin::getInstance()->getbuttonHeight() + 5);
-            PtgRenderer* row = screen->rowOf(1);
-            QCOMPARE(row->nbColonne(), columns);
-            QCOMPARE(row->width(), screen->bar->width()); // the scroll bar takes nothing
-            QStringList seen;
-            int covered = 0;
-            for (const QString& b : buttons) {
-                const QString key = b.section(':', 0, 0);
-                QPushButton* button = screen->bar->CBArray.value(key);
-                QVERIFY2(button, qPrintable(key));
-                QCOMPARE(button->width(), b.section(':', 1).toInt() * ew);
-                covered += b.section(':', 1).toInt();
-            }
-            QCOMPARE(covered, columns);
-            // Every cell stands under the button of its column.
-            for (const GridColumn& c : row->cells().columns()) {
-                const QString key = c.activityLevel()
-                                        ? c.activite->CodeActi
-                                        : GridColumns::columnKey(c.activite->CodeActi, *c.subItem);
-                const QPair<int, int> button = span(screen->bar->CBArray.value(key));
-                for (QWidget* cell : row->cells().cellsOf(c)) {
-                    const QPair<int, int> place = span(cell);
-                    QVERIFY2(place.first >= button.first && place.second <= button.second,
-                             qPrintable(QString("%1 col %2: cell %3-%4 button %5-%6")
-                                            .arg(key)
-                                            .arg(c.index)
-                                            .arg(place.first)
-                                            .arg(place.second)
-                                            .arg(button.first)
-                                            .arg(button.second)));
+        for (const bool scrolling : {false, true}) {
+            QVERIFY(parametreHandler().setParametre("PA_HSCROLL", scrolling ? "true" : "false"));
+            for (int size : {tovakSkin::SMALL_SIZE, tovakSkin::MEDIUM_SIZE, tovakSkin::BIG_SIZE}) {
+                tovakSkin::getInstance()->setCurrentSize(size);
+                const Grid g = columnCase(grid);
+                // The scrolling grid narrow enough for its columns to scroll.
+                show(g, {child("P1", "Martin", "Léa", "F", g, "P"), child("P2", "Durand", "Tom", "M", g)},
+                     fichier::ETAT_POINTAGE, scrolling ? QSize(560, 800) : QSize(1280, 800));
+                const int ew = tovakSkin::getInstance()->getheadWidth();
+                QCOMPARE(ew, tovakSkin::getInstance()->getbuttonHeight() + 5);
+                ItemRenderer* row = screen->list->rendererAt(1);
+                QVERIFY(row);
+                QCOMPARE(bool(screen->scrollingRowOf(1)), scrolling);
+                PtgRowCells& cells =
+                    scrolling ? screen->scrollingRowOf(1)->cells() : screen->rowOf(1)->cells();
+                QCOMPARE(cells.nbColonne, columns);
+                QCOMPARE(row->width(), screen->bar->width()); // the scroll bar takes nothing
+                int covered = 0;
+                for (const QString& b : buttons) {
+                    const QString key = b.section(':', 0, 0);
+                    QPushButton* button = screen->bar->CBArray.value(key);
+                    QVERIFY2(button, qPrintable(key));
+                    QCOMPARE(button->width(), b.section(':', 1).toInt() * ew);
+                    covered += b.section(':', 1).toInt();
                 }
+                QCOMPARE(covered, columns);
+                const QString name =
+                    QString("columns-%1-%2").arg(QTest::currentDataTag()).arg(size).replace(' ', '_');
+                if (!scrolling) {
+                    cellsUnderTheirButtons(cells);
+                    renderIfAsked(name);
+                    continue;
+                }
+                QScrollBar* bar = screen->scrollingBar()->scroller()->horizontalScrollBar();
+                for (const int position : {0, bar->maximum() / 2, bar->maximum()}) {
+                    bar->setValue(position);
+                    QCOMPARE(screen->scrollingRowOf(1)->horizontalScrollPosition(), double(position));
+                    cellsUnderTheirButtons(cells);
+                    if (QTest::currentTestFailed())
+                        return;
+                }
+                renderIfAsked(name + "-hscroll");
             }
-            renderIfAsked(
-                QString("columns-%1-%2").arg(QTest::currentDataTag()).arg(size).replace(' ', '_'));
         }
+        QVERIFY(parametreHandler().setParametre("PA_HSCROLL", "false"));
     }
 
     void bindingTwiceKeepsOneListenerEach() {

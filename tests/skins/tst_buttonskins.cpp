@@ -87,8 +87,11 @@ private slots:
         QCOMPARE(skin->iconPlace(), QRectF(10, 10, 15, 15)); // the sheet's paddings
         QVERIFY(!ButtonSkin::of(box));
         QVERIFY(qobject_cast<TextButtonSkin*>(ButtonSkin::of(selector)));
-        // The callout's own buttons are ordinary ones.
+        // The callout's own buttons, made when it first opens, are ordinary ones.
+        selector->setGeometry(40, 0, 60, 35);
+        QVERIFY(selector->openDropDown());
         QVERIFY(qobject_cast<CustomButtonSkin*>(ButtonSkin::of(selector->btnSave())));
+        selector->closeDropDown();
         QVERIFY(callout->skin());
         QCOMPARE(callout->skin()->arrowSize(), QSize(20, 10));
 

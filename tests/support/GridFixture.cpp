@@ -3,12 +3,14 @@
 #include "comps/AdvancedTextInput.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "events/ErreurEvent.h"
 #include "events/QuestionEvent.h"
 #include "events/headerClickEvent.h"
 #include "handler/activiteHandler.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
+#include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "model/Activite.h"
@@ -22,6 +24,7 @@
 #include "platform/ItemRenderer.h"
 #include "platform/SqlConnection.h"
 #include "renderers/PtgRenderer.h"
+#include "renderers/PtgRendererHScroll.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -164,12 +167,10 @@ StandInGridScreen::StandInGridScreen(QWidget* parent) : View(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    bar = new header(this);
     list = new ListePointage(this);
-    layout->addWidget(bar);
     layout->addWidget(list, 1);
-    bar->setLstPersView(this);
     list->setLstPersView(this);
+    makeBar(false);
 
     list->addEventListener(ItemRenderer::CLICK, [this](Event&) {
         ++taps;
@@ -179,6 +180,13 @@ StandInGridScreen::StandInGridScreen(QWidget* parent) : View(parent) {
                            [this](Event& e) { questions << static_cast<QuestionEvent&>(e).msgQuestion(); });
     list->addEventListener(QStringLiteral("ptgHoraireErreur"),
                            [this](Event& e) { errors << static_cast<ErreurEvent&>(e).msgErreur(); });
+}
+
+void StandInGridScreen::makeBar(bool scrolling) {
+    delete bar;
+    bar = scrolling ? new headerHScroll(this) : new header(this);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(0, bar);
+    bar->setLstPersView(this);
     bar->addEventListener(header::INPUT_CHANGE, [this](Event&) {
         const QString text = bar->recherche()->text().toLower();
         view->setFilterFunction([text](const QVariant& v) {
@@ -213,9 +221,19 @@ void StandInGridScreen::init(const std::shared_ptr<fichier>& day,
                              const QList<std::shared_ptr<Activite>>& grid,
                              const QList<std::shared_ptr<personne>>& people) {
     children = people;
+    scrolling = parametreHandler().getParametre(QStringLiteral("PA_HSCROLL")).value_or(QString()) ==
+                QStringLiteral("true");
+    if (scrolling)
+        makeBar(true);
     bar->setActivites(grid);
     bar->setIsUpdatable(day->etat() != fichier::ETAT_TERMINE);
-    list->setItemRenderer([day, grid] {
+    list->setItemRenderer([day, grid, scrolling = scrolling]() -> ItemRenderer* {
+        if (scrolling) {
+            auto* row = new PtgRendererHScroll;
+            row->setFichier(day);
+            row->setActivites(grid);
+            return row;
+        }
         auto* row = new PtgRenderer;
         row->setFichier(day);
         row->setActivites(grid);
@@ -227,8 +245,10 @@ void StandInGridScreen::init(const std::shared_ptr<fichier>& day,
 
 void StandInGridScreen::dispatchHorizontalScrollEvent(double position) {
     headerPositions << position;
-    bar->setHorizontalScrollPosition(position);
     list->dispatchHorizontalScrollEvent(nullptr, position);
+    if (auto* scrollingBar = qobject_cast<headerHScroll*>(bar);
+        scrollingBar && scrollingBar->horizontalScrollPosition() != position)
+        scrollingBar->setHorizontalScrollPosition(position);
 }
 
 QList<std::shared_ptr<personne>> StandInGridScreen::shownChildren() const {
@@ -240,5 +260,13 @@ QList<std::shared_ptr<personne>> StandInGridScreen::shownChildren() const {
 }
 
 PtgRenderer* StandInGridScreen::rowOf(int index) const {
-    return static_cast<PtgRenderer*>(list->rendererAt(index));
+    return qobject_cast<PtgRenderer*>(list->rendererAt(index));
+}
+
+PtgRendererHScroll* StandInGridScreen::scrollingRowOf(int index) const {
+    return qobject_cast<PtgRendererHScroll*>(list->rendererAt(index));
+}
+
+headerHScroll* StandInGridScreen::scrollingBar() const {
+    return qobject_cast<headerHScroll*>(bar);
 }

@@ -13,9 +13,11 @@
 class Activite;
 class ListePointage;
 class PtgRenderer;
+class PtgRendererHScroll;
 class SubListe;
 class fichier;
 class header;
+class headerHScroll;
 class personne;
 class ptg;
 
@@ -48,7 +50,8 @@ std::shared_ptr<personne> child(const QString& code, const QString& nom, const Q
 void store(const personne& child);
 } // namespace GridFixture
 
-// The attendance screen as the grid needs one: header over list, the counts
+// The attendance screen as the grid needs one: header over list (the
+// scrolling bar and rows when PA_HSCROLL is "true" at init), the counts
 // after every tap in the list, the name filter, the select-all (one
 // transaction) and the horizontal scroll loop; it notes questions and errors.
 class StandInGridScreen : public View, public GridScreen {
@@ -69,8 +72,15 @@ public:
     QStringList questions;
     QStringList errors;
     int taps = 0;
+    // Each position the screen was asked to bring the grid to.
     QList<double> headerPositions;
+    bool scrolling = false;
 
     QList<std::shared_ptr<personne>> shownChildren() const;
     PtgRenderer* rowOf(int index) const;
+    PtgRendererHScroll* scrollingRowOf(int index) const;
+    headerHScroll* scrollingBar() const;
+
+private:
+    void makeBar(bool scrolling);
 };

@@ -7,6 +7,7 @@
 #include "comps/ListePointage.h"
 #include "comps/WaitIndicator.h"
 #include "comps/header.h"
+#include "comps/headerHScroll.h"
 #include "comps/popupInfo.h"
 #include "comps/ptgPresenceButton.h"
 #include "handler/activiteHandler.h"
@@ -26,6 +27,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/ViewNavigator.h"
 #include "renderers/PtgRenderer.h"
+#include "renderers/PtgRendererHScroll.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 #include "views/listePersonnes.h"
@@ -34,6 +36,8 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 // The attendance screen over a day of five children in the local database:
 // a presence element and an hours element "F" in one activity, a discipline
@@ -231,7 +235,41 @@ private slots:
         QVERIFY(screen->head->isUpdatable());
         QCOMPARE(screen->head->TotalArray.value(kPresence), 5);
         QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
-        QCOMPARE(static_cast<PtgRenderer*>(rowAt(screen->listPers, 0))->label(), QString("BERNARD Hugo"));
+        QCOMPARE(rowAt(screen->listPers, 0)->label(), QString("BERNARD Hugo"));
+        QCOMPARE(qobject_cast<headerHScroll*>(screen->head) != nullptr, hscroll == "true");
+        QCOMPARE(qobject_cast<PtgRendererHScroll*>(rowAt(screen->listPers, 0)) != nullptr, hscroll == "true");
+    }
+
+    // With PA_HSCROLL "true", a sideways scroll of the bar moves every row
+    // shown, and one of a row moves the bar and the other rows.
+    void scrollingGridKeepsInStep() {
+        parametreHandler().setParametre("PA_HSCROLL", "true");
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        auto* bar = qobject_cast<headerHScroll*>(screen->head);
+        QVERIFY(bar);
+        // Narrow enough for the day's columns not to fit beside the names.
+        window->resize(480, 600);
+        QVERIFY(waitUntil([&] { return bar->scroller()->horizontalScrollBar()->maximum() > 0; }));
+        auto rows = [&] {
+            QList<PtgRendererHScroll*> out;
+            for (int i = 0; i < screen->shownChildren().size(); ++i)
+                if (auto* row = qobject_cast<PtgRendererHScroll*>(rowAt(screen->listPers, i)))
+                    out << row;
+            return out;
+        };
+        QVERIFY(!rows().isEmpty());
+        QVERIFY(waitUntil([&] { return rows().first()->scroller()->horizontalScrollBar()->maximum() > 0; }));
+
+        bar->scroller()->horizontalScrollBar()->setValue(30);
+        for (PtgRendererHScroll* row : rows())
+            QCOMPARE(row->horizontalScrollPosition(), 30.0);
+
+        rows().last()->scroller()->horizontalScrollBar()->setValue(10);
+        QCOMPARE(bar->horizontalScrollPosition(), 10.0);
+        for (PtgRendererHScroll* row : rows())
+            QCOMPARE(row->horizontalScrollPosition(), 10.0);
+        window->resize(1024, 700);
     }
 
     void sortsAndFilters() {
@@ -497,14 +535,18 @@ private slots:
         if (dir.isEmpty())
             QSKIP("POINTAGE_RENDER_DIR not set");
         const QList<QSize> sizes{{480, 320}, {1024, 700}, {1280, 800}};
-        for (int size = 0; size < 3; ++size) {
-            tovakSkin::getInstance()->setCurrentSize(size);
-            window->resize(sizes.at(size));
-            listePersonnes* screen = open();
-            QVERIFY(screen);
-            QCoreApplication::processEvents();
-            window->grab().save(dir + QString("/listePersonnes_%1.png").arg(size));
-            navigator()->popView();
+        for (const QString hscroll : {"", "true"}) {
+            parametreHandler().setParametre("PA_HSCROLL", hscroll);
+            for (int size = 0; size < 3; ++size) {
+                tovakSkin::getInstance()->setCurrentSize(size);
+                window->resize(sizes.at(size));
+                listePersonnes* screen = open();
+                QVERIFY(screen);
+                QCoreApplication::processEvents();
+                window->grab().save(dir +
+                                    QString("/listePersonnes%1_%2.png").arg(hscroll, QString::number(size)));
+                navigator()->popView();
+            }
         }
         tovakSkin::getInstance()->setCurrentSize(1);
         window->resize(1024, 700);
