@@ -16,6 +16,7 @@
 #include <QDate>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <functional>
 
 namespace BenchDay {
 // Everything the run writes (database, logs, settings) goes to that folder.
@@ -91,7 +92,9 @@ inline QString child(int i) {
            QStringLiteral("</ListeActivites></mbPersonne>");
 }
 
-inline bool buildDay() {
+// Writes count children of a people answer (childXml(i) is the i-th one's
+// mbPersonne element) in one transaction, as a load's page does.
+inline bool storePeople(int count, const std::function<QString(int)>& childXml) {
     // The home screen's order of construction.
     personneHandler people;
     activiteHandler activities;
@@ -102,12 +105,16 @@ inline bool buildDay() {
     if (!connection->begin())
         return false;
     bool ok = true;
-    for (int i = 0; i < kChildren && ok; ++i) {
-        const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(child(i).toUtf8(), {});
+    for (int i = 0; i < count && ok; ++i) {
+        const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(childXml(i).toUtf8(), {});
         if (!doc)
             return false;
         ok = people.setXmlPersonne(doc->root(), false, false, false);
     }
     return connection->commit() && ok;
+}
+
+inline bool buildDay() {
+    return storePeople(kChildren, child);
 }
 } // namespace BenchDay

@@ -10,6 +10,8 @@
 // in steps of 10 pixels, each step moving the header and every shown row and
 // rendering the screen.
 
+#include "BenchDay.h"
+
 #include "comps/GridScreen.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
@@ -104,22 +106,7 @@ QString child(int i) {
 }
 
 bool buildDay() {
-    personneHandler people;
-    activiteHandler activities;
-    elementHandler elements;
-    disciplineHandler disciplines;
-    pointageHandler records;
-    SqlConnection* connection = sqlHandler::getInstance()->sqlConnection();
-    if (!connection->begin())
-        return false;
-    bool ok = true;
-    for (int i = 0; i < kChildren && ok; ++i) {
-        const std::shared_ptr<const XmlTree> doc = XmlTreeBuilder::parse(child(i).toUtf8(), {});
-        if (!doc)
-            return false;
-        ok = people.setXmlPersonne(doc->root(), false, false, false);
-    }
-    return connection->commit() && ok;
+    return BenchDay::storePeople(kChildren, child);
 }
 
 // Peak resident memory of the run so far.
