@@ -29,7 +29,7 @@
 
 namespace {
 // Wide enough for the four answers of the unloading question on one row.
-constexpr int kQuestionWidth = 500;
+constexpr int kQuestionWidth = 640;
 constexpr int kDetailsWidth = 420;
 
 // Closes a one-button message on a tap anywhere on it, through its button,

@@ -12,7 +12,6 @@
 #include "handler/personneHandler.h"
 #include "handler/securityHandler.h"
 #include "handler/structInfosCompHandler.h"
-#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Clock.h"
 #include "platform/PersistedStore.h"
@@ -103,13 +102,6 @@ class TestChargementRun : public QObject {
         QVERIFY(waitUntil([] { return openMessage() == nullptr; }));
     }
 
-    static QList<bool> chosen(listeFichiersView* view) {
-        QList<bool> out;
-        for (const auto& day : view->_fichiers)
-            out << day->selected();
-        return out;
-    }
-
 private slots:
     void initTestCase() {
         buildUnloadTables();
@@ -141,11 +133,11 @@ private slots:
         addDayInState(DAY1, 2, 3);
         Probe* view = open(120);
         QVERIFY(view);
-        QCOMPARE(chosen(view), QList<bool>({false, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({false, true}));
         tapRow(view->lstFichiers, 0);
         QVERIFY(openMessage());
         QTest::mouseClick(openMessage()->btn2, Qt::LeftButton);
-        QCOMPARE(chosen(view), QList<bool>({true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
 
         // The chosen days' records are gone before the first page is asked.
         int recordsAtFirstPage = -1;
@@ -231,7 +223,7 @@ private slots:
         // A tap anywhere on the message closes it.
         tap(openMessage()->labelPopup);
         QCOMPARE(navigator()->activeView(), view);
-        QCOMPARE(chosen(view), QList<bool>({true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
         QCOMPARE(server->callCount("MobileInfoComplementaire"), 0);
     }
@@ -275,7 +267,7 @@ private slots:
         QVERIFY(waitUntil([] { return openMessage() == nullptr; }));
         // The screen stays, its days listed and chosen.
         QCOMPARE(navigator()->activeView(), view);
-        QCOMPARE(chosen(view), QList<bool>({true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
     }
 
@@ -306,14 +298,10 @@ private slots:
     // Pictures of the load's wait texts in the three size classes, when
     // POINTAGE_RENDER_DIR names a folder.
     void renders() {
-        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        const QString dir = renderDir();
         if (dir.isEmpty())
             QSKIP("POINTAGE_RENDER_DIR not set");
-        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
-        for (int size = 0; size < 3; ++size) {
-            tovakSkin::getInstance()->setCurrentSize(size);
-            window->resize(sizes[size]);
-            QCoreApplication::processEvents();
+        inEverySizeClass(window.get(), [&](int size) {
             Probe* view = open(120);
             QVERIFY(view);
             server->injectFault("MobilePersonne", Fault::Hang, 1);
@@ -332,9 +320,7 @@ private slots:
             window->grab().save(dir + QString("/chargement_timeout_%1.png").arg(size));
             cleanup();
             init();
-        }
-        tovakSkin::getInstance()->setCurrentSize(1);
-        window->resize(1024, 700);
+        });
     }
 };
 

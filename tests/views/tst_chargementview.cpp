@@ -3,8 +3,8 @@
 
 #include "comps/BottomBar.h"
 #include "comps/popupInfo.h"
+#include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
-#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
@@ -14,6 +14,7 @@
 #include "views/chargementView.h"
 
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 
@@ -89,6 +90,8 @@ private slots:
         QFETCH(double, dpi);
         QFETCH(bool, calendars);
         ScreenMetrics::set(screen, dpi);
+        QFile log(logHandler::getInstance()->applicationLogPath());
+        const qint64 logged = log.exists() ? log.size() : 0;
         navigator()->pushView(ViewFactory::of<chargementView>());
         auto* view = qobject_cast<chargementView*>(navigator()->activeView());
         QVERIFY(view);
@@ -98,6 +101,10 @@ private slots:
         QCOMPARE(view->dcFin->isVisible(), calendars);
         QCOMPARE(view->dsDebut->isVisible(), !calendars);
         QCOMPARE(view->dsFin->isVisible(), !calendars);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        log.seek(logged);
+        QVERIFY(QString::fromUtf8(log.readAll())
+                    .contains(QString("IsTable isT ") + (calendars ? "true" : "false")));
         // Kept for the screen's life, whatever the screen says later.
         ScreenMetrics::set(calendars ? PHONE : TABLET, calendars ? 240 : 160);
         QCOMPARE(view->isTable(), calendars);
@@ -267,18 +274,16 @@ private slots:
     // Pictures of the screen in the three size classes, both controls, when
     // POINTAGE_RENDER_DIR names a folder.
     void renders() {
-        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        const QString dir = renderDir();
         if (dir.isEmpty())
             QSKIP("POINTAGE_RENDER_DIR not set");
         settings("1", "S");
         Clock::set(QDateTime(QDate(2028, 2, 15), QTime(9, 0)));
-        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
-        for (int size = 0; size < 3; ++size) {
-            tovakSkin::getInstance()->setCurrentSize(size);
+        inEverySizeClass(window.get(), [&](int size) {
+            const QSize landscape = window->size();
             for (const bool calendars : {true, false}) {
                 for (const bool portrait : {false, true}) {
-                    const QSize shape = portrait ? sizes[size].transposed() : sizes[size];
-                    window->resize(shape);
+                    window->resize(portrait ? landscape.transposed() : landscape);
                     QCoreApplication::processEvents();
                     chargementView* view = open(calendars);
                     QVERIFY(view);
@@ -290,9 +295,7 @@ private slots:
                     navigator()->popView();
                 }
             }
-        }
-        tovakSkin::getInstance()->setCurrentSize(1);
-        window->resize(1024, 700);
+        });
     }
 };
 

@@ -9,7 +9,6 @@
 #include "handler/handler.h"
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
-#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Clock.h"
 #include "platform/PooledList.h"
@@ -93,13 +92,6 @@ class TestDechargementRun : public QObject {
         params.contxt = "dechargement";
         navigator()->pushView(ViewFactory::of<listeFichiersView>(), params);
         return qobject_cast<listeFichiersView*>(navigator()->activeView());
-    }
-
-    static QList<bool> chosen(listeFichiersView* view) {
-        QList<bool> out;
-        for (const auto& day : view->_fichiers)
-            out << day->selected();
-        return out;
     }
 
     // The next message or question, once the wait is over.
@@ -197,7 +189,7 @@ private slots:
         QVERIFY(view);
         // The third day waits for a later run.
         tapRow(view->lstFichiers, 2);
-        QCOMPARE(chosen(view), QList<bool>({true, true, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true, false}));
         QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
         QVERIFY(next());
         tap(answer == "btn3" ? &popupInfo::btn3 : &popupInfo::btn4);
@@ -210,7 +202,7 @@ private slots:
         tap(&popupInfo::btnPopup);
         // A day is left: the screen stays, nothing chosen.
         QCOMPARE(navigator()->activeView(), view);
-        QCOMPARE(chosen(view), QList<bool>({false}));
+        QCOMPARE(chosenDays(view), QList<bool>({false}));
         QVERIFY(!view->botBar->nextBtn->isEnabled());
 
         tapRow(view->lstFichiers, 0);
@@ -295,7 +287,7 @@ private slots:
         QVERIFY(!finished(DAY2));
         tap(&popupInfo::btnPopup);
         QCOMPARE(view->_fichiers.size(), 3);
-        QCOMPARE(chosen(view), QList<bool>({true, true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true, true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
         QCOMPARE(server->callCount("TraitePointages"), 3);
     }
@@ -324,16 +316,12 @@ private slots:
     // Pictures of the question and the details in the three size classes,
     // when POINTAGE_RENDER_DIR names a folder.
     void renders() {
-        const QString dir = qEnvironmentVariable("POINTAGE_RENDER_DIR");
+        const QString dir = renderDir();
         if (dir.isEmpty())
             QSKIP("POINTAGE_RENDER_DIR not set");
-        const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
-        for (int size = 0; size < 3; ++size) {
-            tovakSkin::getInstance()->setCurrentSize(size);
-            window->resize(sizes[size]);
+        inEverySizeClass(window.get(), [&](int size) {
             clearDays();
             seedEnteredDay(DAY1, 3, 1);
-            QCoreApplication::processEvents();
             listeFichiersView* view = open();
             QVERIFY(view);
             QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
@@ -346,11 +334,9 @@ private slots:
             QTest::mouseClick(shown->btnPopup, Qt::LeftButton);
             QCoreApplication::processEvents();
             window->grab().save(dir + QString("/dechargement_details_%1.png").arg(size));
-            PopUpUtils::closeAllPopups();
-            navigator()->popToFirstView();
-        }
-        tovakSkin::getInstance()->setCurrentSize(1);
-        window->resize(1024, 700);
+            cleanup();
+            init();
+        });
     }
 };
 
