@@ -260,7 +260,7 @@ void listeFichiersView::creationChargement() {
         [this](Event&) {
             totalHandler->removeListenersOf(this);
             closeWaitIndicator();
-            showMessage(ERREUR_TIMEOUT, popupInfo::TYPE_SIMPLE);
+            showTapMessage(ERREUR_TIMEOUT);
         },
         this);
     showWaitIndicator();

@@ -129,6 +129,8 @@ private:
     void dechargerFichiers();
 
     // Load steps.
+    // The wait text of a progress: the count of children between two texts.
+    void showCount(const QString& before, Event& progress, const QString& after);
     void onPersonnesProgress(Event& event);
     void onPersonnesResult();
     void onPersonnesFault();

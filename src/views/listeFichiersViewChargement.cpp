@@ -110,11 +110,15 @@ void listeFichiersView::chargerFichiers() {
     persHandler->loadWbsData(codeTablette(), DateRef, listParents ? *listParents : CritereList{});
 }
 
-void listeFichiersView::onPersonnesProgress(Event& event) {
+void listeFichiersView::showCount(const QString& before, Event& progress, const QString& after) {
     if (waitIndicator)
-        waitIndicator->msg->setText(QStringLiteral("Chargement des personnes à pointer : \n") +
-                                    QString::number(static_cast<ProgressEvent&>(event).bytesLoaded()) +
-                                    QStringLiteral(" personne(s) chargée(s)"));
+        waitIndicator->msg->setText(
+            before + QString::number(static_cast<ProgressEvent&>(progress).bytesLoaded()) + after);
+}
+
+void listeFichiersView::onPersonnesProgress(Event& event) {
+    showCount(QStringLiteral("Chargement des personnes à pointer : \n"), event,
+              QStringLiteral(" personne(s) chargée(s)"));
 }
 
 void listeFichiersView::onPersonnesResult() {
@@ -142,10 +146,8 @@ void listeFichiersView::onPersonnesFault() {
 }
 
 void listeFichiersView::onInfosCompProgress(Event& event) {
-    if (waitIndicator)
-        waitIndicator->msg->setText(QStringLiteral("Chargement des informations complémentaires : \n") +
-                                    QString::number(static_cast<ProgressEvent&>(event).bytesLoaded()) +
-                                    QStringLiteral(" personne(s) chargées(s)"));
+    showCount(QStringLiteral("Chargement des informations complémentaires : \n"), event,
+              QStringLiteral(" personne(s) chargées(s)"));
 }
 
 void listeFichiersView::onInfosCompResult() {
