@@ -260,6 +260,19 @@ bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* 
                                                                   ? QStringLiteral("1")
                                                                   : QStringLiteral("2"))));
             break;
+        case Fault::EmptyAnswer: {
+            // The operation's answer element, without its result inside.
+            const SimulatorSchema::Operation* known = SimulatorSchema::instance().operation(op);
+            if (!known)
+                return false;
+            const QByteArray element = known->outputElement().toUtf8();
+            respond(request, socket, 200, kXml,
+                    QByteArrayLiteral("<?xml version=\"1.0\"?><soap:Envelope xmlns:soap=\"") +
+                        kEnvelope.toUtf8() + QByteArrayLiteral("\"><soap:Body><") + element +
+                        QByteArrayLiteral(" xmlns=\"") + SimulatorSchema::kNamespace.toUtf8() +
+                        QByteArrayLiteral("\"/></soap:Body></soap:Envelope>"));
+            break;
+        }
         case Fault::NotWsdl:
             respond(request, socket, 200, kHtml,
                     page(QStringLiteral("Intranet"), QStringLiteral("Bienvenue sur l'intranet.")));

@@ -41,6 +41,7 @@ public:
         CodeRetour2,  // the answer for an unknown tablet code
         NotWsdl,      // status 200 and an HTML page instead of the description
         Redirect,     // status 307 to the rule's location
+        EmptyAnswer,  // status 200 and an envelope whose body holds no answer
     };
     Q_ENUM(Fault)
 

@@ -177,6 +177,11 @@ void popupInfo::initPourDechar() {
     int budget = start;
     for (const Step& step : steps) {
         configure(step.button, step.caption, step.event);
+        // The answers for all days are longer than a button of 110 holds
+        // under the larger sheets' fonts: they may grow to their caption.
+        step.button->setMinimumWidth(kButtonWidth);
+        step.button->setMaximumWidth(QWIDGETSIZE_MAX);
+        step.button->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
         if (budget < step.threshold) {
             btnList = newRow();
             budget = start;

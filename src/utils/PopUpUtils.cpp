@@ -36,9 +36,10 @@ QList<PopUp*> PopUpUtils::closeAllPopups(QWidget* root) {
 }
 
 popupInfo* PopUpUtils::showMessage(QWidget* owner, const QString& text, int type,
-                                   const QHash<QString, std::function<void()>>& answers) {
+                                   const QHash<QString, std::function<void()>>& answers, int maxWidth) {
     auto* popup = new popupInfo(owner);
     popup->Type = type;
+    popup->maxWidth = maxWidth;
     popup->setLab(text);
     QPointer<popupInfo> guard(popup);
     for (const QString& button : {QStringLiteral("btnClick"), QStringLiteral("btn2Click"),

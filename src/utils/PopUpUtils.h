@@ -25,6 +25,8 @@ public:
     // modal and centred over `owner`'s window. Any of its buttons removes
     // and discards it, then runs the answer given for the button's event
     // ("btnClick", "btn2Click"...), if any; the pop-up is gone by then.
+    // A width bound lays the buttons of a question out within it.
     static popupInfo* showMessage(QWidget* owner, const QString& text, int type,
-                                  const QHash<QString, std::function<void()>>& answers = {});
+                                  const QHash<QString, std::function<void()>>& answers = {},
+                                  int maxWidth = 0);
 };

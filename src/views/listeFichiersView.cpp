@@ -3,7 +3,10 @@
 #include "comps/BottomBar.h"
 #include "comps/popupInfo.h"
 #include "comps/ptgPresenceButton.h"
+#include "handler/dechargementHandler.h"
+#include "handler/infosCompHandler.h"
 #include "handler/parametreHandler.h"
+#include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/totalJourHandler.h"
 #include "model/tovakSkin.h"
@@ -257,7 +260,7 @@ void listeFichiersView::creationChargement() {
         [this](Event&) {
             totalHandler->removeListenersOf(this);
             closeWaitIndicator();
-            showMessage(ERREUR_TIMEOUT, popupInfo::TYPE_SIMPLE);
+            showTapMessage(ERREUR_TIMEOUT);
         },
         this);
     showWaitIndicator();
@@ -418,10 +421,6 @@ void listeFichiersView::gotoNextView() {
     if (navigator())
         navigator()->pushView(botBar->nextPage, botBar->nextPageParam);
 }
-
-void listeFichiersView::chargerFichiers() {}
-
-void listeFichiersView::dechargerFichiers() {}
 
 ViewFactory listeFichiersView::goToNextPage() {
     botBar->nextPage = ViewFactory::of<pointageAccueilView>();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "comps/ptgListeView.h"
+#include "model/WebServices/ErreursTraitementPointages.h"
 #include "model/critere.h"
 #include "model/fichier.h"
 #include "platform/ViewFactory.h"
@@ -17,6 +18,10 @@ class parametreHandler;
 class pointageHandler;
 class popupInfo;
 class totalJourHandler;
+class personneHandler;
+class infosCompHandler;
+class dechargementHandler;
+class Event;
 
 // The list of days to work on, in one of three contexts: the local days to
 // take attendance on ("pointage", one day chosen, finished days kept apart
@@ -45,6 +50,9 @@ public:
         QStringLiteral("Les fichiers n'ont pas pu être supprimés.");
     static inline const QString ERREUR_TIMEOUT = QStringLiteral(
         "Erreur de TimeOut au niveau du web service. Veuillez régler la taille des pages dans les options.");
+    static inline const QString EN_ATTENTE = QStringLiteral("En attente des données ...");
+    static inline const QString INTERRUPTION_DECHARGEMENT =
+        QStringLiteral("Le déchargement a été interrompu : les pointages non envoyés restent à décharger.");
     static inline const QString AFFICHER = QStringLiteral("Afficher les fichiers terminés");
     static inline const QString MASQUER = QStringLiteral("Masquer les fichiers terminés");
     static inline const QString SUPPRIMER = QStringLiteral("Supprimer le fichier selectionné");
@@ -74,6 +82,20 @@ public:
     // The question or message open, if any.
     QPointer<popupInfo> message;
 
+    // A load of the chosen days: their dates as sent (shifted for the time
+    // zone) and when it started.
+    QList<QDateTime> DateRef;
+    QDateTime startTiming;
+
+    // An unloading run: its days, the day being sent, the records sent, the
+    // server's rejections of this run, and the answer for every later day
+    // (kept for the screen's life).
+    QList<std::shared_ptr<fichier>> listFileSelect;
+    int nbFichierDech = 0;
+    int nbPointageADech = 0;
+    QList<ErreursTraitementPointages> erreursDech;
+    int paramDech = NORMAL;
+
     // The tick image of a day's row.
     QPixmap getDecorator(const fichier& day) const;
 
@@ -94,12 +116,42 @@ protected:
     std::unique_ptr<pointageHandler> ptgHandler;
     std::unique_ptr<parametreHandler> paramHandler;
     std::unique_ptr<totalJourHandler> totalHandler;
+    // New for every load, so that a load stopped by a first fault leaves no
+    // listener behind for the next press.
+    std::unique_ptr<personneHandler> persHandler;
+    std::unique_ptr<infosCompHandler> infosHandler;
+    std::unique_ptr<dechargementHandler> dechHandler;
 
 private:
     // The load of the chosen days ("Charger") and their unloading
-    // ("Decharger") start here; the list's part ends at the choice.
+    // ("Decharger"), in listeFichiersViewChargement.cpp.
     void chargerFichiers();
     void dechargerFichiers();
+
+    // Load steps.
+    // The wait text of a progress: the count of children between two texts.
+    void showCount(const QString& before, Event& progress, const QString& after);
+    void onPersonnesProgress(Event& event);
+    void onPersonnesResult();
+    void onPersonnesFault();
+    void onInfosCompProgress(Event& event);
+    void onInfosCompResult();
+    void onInfosCompFault();
+    // Unloading steps.
+    void dechargementFichier();
+    void onWbsDechReception();
+    void onWbsDechReceptionError();
+    void popupDechOui();
+    void popupDechNon();
+    void popupDechOuiTous();
+    void popupDechNonTous();
+    void dechargementFichierSuivant();
+    void afficherDetailsDecharg();
+    QString afficherErreursDechargement() const;
+    void PopupClick();
+    QString codeTablette() const;
+    // The rejections the unloading store held before the day being sent.
+    int m_erreursAvant = 0;
 
     void creationPointage();
     void afficherFichier();
@@ -115,5 +167,7 @@ private:
     bool anySelected() const;
     void sortByDate();
     void showMessage(const QString& text, int type, std::function<void()> onYes = {});
+    // A one-button message that a tap anywhere on it closes.
+    void showTapMessage(const QString& text);
     void refreshRows();
 };

@@ -25,6 +25,7 @@
 #include "platform/System.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
+#include "views/chargementView.h"
 #include "views/listeFichiersView.h"
 #include "views/listeInfosView.h"
 #include "views/optionsView.h"
@@ -90,7 +91,7 @@ QString settingLine(parametreHandler& params, const char* code) {
 } // namespace
 
 ViewFactory& pointageAccueilView::chargementFactory() {
-    static ViewFactory factory;
+    static ViewFactory factory = ViewFactory::of<chargementView>();
     return factory;
 }
 

@@ -4,11 +4,13 @@
 
 #include "comps/popupInfo.h"
 #include "handler/parametreHandler.h"
+#include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
+#include "views/listeFichiersView.h"
 
 #include <QTest>
 
@@ -78,4 +80,27 @@ void swipe(QWidget* on, int dx) {
     const QPoint start = on->rect().center();
     QTest::mousePress(on, Qt::LeftButton, {}, start);
     QTest::mouseRelease(on, Qt::LeftButton, {}, start + QPoint(dx, 0));
+}
+
+QList<bool> chosenDays(const listeFichiersView* view) {
+    QList<bool> out;
+    for (const auto& day : view->_fichiers)
+        out << day->selected();
+    return out;
+}
+
+QString renderDir() {
+    return qEnvironmentVariable("POINTAGE_RENDER_DIR");
+}
+
+void inEverySizeClass(ApplicationWindow* window, const std::function<void(int size)>& shoot) {
+    const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
+    for (int size = 0; size < 3; ++size) {
+        tovakSkin::getInstance()->setCurrentSize(size);
+        window->resize(sizes[size]);
+        QCoreApplication::processEvents();
+        shoot(size);
+    }
+    tovakSkin::getInstance()->setCurrentSize(1);
+    window->resize(1024, 700);
 }

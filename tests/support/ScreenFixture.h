@@ -6,9 +6,11 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class ApplicationWindow;
+class listeFichiersView;
 class ItemRenderer;
 class PooledList;
 class popupInfo;
@@ -49,3 +51,13 @@ QStringList rowLabels(PooledList* list);
 popupInfo* openMessage();
 // A press on the widget and a release `dx` pixels to the side.
 void swipe(QWidget* on, int dx);
+
+// Whether each listed day of a day list is chosen, in list order.
+QList<bool> chosenDays(const listeFichiersView* view);
+
+// The folder named by POINTAGE_RENDER_DIR, where a test may leave pictures of
+// its screens for a person to look at; empty when it is not set.
+QString renderDir();
+// Runs `shoot` once per size class (0 small, 1 medium, 2 big) with the window
+// at a size of that class, then gives the medium class and its size back.
+void inEverySizeClass(ApplicationWindow* window, const std::function<void(int size)>& shoot);

@@ -169,3 +169,40 @@ HttpAnswer httpPost(const QUrl& url, const QByteArray& body, const QByteArray& c
         request.setRawHeader(k, v);
     return wait(manager().post(request, body));
 }
+
+QJsonObject peopleScenario(int children) {
+    QJsonArray enfants;
+    for (int c = 1; c <= children; ++c) {
+        const QString code = QString("K%1").arg(c, 3, 10, QChar('0'));
+        QJsonObject cantine{
+            {"CodeActi", "CANT"},
+            {"LibelleActi", "Restauration scolaire"},
+            {"DateDebut", "2027-01-04"},
+            {"DateFin", "2027-01-05"},
+            {"TypePtg", "P"},
+            {"IsTap", 0},
+            {"ordre", 1},
+            {"CodeGroupe", c % 2 ? "PET" : "GRA"},
+            {"LibelleGroupe", c % 2 ? "Les Petits" : "Les Grands"},
+            {"ListeElements",
+             QJsonArray{QJsonObject{
+                 {"CodeElement", "REPAS"},
+                 {"LibelleElem", "Repas"},
+                 {"TypePtg", "N"},
+                 {"ordre", 1},
+                 {"ListePointages", QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05"}},
+                                                           {"IndicateurPrevu", "P"}}}}}}}};
+        enfants.append(QJsonObject{{"CodePers", code},
+                                   {"Nom", "NOM" + QString::number(c)},
+                                   {"Prenom", "Prénom " + QString::number(c)},
+                                   {"Sexe", "F"},
+                                   {"NumDossier", "F" + code},
+                                   {"TypeIns", "ENF"},
+                                   {"ListeActivites", QJsonArray{cantine}}});
+    }
+    return QJsonObject{
+        {"tablettes", QJsonArray{QJsonObject{{"CodeTab", "TAB1"}, {"LibelleUtilisateur", "Animatrice"}}}},
+        {"structuresInfosComp",
+         QJsonArray{QJsonObject{{"Code", "SANTE"}, {"Libelle", "Santé"}, {"OrderInfo", 1}}}},
+        {"enfants", enfants}};
+}

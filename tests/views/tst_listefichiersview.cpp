@@ -88,13 +88,6 @@ class TestListeFichiersView : public QObject {
         return view;
     }
 
-    static QList<bool> chosen(listeFichiersView* view) {
-        QList<bool> out;
-        for (const auto& day : view->_fichiers)
-            out << day->selected();
-        return out;
-    }
-
     // Opens the menu and taps one of its entries.
     static void menu(listeFichiersView* view, QPushButton* listeFichiersView::*entry) {
         if (!view->callOutBot->isDropDownOpen())
@@ -146,14 +139,14 @@ private slots:
         QCOMPARE(today->message(), QString("0/2 pointage(s)"));
         QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 2))->message(),
                  QString("1/1 pointage(s)"));
-        QCOMPARE(chosen(view), QList<bool>({false, true, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({false, true, false}));
         QCOMPARE(today->decoratorDisplay()->pixmap().toImage(), tick(true));
         QCOMPARE(view->lstFichiers->selectedIndex(), 1);
         QVERIFY(view->botBar->nextBtn->isEnabled());
 
         // A tap moves the one choice; the ticks follow.
         tapRow(view->lstFichiers, 0);
-        QCOMPARE(chosen(view), QList<bool>({true, false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, false, false}));
         QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))
                      ->decoratorDisplay()
                      ->pixmap()
@@ -183,7 +176,7 @@ private slots:
         QVERIFY(view);
         // The earliest day that is not finished.
         QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Jeudi 11 Mars 2027", "Vendredi 12 Mars 2027"}));
-        QCOMPARE(chosen(view), QList<bool>({true, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, false}));
         QCOMPARE(view->_fichiersTermines.size(), 1);
         navigator()->popView();
 
@@ -193,7 +186,7 @@ private slots:
         view = open("pointage");
         QVERIFY(view);
         QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Vendredi 5 Mars 2027", "Samedi 6 Mars 2027"}));
-        QCOMPARE(chosen(view), QList<bool>({true, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, false}));
         QCOMPARE(view->btnAfficher->text(), QString("Afficher les fichiers terminés"));
         QVERIFY(view->botBar->nextBtn->isEnabled());
     }
@@ -236,7 +229,7 @@ private slots:
                              .integer("n");
         QCOMPARE(left == 0, deleted);
         QCOMPARE(rowLabels(view->lstFichiers).size(), deleted ? 1 : 2);
-        QCOMPARE(chosen(view), deleted ? QList<bool>({false}) : QList<bool>({true, false}));
+        QCOMPARE(chosenDays(view), deleted ? QList<bool>({false}) : QList<bool>({true, false}));
         QCOMPARE(view->botBar->nextBtn->isEnabled(), !deleted);
     }
 
@@ -252,7 +245,7 @@ private slots:
         QVERIFY(openMessage());
         QCOMPARE(openMessage()->labelPopup->text(), QString("Le fichier n'a pas pu être supprimé."));
         answer("ok");
-        QCOMPARE(chosen(view), QList<bool>({true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
 
         menu(view, &listeFichiersView::btnAfficher);
@@ -263,7 +256,7 @@ private slots:
         answer("ok");
         QCOMPARE(rowLabels(view->lstFichiers).size(), 3);
         QCOMPARE(view->_fichiersTermines.size(), 2);
-        QCOMPARE(chosen(view), QList<bool>({true, false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, false, false}));
         unloadQuery("DROP TRIGGER refuse_delete");
     }
 
@@ -293,7 +286,7 @@ private slots:
         QVERIFY(view->callOutBot->isDropDownOpen());
         QVERIFY(!view->btnSupprimerTous->isVisible());
         view->callOutBot->closeDropDown();
-        QCOMPARE(chosen(view), QList<bool>({false}));
+        QCOMPARE(chosenDays(view), QList<bool>({false}));
         QVERIFY(!view->botBar->nextBtn->isEnabled());
         const int before = navigator()->length();
         swipe(view->lstFichiers, -200);
@@ -382,18 +375,18 @@ private slots:
         // The server's count in the second line, also for a loaded day.
         QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 1))->message(),
                  QString("1 enfant(s)"));
-        QCOMPARE(chosen(view), QList<bool>({true, false, false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, false, false, false}));
         QCOMPARE(view->botBar->bot->text(), QString("1 personne(s)"));
         QVERIFY(!view->selAll->selected());
 
         QTest::mouseClick(view->selAll, Qt::LeftButton);
-        QCOMPARE(chosen(view), QList<bool>({true, true, false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true, false, false}));
         QCOMPARE(view->botBar->bot->text(), QString("2 personne(s)"));
         tapRow(view->lstFichiers, 2);
         answer("oui");
-        QCOMPARE(chosen(view), QList<bool>({true, true, true, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true, true, false}));
         QTest::mouseClick(view->selAll, Qt::LeftButton);
-        QCOMPARE(chosen(view), QList<bool>({false, false, false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({false, false, false, false}));
         QCOMPARE(view->botBar->bot->text(), QString("0 personne(s)"));
         QVERIFY(!view->botBar->nextBtn->isEnabled());
         // The request carried the criteria and the period as handed on.
@@ -411,13 +404,13 @@ private slots:
         QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Mardi 9 Mars 2027", "Jeudi 11 Mars 2027"}));
         QCOMPARE(static_cast<IconItemRenderer*>(rowAt(view->lstFichiers, 0))->message(),
                  QString("2/2 pointage(s) à décharger"));
-        QCOMPARE(chosen(view), QList<bool>({true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
         QVERIFY(!view->selAll->selected());
         QCOMPARE(view->botBar->bot->text(), QString("Pointages à décharger : 3 / 3"));
         QTest::mouseClick(view->selAll, Qt::LeftButton);
-        QCOMPARE(chosen(view), QList<bool>({true, true}));
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
         QTest::mouseClick(view->selAll, Qt::LeftButton);
-        QCOMPARE(chosen(view), QList<bool>({false, false}));
+        QCOMPARE(chosenDays(view), QList<bool>({false, false}));
         QVERIFY(!view->botBar->nextBtn->isEnabled());
         QCOMPARE(view->botBar->bot->text(), QString("Pointages à décharger : 0 / 0"));
         tapRow(view->lstFichiers, 1);
