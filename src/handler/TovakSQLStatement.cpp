@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 void TovakSQLStatement::setParameter(const QString& name, const QVariant& value) {
     for (auto& p : m_parameters) {
@@ -13,6 +14,26 @@ void TovakSQLStatement::setParameter(const QString& name, const QVariant& value)
         }
     }
     m_parameters.append({name, value});
+}
+
+void TovakSQLStatement::setParameters(SqlParameters parameters) {
+    m_parameters.clear();
+    QSet<QString> seen;
+    seen.reserve(parameters.size());
+    bool repeated = false;
+    for (const auto& p : parameters) {
+        if (seen.contains(p.first)) {
+            repeated = true;
+            break;
+        }
+        seen.insert(p.first);
+    }
+    if (!repeated) {
+        m_parameters = std::move(parameters);
+        return;
+    }
+    for (const auto& [name, value] : parameters)
+        setParameter(name, value);
 }
 
 void TovakSQLStatement::startTime() {
