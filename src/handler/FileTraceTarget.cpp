@@ -21,9 +21,21 @@ void FileTraceTarget::open() {
 }
 
 void FileTraceTarget::write(const QString& level, const QString& category, const QString& message) {
+    write(level, category, {QStringView(message)});
+}
+
+void FileTraceTarget::write(const QString& level, const QString& category,
+                            std::initializer_list<QStringView> message) {
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
+    beginLine(level, category);
+    for (QStringView piece : message)
+        appendUtf8(piece);
+    endLine();
+}
+
+void FileTraceTarget::beginLine(const QString& level, const QString& category) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = now / 1000;
     if (second != m_second) {
@@ -41,13 +53,15 @@ void FileTraceTarget::write(const QString& level, const QString& category, const
     line.append("] ");
     appendUtf8(category);
     line.append(' ');
-    appendUtf8(message);
-    line.append('\n');
+}
+
+void FileTraceTarget::endLine() {
+    m_pending.append('\n');
     if (m_held == 0)
         writePending();
 }
 
-void FileTraceTarget::appendUtf8(const QString& text) {
+void FileTraceTarget::appendUtf8(QStringView text) {
     const qsizetype start = m_pending.size();
     m_pending.resize(start + m_encoder.requiredSpace(text.size()));
     char* end = m_encoder.appendToBuffer(m_pending.data() + start, text);
