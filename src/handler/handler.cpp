@@ -90,7 +90,19 @@ void handler::removeWsl() {
 }
 
 QString handler::dateFor(const QDate& day) {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    // Every query of a day's reading and every record of a load binds a day:
+    // written digit by digit rather than through a format read each time.
+    const int year = day.year();
+    if (!day.isValid() || year < 1 || year > 9999)
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    const int month = day.month();
+    const int dayOfMonth = day.day();
+    const char16_t text[10] = {char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10),
+                               char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
+                               u'-',                              char16_t(u'0' + month / 10),
+                               char16_t(u'0' + month % 10),       u'-',
+                               char16_t(u'0' + dayOfMonth / 10),  char16_t(u'0' + dayOfMonth % 10)};
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QVariant handler::dayValue(const QDate& day) {
