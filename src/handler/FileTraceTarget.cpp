@@ -17,7 +17,10 @@ void FileTraceTarget::open() {
     PrivateFiles::makeDirectory(QFileInfo(m_file.fileName()).absolutePath());
     // A new log is created private; one of an earlier run is made so.
     PrivateFiles::restrict(m_file.fileName());
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Unbuffered: the lines, already gathered in m_pending, go to the system
+    // in one write without a second copy through QFile's own buffer.
+    m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FileTraceTarget::write(const QString& level, const QString& category, const QString& message) {
@@ -69,8 +72,10 @@ void FileTraceTarget::appendUtf8(QStringView text) {
 }
 
 void FileTraceTarget::writePending() {
-    if (m_file.write(m_pending) >= 0)
-        m_file.flush();
+    // One system write for the lines gathered (a line, or a statement's
+    // lines): once it returns they are the system's, and survive a crash of
+    // the program.
+    m_file.write(m_pending);
     // The buffer keeps its room for the next lines.
     m_pending.resize(0);
 }
