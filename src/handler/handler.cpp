@@ -97,11 +97,16 @@ QString handler::dateFor(const QDate& day) {
         return day.toString(QStringLiteral("yyyy-MM-dd"));
     const int month = day.month();
     const int dayOfMonth = day.day();
-    const char16_t text[10] = {char16_t(u'0' + year / 1000),      char16_t(u'0' + year / 100 % 10),
-                               char16_t(u'0' + year / 10 % 10),   char16_t(u'0' + year % 10),
-                               u'-',                              char16_t(u'0' + month / 10),
-                               char16_t(u'0' + month % 10),       u'-',
-                               char16_t(u'0' + dayOfMonth / 10),  char16_t(u'0' + dayOfMonth % 10)};
+    char16_t text[10] = {};
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, dayOfMonth, 2);
     return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 

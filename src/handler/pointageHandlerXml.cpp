@@ -169,7 +169,8 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     static QHash<std::pair<QString, quint32>, Texts> cache;
     auto cached = cache.constFind({nameDB, shape});
     if (cached == cache.constEnd())
-        cached = cache.insert({nameDB, shape}, recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(), codes));
+        cached = cache.insert({nameDB, shape},
+                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(), codes));
     const Texts& texts = cached.value();
     const QString& count = texts.count;
     const QString& insert = texts.insert;

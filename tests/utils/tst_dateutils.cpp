@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "platform/Clock.h"
 #include "handler/handler.h"
+#include "platform/Clock.h"
 #include "utils/dateutils/DateUtils.h"
 
 namespace {
