@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <cstdio>
 #include <ctime>
 #include <sqlite3.h>
 
@@ -252,6 +253,11 @@ int main(int argc, char** argv) {
     LocalTimeZone::pinSystemZone();
     // Everything the run writes (database, logs, settings) goes to a folder of its own.
     QTemporaryDir folder;
+    // POINTAGE_BENCH_KEEP keeps the folder, to compare a run's log and tables with another's.
+    if (qEnvironmentVariableIsSet("POINTAGE_BENCH_KEEP")) {
+        folder.setAutoRemove(false);
+        fprintf(stderr, "kept: %s\n", qPrintable(folder.path()));
+    }
     if (!folder.isValid())
         return 2;
     for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})

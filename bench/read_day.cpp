@@ -103,6 +103,11 @@ int main(int argc, char** argv) {
     LocalTimeZone::pinSystemZone();
     // Everything the run writes (database, logs, settings) goes to a folder of its own.
     QTemporaryDir folder;
+    // POINTAGE_BENCH_KEEP keeps the folder, to compare a run's log and tables with another's.
+    if (qEnvironmentVariableIsSet("POINTAGE_BENCH_KEEP")) {
+        folder.setAutoRemove(false);
+        fprintf(stderr, "kept: %s\n", qPrintable(folder.path()));
+    }
     if (!BenchDay::isolate(folder))
         return 2;
 

@@ -17,13 +17,28 @@ void FileTraceTarget::open() {
     PrivateFiles::makeDirectory(QFileInfo(m_file.fileName()).absolutePath());
     // A new log is created private; one of an earlier run is made so.
     PrivateFiles::restrict(m_file.fileName());
-    m_file.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Unbuffered: the lines, already gathered in m_pending, go to the system
+    // in one write without a second copy through QFile's own buffer.
+    m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered,
+                QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 void FileTraceTarget::write(const QString& level, const QString& category, const QString& message) {
+    write(level, category, {QStringView(message)});
+}
+
+void FileTraceTarget::write(const QString& level, const QString& category,
+                            std::initializer_list<QStringView> message) {
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
+    beginLine(level, category);
+    for (QStringView piece : message)
+        appendUtf8(piece);
+    endLine();
+}
+
+void FileTraceTarget::beginLine(const QString& level, const QString& category) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     const qint64 second = now / 1000;
     if (second != m_second) {
@@ -41,13 +56,15 @@ void FileTraceTarget::write(const QString& level, const QString& category, const
     line.append("] ");
     appendUtf8(category);
     line.append(' ');
-    appendUtf8(message);
-    line.append('\n');
+}
+
+void FileTraceTarget::endLine() {
+    m_pending.append('\n');
     if (m_held == 0)
         writePending();
 }
 
-void FileTraceTarget::appendUtf8(const QString& text) {
+void FileTraceTarget::appendUtf8(QStringView text) {
     const qsizetype start = m_pending.size();
     m_pending.resize(start + m_encoder.requiredSpace(text.size()));
     char* end = m_encoder.appendToBuffer(m_pending.data() + start, text);
@@ -55,8 +72,10 @@ void FileTraceTarget::appendUtf8(const QString& text) {
 }
 
 void FileTraceTarget::writePending() {
-    if (m_file.write(m_pending) >= 0)
-        m_file.flush();
+    // One system write for the lines gathered (a line, or a statement's
+    // lines): once it returns they are the system's, and survive a crash of
+    // the program.
+    m_file.write(m_pending);
     // The buffer keeps its room for the next lines.
     m_pending.resize(0);
 }

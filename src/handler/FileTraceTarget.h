@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QString>
 #include <QStringEncoder>
+#include <QStringView>
+#include <initializer_list>
 
 // A log target writing formatted lines to a file of the documents directory,
 // appended across runs. A file that cannot be opened or written drops its
@@ -16,6 +18,9 @@ public:
     // Date, time, level, category and message, in that order. Each line
     // reaches the file at once, unless the target is held.
     void write(const QString& level, const QString& category, const QString& message);
+    // The same line, its message given in pieces that are written one after
+    // the other (no message text is built for it).
+    void write(const QString& level, const QString& category, std::initializer_list<QStringView> message);
     // While held (calls nest), lines wait in the file's buffer and reach the
     // file together at the last release: the lines of one SQL statement cost
     // one write to the disk, not one each.
@@ -26,7 +31,9 @@ public:
 
 private:
     void open();
-    void appendUtf8(const QString& text);
+    void appendUtf8(QStringView text);
+    void beginLine(const QString& level, const QString& category);
+    void endLine();
     void writePending();
 
     QFile m_file;

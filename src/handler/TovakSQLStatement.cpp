@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QSet>
 
 void TovakSQLStatement::setParameter(const QString& name, const QVariant& value) {
     for (auto& p : m_parameters) {
@@ -15,6 +16,26 @@ void TovakSQLStatement::setParameter(const QString& name, const QVariant& value)
     m_parameters.append({name, value});
 }
 
+void TovakSQLStatement::setParameters(SqlParameters parameters) {
+    m_parameters.clear();
+    QSet<QString> seen;
+    seen.reserve(parameters.size());
+    bool repeated = false;
+    for (const auto& p : parameters) {
+        if (seen.contains(p.first)) {
+            repeated = true;
+            break;
+        }
+        seen.insert(p.first);
+    }
+    if (!repeated) {
+        m_parameters = std::move(parameters);
+        return;
+    }
+    for (const auto& [name, value] : parameters)
+        setParameter(name, value);
+}
+
 void TovakSQLStatement::startTime() {
     m_startTime = QDateTime::currentMSecsSinceEpoch();
     m_runText = text;
@@ -23,8 +44,8 @@ void TovakSQLStatement::startTime() {
     m_runShown = m_shown;
 }
 
-QString formatDurationSeconds(qint64 milliseconds) {
-    const QLocale locale;
+namespace {
+QString localeDuration(const QLocale& locale, qint64 milliseconds) {
     QString s = locale.toString(double(milliseconds) / 1000.0, 'f', 4);
     const QString point = locale.decimalPoint();
     if (s.contains(point)) {
@@ -33,6 +54,31 @@ QString formatDurationSeconds(qint64 milliseconds) {
         if (s.endsWith(point))
             s.chop(point.size());
     }
+    return s;
+}
+} // namespace
+
+QString formatDurationSeconds(qint64 milliseconds) {
+    const QLocale locale;
+    // A statement's time is a whole number of milliseconds: its seconds are
+    // the locale's whole number, then at most three fraction digits. Written
+    // so where the locale writes Latin digits without signs in the way (every
+    // statement, but a clock that went back); otherwise by the locale's own
+    // number form.
+    if (milliseconds < 0 || locale.zeroDigit() != QLatin1String("0"))
+        return localeDuration(locale, milliseconds);
+    QString s = locale.toString(milliseconds / 1000);
+    int fraction = int(milliseconds % 1000);
+    if (fraction == 0)
+        return s;
+    s += locale.decimalPoint();
+    int digits = 3;
+    while (fraction % 10 == 0) {
+        fraction /= 10;
+        --digits;
+    }
+    for (int unit = digits == 3 ? 100 : digits == 2 ? 10 : 1; unit > 0; unit /= 10)
+        s += QLatin1Char(char('0' + fraction / unit % 10));
     return s;
 }
 
@@ -58,14 +104,18 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
-            const QString text = shown != run.shown.constEnd() ? shown.value()
-                                 : value.isNull()              ? QStringLiteral("null")
-                                                               : value.toString();
-            log->info(name + QStringLiteral(": ") + text);
+            if (shown != run.shown.constEnd())
+                log->info({name, u": ", shown.value()});
+            else if (value.isNull())
+                log->info({name, u": null"});
+            else if (value.typeId() == QMetaType::QString)
+                log->info({name, u": ", *static_cast<const QString*>(value.constData())});
+            else
+                log->info({name, u": ", value.toString()});
         }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
-    log->info(QStringLiteral("=> executée en : ") + formatDurationSeconds(elapsed) + QStringLiteral("s"));
+    log->info({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
 }
 
 void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {

@@ -14,6 +14,8 @@ public:
     QString text;
 
     void setParameter(const QString& name, const QVariant& value);
+    // Replaces the parameters at once; the same as setParameter for each in turn.
+    void setParameters(SqlParameters parameters);
     void clearParameters() {
         m_parameters.clear();
         m_shown.clear();

@@ -30,9 +30,15 @@ void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParam
     statement.clearParameters();
     statement.text = text;
     const QSet<QString>& named = namedIn(text);
+    SqlParameters bound;
+    bound.reserve(named.size());
     for (const auto& [name, value] : parameters)
         if (named.contains(name))
-            statement.setParameter(name, value);
+            bound.append({name, value});
+    // As setParameter one by one: a name given twice keeps its first place
+    // and its last value. The writers give each name once; the check is the
+    // quadratic one only then.
+    statement.setParameters(std::move(bound));
 }
 } // namespace
 

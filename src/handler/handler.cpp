@@ -90,7 +90,24 @@ void handler::removeWsl() {
 }
 
 QString handler::dateFor(const QDate& day) {
-    return day.toString(QStringLiteral("yyyy-MM-dd"));
+    // Every query of a day's reading and every record of a load binds a day:
+    // written digit by digit rather than through a format read each time.
+    const int year = day.year();
+    if (!day.isValid() || year < 1 || year > 9999)
+        return day.toString(QStringLiteral("yyyy-MM-dd"));
+    const int month = day.month();
+    const int dayOfMonth = day.day();
+    char16_t text[10] = {};
+    const auto put = [&text](int at, int value, int digits) {
+        for (int i = digits - 1; i >= 0; --i, value /= 10)
+            text[at + i] = char16_t(u'0' + value % 10);
+    };
+    put(0, year, 4);
+    text[4] = u'-';
+    put(5, month, 2);
+    text[7] = u'-';
+    put(8, dayOfMonth, 2);
+    return QString(reinterpret_cast<const QChar*>(text), 10);
 }
 
 QVariant handler::dayValue(const QDate& day) {

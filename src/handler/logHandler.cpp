@@ -16,6 +16,10 @@ logHandler* logHandler::getInstance() {
 
 void logHandler::info(const QString& message) { m_application->write(QStringLiteral("INFO"), kCategory, message); }
 
+void logHandler::info(std::initializer_list<QStringView> message) {
+    m_application->write(QStringLiteral("INFO"), kCategory, message);
+}
+
 void logHandler::error(const QString& message) {
     m_application->write(QStringLiteral("ERROR"), kCategory, message);
 }

@@ -17,6 +17,8 @@ public:
     static constexpr bool logActive = true;
 
     void info(const QString& message);
+    // One line whose message is the pieces one after the other.
+    void info(std::initializer_list<QStringView> message);
     void error(const QString& message);
     // The web-service client's own lines, under a category of its own.
     void wbs(const QString& level, const QString& message);

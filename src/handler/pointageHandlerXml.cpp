@@ -7,6 +7,7 @@
 #include "platform/XmlTree.h"
 #include "utils/dateutils/DateUtils.h"
 
+#include <QHash>
 #include <QStringList>
 
 namespace {
@@ -19,6 +20,81 @@ const QStringList kHours = {QStringLiteral("Heudeb2"),   QStringLiteral("Heufin2
 
 QString parameterOf(const QString& column) {
     return QStringLiteral(":") + column.at(0).toLower() + column.mid(1);
+}
+
+// The count, insert and update texts of a record of one shape: discipline or
+// element, with its time of taking or not, and the organisation pairs whose
+// code is given (codes, in the order of organisationPairs()).
+template <typename Texts>
+Texts recordTextsOf(const QString& nameDB, bool isDiscipline, bool hasDatePtg, const QList<QString>& codes) {
+    QStringList insertColumns = {QStringLiteral("CodePers"),        QStringLiteral("CodeElement"),
+                                 QStringLiteral("CodeActi"),        QStringLiteral("Jour"),
+                                 QStringLiteral("Valeur"),          QStringLiteral("NumeroDossier"),
+                                 QStringLiteral("IndicateurPrevu"), QStringLiteral("IndicateurReel"),
+                                 QStringLiteral("DateCharg"),       QStringLiteral("Heudeb"),
+                                 QStringLiteral("Heufin"),          QStringLiteral("HeureDeb"),
+                                 QStringLiteral("HeureFin")};
+    QStringList insertValues = {QStringLiteral(":codePers"),        QStringLiteral(":codeElement"),
+                                QStringLiteral(":codeActi"),        QStringLiteral(":jour"),
+                                QStringLiteral(":valeur"),          QStringLiteral(":numeroDossier"),
+                                QStringLiteral(":indicateurPrevu"), QStringLiteral(":indicateurReel"),
+                                QStringLiteral("date('now')"),      QStringLiteral(":heudeb"),
+                                QStringLiteral(":heufin"),          QStringLiteral(":heureDeb"),
+                                QStringLiteral(":heureFin")};
+    // The file number column refuses NULL: an empty number is kept as the
+    // empty text, as on insert, so that the rest of the update is not lost.
+    QStringList updates = {QStringLiteral("Valeur = :valeur"),
+                           QStringLiteral("NumeroDossier = :numeroDossier"),
+                           QStringLiteral("IndicateurPrevu = :indicateurPrevuN"),
+                           QStringLiteral("IndicateurReel = :indicateurReelN"),
+                           QStringLiteral("Heudeb = :heudebN"),
+                           QStringLiteral("HeureDeb = :heudebN"),
+                           QStringLiteral("Heufin = :heufinN"),
+                           QStringLiteral("HeureFin = :heufinN")};
+    for (const QString& column : kHours) {
+        const QString parameter = parameterOf(column);
+        insertColumns << column;
+        insertValues << parameter;
+        updates << column + QStringLiteral(" = ") + parameter + QStringLiteral("N");
+    }
+    updates << QStringLiteral("DateDecharg = :dateDecharg") << QStringLiteral("DateCharg = :dateCharg");
+    if (hasDatePtg)
+        updates << QStringLiteral("DatePtg = :datePtg");
+    const QList<OrganisationPair>& pairs = organisationPairs();
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const OrganisationPair& pair = pairs.at(i);
+        if (codes.at(i).isEmpty())
+            continue;
+        const QString codeParameter = parameterOf(pair.codeColumn);
+        const QString labelParameter = parameterOf(pair.labelColumn);
+        insertColumns << pair.codeColumn << pair.labelColumn;
+        insertValues << codeParameter << labelParameter;
+        updates << pair.codeColumn + QStringLiteral(" = ") + codeParameter
+                << pair.labelColumn + QStringLiteral(" = ") + labelParameter;
+    }
+    if (isDiscipline) {
+        insertColumns << QStringLiteral("CodeDisc") << QStringLiteral("LibelleDisc")
+                      << QStringLiteral("CodeCreneau");
+        insertValues << QStringLiteral(":codeDisc") << QStringLiteral(":libelleDisc")
+                     << QStringLiteral(":codeCreneau");
+        updates << QStringLiteral("CodeDisc = :codeDisc") << QStringLiteral("LibelleDisc = :libelleDisc")
+                << QStringLiteral("CodeCreneau = :codeCreneau");
+    }
+
+    // The key: a discipline record by its discipline code and slot, an
+    // element record by its element code (element records all have slot 0).
+    const QString key =
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND Jour = :jour AND ") +
+        (isDiscipline ? QStringLiteral("CodeDisc = :codeDisc AND CodeCreneau = :slot")
+                      : QStringLiteral("CodeElement = :codeElement"));
+    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key +
+                          (isDiscipline ? QString() : QStringLiteral(" AND CodeCreneau = :slot"));
+    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
+                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
+                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
+    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
+                           updates.join(QStringLiteral(", ")) + key;
+    return {count, insert, update};
 }
 } // namespace
 
@@ -59,80 +135,46 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
         {QStringLiteral(":dateCharg"), dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg"))))},
     };
 
-    QStringList insertColumns = {QStringLiteral("CodePers"),        QStringLiteral("CodeElement"),
-                                 QStringLiteral("CodeActi"),        QStringLiteral("Jour"),
-                                 QStringLiteral("Valeur"),          QStringLiteral("NumeroDossier"),
-                                 QStringLiteral("IndicateurPrevu"), QStringLiteral("IndicateurReel"),
-                                 QStringLiteral("DateCharg"),       QStringLiteral("Heudeb"),
-                                 QStringLiteral("Heufin"),          QStringLiteral("HeureDeb"),
-                                 QStringLiteral("HeureFin")};
-    QStringList insertValues = {QStringLiteral(":codePers"),        QStringLiteral(":codeElement"),
-                                QStringLiteral(":codeActi"),        QStringLiteral(":jour"),
-                                QStringLiteral(":valeur"),          QStringLiteral(":numeroDossier"),
-                                QStringLiteral(":indicateurPrevu"), QStringLiteral(":indicateurReel"),
-                                QStringLiteral("date('now')"),      QStringLiteral(":heudeb"),
-                                QStringLiteral(":heufin"),          QStringLiteral(":heureDeb"),
-                                QStringLiteral(":heureFin")};
-    // The file number column refuses NULL: an empty number is kept as the
-    // empty text, as on insert, so that the rest of the update is not lost.
-    QStringList updates = {QStringLiteral("Valeur = :valeur"),
-                           QStringLiteral("NumeroDossier = :numeroDossier"),
-                           QStringLiteral("IndicateurPrevu = :indicateurPrevuN"),
-                           QStringLiteral("IndicateurReel = :indicateurReelN"),
-                           QStringLiteral("Heudeb = :heudebN"),
-                           QStringLiteral("HeureDeb = :heudebN"),
-                           QStringLiteral("Heufin = :heufinN"),
-                           QStringLiteral("HeureFin = :heufinN")};
+    // Which optional columns the record writes; the three texts depend on
+    // nothing else, and a load writes thousands of records of one shape.
+    const QDateTime datePtg = DateUtils::strToDate(text(QStringLiteral("DatePtg")));
+    const QList<OrganisationPair>& pairs = organisationPairs();
+    quint32 shape = (isDiscipline ? 1u : 0u) | (datePtg.isValid() ? 2u : 0u);
+    QList<QString> codes;
+    codes.reserve(pairs.size());
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        codes.append(text(pairs.at(i).codeChild));
+        if (!codes.last().isEmpty())
+            shape |= 4u << i;
+    }
+
     for (const QString& column : kHours) {
         const QString value = text(column);
         const QString parameter = parameterOf(column);
-        insertColumns << column;
-        insertValues << parameter;
-        updates << column + QStringLiteral(" = ") + parameter + QStringLiteral("N");
         parameters.append({parameter, value});
         parameters.append({parameter + QStringLiteral("N"), textOrNull(value)});
     }
-    updates << QStringLiteral("DateDecharg = :dateDecharg") << QStringLiteral("DateCharg = :dateCharg");
-    const QDateTime datePtg = DateUtils::strToDate(text(QStringLiteral("DatePtg")));
-    if (datePtg.isValid()) {
-        updates << QStringLiteral("DatePtg = :datePtg");
+    if (datePtg.isValid())
         parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
-    }
-    for (const OrganisationPair& pair : organisationPairs()) {
-        const QString code = text(pair.codeChild);
-        if (code.isEmpty())
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (codes.at(i).isEmpty())
             continue;
-        const QString codeParameter = parameterOf(pair.codeColumn);
-        const QString labelParameter = parameterOf(pair.labelColumn);
-        insertColumns << pair.codeColumn << pair.labelColumn;
-        insertValues << codeParameter << labelParameter;
-        updates << pair.codeColumn + QStringLiteral(" = ") + codeParameter
-                << pair.labelColumn + QStringLiteral(" = ") + labelParameter;
-        parameters.append({codeParameter, code});
-        parameters.append({labelParameter, text(pair.labelChild)});
-    }
-    if (isDiscipline) {
-        insertColumns << QStringLiteral("CodeDisc") << QStringLiteral("LibelleDisc")
-                      << QStringLiteral("CodeCreneau");
-        insertValues << QStringLiteral(":codeDisc") << QStringLiteral(":libelleDisc")
-                     << QStringLiteral(":codeCreneau");
-        updates << QStringLiteral("CodeDisc = :codeDisc") << QStringLiteral("LibelleDisc = :libelleDisc")
-                << QStringLiteral("CodeCreneau = :codeCreneau");
+        parameters.append({parameterOf(pairs.at(i).codeColumn), codes.at(i)});
+        parameters.append({parameterOf(pairs.at(i).labelColumn), text(pairs.at(i).labelChild)});
     }
 
-    // The key: a discipline record by its discipline code and slot, an
-    // element record by its element code (element records all have slot 0).
-    const QString key =
-        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND Jour = :jour AND ") +
-        (isDiscipline ? QStringLiteral("CodeDisc = :codeDisc AND CodeCreneau = :slot")
-                      : QStringLiteral("CodeElement = :codeElement"));
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key +
-                          (isDiscipline ? QString() : QStringLiteral(" AND CodeCreneau = :slot"));
-    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
+    struct Texts {
+        QString count, insert, update;
+    };
+    static QHash<std::pair<QString, quint32>, Texts> cache;
+    auto cached = cache.constFind({nameDB, shape});
+    if (cached == cache.constEnd())
+        cached = cache.insert({nameDB, shape},
+                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(), codes));
+    const Texts& texts = cached.value();
+    const QString& count = texts.count;
+    const QString& insert = texts.insert;
+    const QString& update = texts.update;
     return Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters) !=
            Upsert::Outcome::Failed;
 }

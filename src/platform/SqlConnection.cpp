@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QMetaObject>
+#include <QStringEncoder>
 #include <sqlite3.h>
 
 SqlEngine::~SqlEngine() { close(); }
@@ -33,6 +34,7 @@ void SqlEngine::close() {
         sqlite3_finalize(s);
     m_cache.clear();
     m_names.clear();
+    m_indexes.clear();
     if (m_db) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;
@@ -89,7 +91,29 @@ std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement
     return cached.names;
 }
 
+int SqlEngine::parameterIndex(sqlite3_stmt* statement, const QString& name) {
+    QHash<QString, int>& indexes = m_indexes[statement];
+    const auto found = indexes.constFind(name);
+    if (found != indexes.constEnd())
+        return found.value();
+    const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
+    indexes.insert(name, index);
+    return index;
+}
+
 namespace {
+int bindText(sqlite3_stmt* s, int index, QStringView text) {
+    // Short texts (codes, days, hours) are converted on the stack.
+    char buffer[256];
+    if (text.size() * 3 <= qsizetype(sizeof buffer)) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        char* end = encoder.appendToBuffer(buffer, text);
+        return sqlite3_bind_text(s, index, buffer, int(end - buffer), SQLITE_TRANSIENT);
+    }
+    const QByteArray t = text.toUtf8();
+    return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+}
+
 int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
     if (v.isNull() || !v.isValid())
         return sqlite3_bind_null(s, index);
@@ -109,10 +133,10 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    default: {
-        const QByteArray t = v.toString().toUtf8();
-        return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-    }
+    case QMetaType::QString:
+        return bindText(s, index, *static_cast<const QString*>(v.constData()));
+    default:
+        return bindText(s, index, v.toString());
     }
 }
 
@@ -143,7 +167,7 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
     for (const auto& [name, value] : params) {
-        const int index = sqlite3_bind_parameter_index(s, name.toUtf8().constData());
+        const int index = parameterIndex(s, name);
         if (index > 0 && bindValue(s, index, value) != SQLITE_OK) {
             *err = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);

@@ -36,6 +36,7 @@ public:
 private:
     sqlite3_stmt* prepared(const QString& text, SqlError* error);
     std::shared_ptr<const SqlColumns> columnNames(sqlite3_stmt* statement, int count);
+    int parameterIndex(sqlite3_stmt* statement, const QString& name);
     SqlError lastError(const QString& context) const;
 
     sqlite3* m_db = nullptr;
@@ -48,6 +49,9 @@ private:
         std::shared_ptr<const SqlColumns> names;
     };
     QHash<sqlite3_stmt*, Names> m_names;
+    // The index of each parameter name of a prepared statement, looked up
+    // once: a load binds some forty names a row.
+    QHash<sqlite3_stmt*, QHash<QString, int>> m_indexes;
 };
 
 // The read-write connection of the UI thread, with its transactions. They

@@ -270,6 +270,33 @@ private slots:
         QFETCH(QString, text);
         QCOMPARE(formatDurationSeconds(ms), text);
     }
+
+    // Whatever the locale, the text is the locale's own number with four
+    // fraction digits, its trailing Latin zeros dropped: separators of
+    // thousands, other digits and a clock that went back included.
+    void durationAsTheLocaleWritesIt_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"fr_FR", "en_US", "de_CH", "ar_EG", "C"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void durationAsTheLocaleWritesIt() {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QLocale current;
+        for (qint64 ms : {0LL, 1LL, 10LL, 120LL, 999LL, 1000LL, 1001LL, 1230LL, 59999LL, 1234567LL,
+                          98765432LL, -5LL, -1500LL}) {
+            QString expected = current.toString(double(ms) / 1000.0, 'f', 4);
+            if (expected.contains(current.decimalPoint())) {
+                while (expected.endsWith(QLatin1Char('0')))
+                    expected.chop(1);
+                if (expected.endsWith(current.decimalPoint()))
+                    expected.chop(current.decimalPoint().size());
+            }
+            QCOMPARE(formatDurationSeconds(ms), expected);
+        }
+        QLocale::setDefault(before);
+    }
 };
 
 POINTAGE_TEST_MAIN(TestSqlStatement)

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "handler/handler.h"
 #include "platform/Clock.h"
 #include "utils/dateutils/DateUtils.h"
 
@@ -8,12 +9,32 @@ QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
 }
 } // namespace
 
+// The stores' day text, which their base keeps to them.
+struct StoreDay : handler {
+    using handler::dateFor;
+};
+
 // Runs under several time zones (see tests/CMakeLists.txt): every expectation
 // is a local wall-clock time unless it names the zone.
 class TestDateUtils : public QObject {
     Q_OBJECT
 private slots:
     void cleanup() { Clock::reset(); }
+
+    // The day text the stores bind, as QDate writes "yyyy-MM-dd", at the
+    // ends of the four-digit years and beyond them.
+    void dayText_data() {
+        QTest::addColumn<QDate>("day");
+        for (const QDate& d : {QDate(2030, 3, 5), QDate(1, 1, 1), QDate(999, 12, 31), QDate(1000, 10, 10),
+                               QDate(9999, 12, 31), QDate(10000, 1, 1), QDate(-5, 6, 7), QDate()})
+            QTest::newRow(qPrintable(d.isValid() ? QString::number(d.year()) : QStringLiteral("invalid")))
+                << d;
+    }
+    void dayText() {
+        QFETCH(QDate, day);
+        QCOMPARE(StoreDay::dateFor(day), day.toString(QStringLiteral("yyyy-MM-dd")));
+        QCOMPARE(StoreDay::dateFor(day).isNull(), !day.isValid());
+    }
 
     void strToDate_data() {
         QTest::addColumn<QString>("text");
