@@ -34,6 +34,7 @@
 #include "platform/ItemRenderer.h"
 #include "platform/SqlConnection.h"
 #include "platform/XmlTreeBuilder.h"
+#include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 #include <QScrollArea>
@@ -148,12 +149,8 @@ double percentile(QList<double> values, double p) {
 
 int main(int argc, char** argv) {
     QTemporaryDir folder;
-    if (!folder.isValid())
+    if (!BenchDay::isolate(folder))
         return 2;
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, QString(folder.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
@@ -210,18 +207,7 @@ int main(int argc, char** argv) {
     bar->setLstPersView(&loop);
     list->setLstPersView(&loop);
     bar->setActivites(grid);
-    list->setItemRenderer([day, grid, hscroll]() -> ItemRenderer* {
-        if (hscroll) {
-            auto* row = new PtgRendererHScroll;
-            row->setFichier(day);
-            row->setActivites(grid);
-            return row;
-        }
-        auto* row = new PtgRenderer;
-        row->setFichier(day);
-        row->setActivites(grid);
-        return row;
-    });
+    list->setItemRenderer(gridRowFactory(hscroll, day, grid));
     auto view = std::make_shared<CollectionView>(CollectionView::makeSource(children));
     list->addEventListener(ItemRenderer::CLICK, [&](Event&) { bar->initTotalisation(children); });
     list->setDataProvider(view);

@@ -6,6 +6,8 @@
 // bar, at 1280 x 800), the home screen and the search field shown, each
 // application restyling and painting every window.
 
+#include "BenchDay.h"
+
 #include "GridFixture.h"
 #include "comps/AdvancedTextInput.h"
 #include "comps/ListePointage.h"
@@ -70,12 +72,8 @@ void key(QWidget* target, int code, const QString& text) {
 
 int main(int argc, char** argv) {
     QTemporaryDir folder;
-    if (!folder.isValid())
+    if (!BenchDay::isolate(folder))
         return 2;
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
-        qputenv(name, QString(folder.path() + QLatin1Char('/') + QLatin1String(name)).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
 
     GuardedApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));

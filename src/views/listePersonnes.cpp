@@ -34,8 +34,8 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
+#include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
-#include "renderers/PtgRendererHScroll.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 #include "views/listeInfosView.h"
@@ -147,19 +147,7 @@ header* listePersonnes::makeHeader(bool scrolling) {
 }
 
 PooledList::RendererFactory listePersonnes::makeRow(bool scrolling) const {
-    if (scrolling)
-        return [day = dayFile, columns = listAct]() -> ItemRenderer* {
-            auto* row = new PtgRendererHScroll;
-            row->setFichier(day);
-            row->setActivites(columns);
-            return row;
-        };
-    return [day = dayFile, columns = listAct]() -> ItemRenderer* {
-        auto* row = new PtgRenderer;
-        row->setFichier(day);
-        row->setActivites(columns);
-        return row;
-    };
+    return gridRowFactory(scrolling, dayFile, listAct);
 }
 
 void listePersonnes::applyRowFactory() {

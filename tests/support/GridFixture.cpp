@@ -23,6 +23,7 @@
 #include "platform/Clock.h"
 #include "platform/ItemRenderer.h"
 #include "platform/SqlConnection.h"
+#include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 
@@ -227,18 +228,7 @@ void StandInGridScreen::init(const std::shared_ptr<fichier>& day,
         makeBar(true);
     bar->setActivites(grid);
     bar->setIsUpdatable(day->etat() != fichier::ETAT_TERMINE);
-    list->setItemRenderer([day, grid, scrolling = scrolling]() -> ItemRenderer* {
-        if (scrolling) {
-            auto* row = new PtgRendererHScroll;
-            row->setFichier(day);
-            row->setActivites(grid);
-            return row;
-        }
-        auto* row = new PtgRenderer;
-        row->setFichier(day);
-        row->setActivites(grid);
-        return row;
-    });
+    list->setItemRenderer(gridRowFactory(scrolling, day, grid));
     view = std::make_shared<CollectionView>(CollectionView::makeSource(people));
     list->setDataProvider(view);
 }
