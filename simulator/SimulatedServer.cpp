@@ -62,9 +62,11 @@ bool SimulatedServer::useScenario(QString* error) {
         bool known = false;
         const QString fault = panne.value(QStringLiteral("fault")).toString();
         rule.fault = static_cast<Fault>(names.keyToValue(fault.toLatin1().constData(), &known));
-        if (rule.target.isEmpty() || !known) {
+        const bool target = rule.target == kAny || rule.target == kDescription || rule.target == kDocument ||
+                            SimulatorSchema::instance().operation(rule.target);
+        if (!target || !known) {
             if (error)
-                *error = QStringLiteral("panne without a target or with an unknown fault: %1")
+                *error = QStringLiteral("panne with an unknown target or fault: %1")
                              .arg(QString::fromUtf8(QJsonDocument(panne).toJson(QJsonDocument::Compact)));
             return false;
         }

@@ -27,6 +27,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSlider>
 #include <QTemporaryDir>
 
@@ -155,6 +156,17 @@ QStringList operationsSince(const QString& journal, int from) {
     return out;
 }
 
+// The unloaded records of the journal's lines from `from` on, as child/element.
+QStringList recordsSince(const QString& journal, int from) {
+    QStringList out;
+    const QList<QJsonObject> lines = readJournal(journal);
+    for (qsizetype i = from; i < lines.size(); ++i)
+        for (const QJsonValue& r : lines[i].value("records").toArray())
+            out << r.toObject().value("NumeroIndividu").toString() + "/" +
+                       r.toObject().value("CodeElement").toString();
+    return out;
+}
+
 int unloaded() {
     return count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-04' AND DateDecharg IS NOT NULL");
 }
@@ -252,8 +264,8 @@ private:
         QVERIFY(view->isConnected());
     }
 
-    // From home through the period to the criterion step; null when its
-    // values did not come.
+    // From home through the proposed period to the criterion step, once its
+    // values came or failed.
     criterView* criterionStep() {
         pointageAccueilView* view = home();
         if (!view || !view->btnCharger->isEnabled())
@@ -478,6 +490,10 @@ private slots:
             QCOMPARE(messageText(), QString("Nombres de pointages traités : %1/%1").arg(rest));
             closeMessage();
             QCOMPARE(unloaded(), 2 * kUnloadChildren);
+            // Only the records left waiting went again, each once.
+            const QStringList resent = recordsSince(journal, mark);
+            QCOMPARE(resent.size(), rest);
+            QCOMPARE(QSet<QString>(resent.begin(), resent.end()).size(), rest);
             QCOMPARE(enteredRecords(enteredDay, false), entered);
         }
         QVERIFY(!waiting());

@@ -453,13 +453,24 @@ private slots:
         QCOMPARE(server->callCount("MobileRestrictionDate"), 3);
     }
 
-    void aFaultOfUnknownKindIsRefused() {
+    void aFaultThatCannotHitIsRefused_data() {
+        QTest::addColumn<QJsonObject>("panne");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown fault")
+            << QJsonObject{{"target", "TotalJour"}, {"fault", "Tremblement"}} << "Tremblement";
+        QTest::newRow("unknown target")
+            << QJsonObject{{"target", "TotalJours"}, {"fault", "Drop"}} << "TotalJours";
+        QTest::newRow("no target") << QJsonObject{{"fault", "Drop"}} << "Drop";
+    }
+    void aFaultThatCannotHitIsRefused() {
+        QFETCH(QJsonObject, panne);
+        QFETCH(QString, named);
         QJsonObject scenario = smallScenario();
-        scenario.insert("pannes", QJsonArray{QJsonObject{{"target", "TotalJour"}, {"fault", "Tremblement"}}});
+        scenario.insert("pannes", QJsonArray{panne});
         SimulatedServer refusing;
         QString error;
         QVERIFY(!refusing.loadScenario(scenario, &error));
-        QVERIFY2(error.contains("Tremblement"), qPrintable(error));
+        QVERIFY2(error.contains(named), qPrintable(error));
     }
 
     // An unloading of three batches whose second answer is cut, then run
