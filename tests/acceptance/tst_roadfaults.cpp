@@ -394,8 +394,6 @@ private slots:
         connectHome();
         if (noServer)
             server.stop();
-        if (step == "charger")
-            SoapClient::setRequestTimeoutOverride(500);
 
         // The step that fails.
         int mark = journalLength();
@@ -415,6 +413,9 @@ private slots:
                 QVERIFY(days);
                 if (step == "charger") {
                     QCOMPARE(chosenDays(days).count(true), 2);
+                    // A hung page ends by the time-out, made short here.
+                    if (faults.first().toObject().value("fault") == QLatin1String("Hang"))
+                        SoapClient::setRequestTimeoutOverride(500);
                     QTest::mouseClick(days->botBar->nextBtn, Qt::LeftButton);
                 }
             }
