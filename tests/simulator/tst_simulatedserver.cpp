@@ -162,7 +162,7 @@ private slots:
     void theDemoHasASecondTabletRefusalsAndAChildWithTwoFiles() {
         QVERIFY(connectTo(startDemoSimulator()));
         for (const auto& [tablet, mode] : {std::pair{"TAB-DEMO", "P"}, std::pair{"TAB-02", "C"}})
-            QCOMPARE(X::childText(ask("MobileParametre", {{"CodeTab", tablet}}), "TypePtg"), QString(mode));
+            QCOMPARE(X::descendant(ask("MobileParametre", {{"CodeTab", tablet}}), "TypePtg").text(), QString(mode));
 
         // One record of each refused child on an activity of theirs, and one record the server takes.
         const QJsonArray rules = server->scenario().source().value("refus").toArray();
@@ -228,7 +228,7 @@ private slots:
     void theDemoGeneratorStartsOnTheGivenMonday_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QDate>("first"); // null: refused
-        QTest::addColumn<bool>("committed");
+        QTest::addColumn<bool>("sameAsCommitted");
         QTest::newRow("default") << QStringList{} << QDate(2027, 1, 4) << true;
         QTest::newRow("another Monday") << QStringList{"--first-day", "2026-12-28"} << QDate(2026, 12, 28) << false;
         QTest::newRow("not a Monday") << QStringList{"--first-day", "2026-12-29"} << QDate() << false;
@@ -237,7 +237,7 @@ private slots:
     void theDemoGeneratorStartsOnTheGivenMonday() {
         QFETCH(QStringList, arguments);
         QFETCH(QDate, first);
-        QFETCH(bool, committed);
+        QFETCH(bool, sameAsCommitted);
         const QString python = QStringLiteral("/usr/bin/python3");
         if (!QFile::exists(python))
             QSKIP("Debian's /usr/bin/python3 is needed (scripts/setup installs it)");
@@ -256,7 +256,7 @@ private slots:
         QFile written(output), committed(QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/demo.json"));
         QVERIFY(written.open(QIODevice::ReadOnly) && committed.open(QIODevice::ReadOnly));
         const QByteArray text = written.readAll(), demo = committed.readAll();
-        QCOMPARE(text == demo, committed);
+        QCOMPARE(text == demo, sameAsCommitted);
         QVERIFY(connectTo(startSimulator(QJsonDocument::fromJson(text).object())));
         const QList<QDate> days = server->scenario().days();
         QCOMPARE(days.size(), 10);
