@@ -206,11 +206,12 @@ def second_file(kids):
                 for element in a["ListeElements"]:
                     for record in element["ListePointages"]:
                         record["NumeroDossier"] = number
-        family = k["Nom"].capitalize()
+        # The other household's adults.
+        family = rng.choice([n for n in NAMES if n.upper() != k["Nom"]])
         for i, who in enumerate(rng.sample(ADULTS, 2)):
             k["infos"].append({"Code": "CONTACT", "NumeroDossier": number, "TypeAffichage": "GRILLE",
                                "Libelle": "Personnes autorisées", "OrderInfo": 3, "OrderLigne": i + 1,
-                               "Value": "%s %s (%s) %s" % (who, family, ["Père", "Grand-parent"][i], phone())})
+                               "Value": "%s %s (%s) %s" % (who, family, ["Beau-parent", "Voisin"][i], phone())})
         return k
     raise SystemExit("no child fits a second file")
 

@@ -162,7 +162,8 @@ private slots:
     void theDemoHasASecondTabletRefusalsAndAChildWithTwoFiles() {
         QVERIFY(connectTo(startDemoSimulator()));
         for (const auto& [tablet, mode] : {std::pair{"TAB-DEMO", "P"}, std::pair{"TAB-02", "C"}})
-            QCOMPARE(X::descendant(ask("MobileParametre", {{"CodeTab", tablet}}), "TypePtg").text(), QString(mode));
+            QCOMPARE(X::descendant(ask("MobileParametre", {{"CodeTab", tablet}}), "TypePtg").text(),
+                     QString(mode));
 
         // One record of each refused child on an activity of theirs, and one record the server takes.
         const QJsonArray rules = server->scenario().source().value("refus").toArray();
@@ -188,15 +189,15 @@ private slots:
         };
         for (const QJsonValue& r : rules) {
             const QJsonObject rule = r.toObject();
-            const QVariant refused = record(rule.value("NumeroIndividu").toString(),
-                                            rule.value("CodeActivite").toString());
+            const QVariant refused =
+                record(rule.value("NumeroIndividu").toString(), rule.value("CodeActivite").toString());
             QVERIFY2(refused.isValid(), qPrintable(rule.value("NumeroIndividu").toString()));
             batch << refused;
             why << rule.value("LibelleErreur").toString();
         }
         batch << record("E20001", "CANT");
-        const XmlElement result = X::descendant(ask("TraitePointages", {{"Origine", "TAB-DEMO"}, {"Pointage", batch}}),
-                                                "TraitePointagesResult");
+        const XmlElement result = X::descendant(
+            ask("TraitePointages", {{"Origine", "TAB-DEMO"}, {"Pointage", batch}}), "TraitePointagesResult");
         QCOMPARE(X::childText(result, "NombrePointagesTraites"), QStringLiteral("1"));
         QStringList answered;
         for (const XmlElement& e : X::children(X::child(result, "ErreursTraitementPointages")))
@@ -211,7 +212,9 @@ private slots:
                 for (const char* list : {"ListeElements", "ListeDisciplines"})
                     for (const QJsonValue& sub : a.toObject().value(list).toArray())
                         for (const QJsonValue& p : sub.toObject().value("ListePointages").toArray())
-                            files << p.toObject().value("NumeroDossier").toString(c.value("NumDossier").toString());
+                            files << p.toObject()
+                                         .value("NumeroDossier")
+                                         .toString(c.value("NumDossier").toString());
             if (files.size() < 2)
                 continue;
             twoFiles << c.value("CodePers").toString();
@@ -230,7 +233,8 @@ private slots:
         QTest::addColumn<QDate>("first"); // null: refused
         QTest::addColumn<bool>("sameAsCommitted");
         QTest::newRow("default") << QStringList{} << QDate(2027, 1, 4) << true;
-        QTest::newRow("another Monday") << QStringList{"--first-day", "2026-12-28"} << QDate(2026, 12, 28) << false;
+        QTest::newRow("another Monday")
+            << QStringList{"--first-day", "2026-12-28"} << QDate(2026, 12, 28) << false;
         QTest::newRow("not a Monday") << QStringList{"--first-day", "2026-12-29"} << QDate() << false;
         QTest::newRow("not a day") << QStringList{"--first-day", "lundi"} << QDate() << false;
     }
@@ -244,8 +248,9 @@ private slots:
         QTemporaryDir dir;
         const QString output = dir.filePath("demo.json");
         QProcess generator;
-        generator.start(python, QStringList{QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/generate_demo.py")} +
-                                    arguments + QStringList{output});
+        generator.start(python,
+                        QStringList{QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/generate_demo.py")} +
+                            arguments + QStringList{output});
         QVERIFY(generator.waitForFinished(30000));
         if (!first.isValid()) {
             QCOMPARE(generator.exitCode(), 2);
