@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Writes demo.json, the demo scenario of the simulated intranet server.
+"""Writes the demo scenario of the simulated intranet server.
 
-Two weeks of expected attendance from Monday 4 January 2027 for about 150
-children of three schools: school restaurant and after-school care (hours),
-Wednesday leisure centre, and the afternoon workshops held as disciplines in
-two time slots. Deterministic: the same file every run.
-Usage: generate_demo.py [OUTPUT]   (default: demo.json beside this script)
+Two weeks of expected attendance from a Monday for about 150 children of
+three schools: school restaurant and after-school care (hours), Wednesday
+leisure centre, and the afternoon workshops held as disciplines in two time
+slots. Two tablets: TAB-DEMO enters presences in mode "P", TAB-02 in mode "C"
+(a tap on a planned value asks whether to cancel it). A few children's records
+are refused by the server at unloading, and one child has two files (the
+after-school care is under a second file, with its own authorised persons).
+Deterministic: the same children, names and files whatever the first day.
+Usage: generate_demo.py [--first-day YYYY-MM-DD] [OUTPUT]
+  (defaults: Monday 4 January 2027, demo.json beside this script)
 """
+import argparse
 import datetime
 import json
 import os
@@ -44,8 +50,13 @@ WORKSHOPS = [("THEA", "Théâtre"), ("JUDO", "Judo"), ("ARTP", "Arts plastiques"
              ("ECHE", "Échecs")]
 SLOTS = {1: (1330, 1430), 2: (1440, 1540)}
 
-START = datetime.date(2027, 1, 4)
-DAYS = [START + datetime.timedelta(d) for d in range(14) if (START + datetime.timedelta(d)).weekday() < 5]
+# The committed demo.json starts on this Monday; the tests read its fixed days.
+DEFAULT_FIRST_DAY = datetime.date(2027, 1, 4)
+
+
+def school_days(first):
+    """The ten weekdays of the two weeks from Monday FIRST."""
+    return [first + datetime.timedelta(d) for d in range(14) if (first + datetime.timedelta(d)).weekday() < 5]
 
 
 def iso(day):
@@ -76,14 +87,14 @@ def planned(days, absent_rate, **fields):
     return out
 
 
-def child_activities(code, school, level, klass, group):
+def child_activities(period, code, school, level, klass, group):
     acts = []
-    weekdays = [d for d in DAYS if d.weekday() != 2]
+    weekdays = [d for d in period if d.weekday() != 2]
     org = organisation(PERI, school, level, klass, group)
     if rng.random() < 0.8:
         days = [d for d in weekdays if rng.random() < 0.9]
         acts.append(dict(org, CodeActi="CANT", CodeActiEdi="CANT", LibelleActi="Restauration scolaire",
-                         DateDebut=iso(DAYS[0]), DateFin=iso(DAYS[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
+                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
                          IsTap=0, ordre=1,
                          ListeElements=[{"CodeElement": "REPAS", "CodeElementEdi": "REP", "LibelleElem": "Repas",
                                          "TypePtg": "N", "PtgAuto": "", "ordre": 1,
@@ -102,10 +113,10 @@ def child_activities(code, school, level, klass, group):
                                                    Heudeb=1630, Heufin=rng.choice([1730, 1800, 1830]),
                                                    Lsheudeb=1630, Lsheufin=1900)})
         acts.append(dict(org, CodeActi="PERI", CodeActiEdi="PERI", LibelleActi="Accueil périscolaire",
-                         DateDebut=iso(DAYS[0]), DateFin=iso(DAYS[-1]), TypePtg="H", TypePtgHorAvecPrev="N",
+                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="H", TypePtgHorAvecPrev="N",
                          IsTap=0, ordre=2, ListeElements=elements))
     if rng.random() < 0.5:
-        days = [d for d in DAYS if d.weekday() in (1, 4)]
+        days = [d for d in period if d.weekday() in (1, 4)]
         disciplines = []
         for slot, workshop in zip(sorted(SLOTS), rng.sample(WORKSHOPS, rng.choice([1, 2]))):
             start, end = SLOTS[slot]
@@ -114,20 +125,20 @@ def child_activities(code, school, level, klass, group):
                                 "ListePointages": planned(days, 0.05, CodeCreneau=slot, Heudeb=start, Heufin=end,
                                                           Lsheudeb=start, Lsheufin=end)})
         acts.append(dict(org, CodeActi="TAP", CodeActiEdi="TAP", LibelleActi="Ateliers périscolaires",
-                         DateDebut=iso(DAYS[0]), DateFin=iso(DAYS[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
+                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
                          IsTap=1, ordre=3, ListeDisciplines=disciplines))
     if rng.random() < 0.45:
-        days = [d for d in DAYS if d.weekday() == 2]
+        days = [d for d in period if d.weekday() == 2]
         org = organisation(CLSH, school, level, klass, group)
         elements = [{"CodeElement": c, "CodeElementEdi": e, "LibelleElem": l, "TypePtg": "N", "PtgAuto": "",
                      "ordre": i + 1, "ListePointages": planned(days, 0.1)}
                     for i, (c, e, l) in enumerate([("MATI", "MAT", "Matinée"), ("REPA", "REP", "Repas"),
                                                    ("APMI", "APM", "Après-midi")]) if i != 1 or rng.random() < 0.8]
         acts.append(dict(org, CodeActi="MERC", CodeActiEdi="MERC", LibelleActi="Mercredi au centre de loisirs",
-                         DateDebut=iso(DAYS[0]), DateFin=iso(DAYS[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
+                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
                          IsTap=0, ordre=4, ListeElements=elements))
     if not acts:
-        return child_activities(code, school, level, klass, group)
+        return child_activities(period, code, school, level, klass, group)
     return acts
 
 
@@ -150,7 +161,7 @@ def infos(dossier, family):
     return lines
 
 
-def children():
+def children(days):
     out = []
     number = 0
     family_no = 0
@@ -175,16 +186,63 @@ def children():
                 "Observation2": "", "RentreSeul": "O" if level[0] in ("CM1", "CM2") and rng.random() < 0.3 else "N",
                 "TelPortable": phone(), "Pai": "O" if rng.random() < 0.08 else "N",
                 "DroitImage": "N" if rng.random() < 0.1 else "O", "Handicape": "O" if rng.random() < 0.03 else "N",
-                "ListeActivites": child_activities(code, school, level, klass, GROUPS[level[0]]),
+                "ListeActivites": child_activities(days, code, school, level, klass, GROUPS[level[0]]),
                 "infos": infos(dossier, family),
             })
     return out
 
 
-def scenario():
+def second_file(kids):
+    """Puts the after-school care of one child under a second file, as for a child whose parents each
+    hold a file: the care's records and a second list of authorised persons carry the second number."""
+    names = [(k["Nom"], k["Prenom"]) for k in kids]
+    for k in kids:
+        codes = [a["CodeActi"] for a in k["ListeActivites"]]
+        if "CANT" not in codes or "PERI" not in codes or names.count((k["Nom"], k["Prenom"])) > 1:
+            continue
+        number = "F%05d" % (9000 + int(k["CodePers"][1:]) % 1000)
+        for a in k["ListeActivites"]:
+            if a["CodeActi"] == "PERI":
+                for element in a["ListeElements"]:
+                    for record in element["ListePointages"]:
+                        record["NumeroDossier"] = number
+        # The other household's adults.
+        family = rng.choice([n for n in NAMES if n.upper() != k["Nom"]])
+        for i, who in enumerate(rng.sample(ADULTS, 2)):
+            k["infos"].append({"Code": "CONTACT", "NumeroDossier": number, "TypeAffichage": "GRILLE",
+                               "Libelle": "Personnes autorisées", "OrderInfo": 3, "OrderLigne": i + 1,
+                               "Value": "%s %s (%s) %s" % (who, family, ["Beau-parent", "Voisin"][i], phone())})
+        return k
+    raise SystemExit("no child fits a second file")
+
+
+def refusals(kids):
+    """Records the server refuses at unloading: the first children by name (the grid's order), one refused
+    for its meals, one for its after-school care, one for everything."""
+    rules = [("CANT", "Inscription à la restauration scolaire non valide pour ce jour"),
+             ("PERI", "Facture de l'accueil périscolaire déjà émise pour cette période"),
+             (None, "Dossier clôturé : pointage non accepté")]
+    out, used = [], set()
+    for activity, why in rules:
+        for k in sorted(kids, key=lambda c: (c["Nom"], c["Prenom"])):
+            codes = [a["CodeActi"] for a in k["ListeActivites"]]
+            if k["CodePers"] in used or (activity and activity not in codes):
+                continue
+            used.add(k["CodePers"])
+            rule = {"NumeroIndividu": k["CodePers"], "LibelleErreur": why}
+            if activity:
+                rule["CodeActivite"] = activity
+            out.append(rule)
+            break
+    return out
+
+
+def scenario(first_day):
+    kids = children(school_days(first_day))
+    second_file(kids)
     return {
         "tablettes": [{"CodeTab": "TAB-DEMO", "LibelleUtilisateur": "Animatrice de démonstration"},
-                      {"CodeTab": "TAB-02", "LibelleUtilisateur": "Accueil Jules Ferry"}],
+                      {"CodeTab": "TAB-02", "LibelleUtilisateur": "Accueil Jules Ferry", "TypePtg": "C"}],
         "parametres": {"TypePtg": "P", "TypeDechar": "R", "DureePeriode": "S", "AffichageCritere": "L",
                        "HauteurLigne": 40, "HauteurPolice": 14, "DecallageCharg": 0},
         "criteres": [
@@ -204,22 +262,47 @@ def scenario():
                     "VersionSup": {"NumVersion": "1.0.0", "NomFichier": "pointage-1.0.0.deb", "RowID": "118",
                                    "DosGED": "APPLIS", "NumDocGED": "4512"},
                     "schemaDos": "KAL", "baseRetour": "KALVORO", "paquet": {"taille": 65536}},
-        "refus": [],
-        "enfants": children(),
+        "refus": refusals(kids),
+        "enfants": kids,
     }
 
 
+def monday(text):
+    try:
+        day = datetime.date.fromisoformat(text)
+    except ValueError:
+        raise argparse.ArgumentTypeError("not a day in the form YYYY-MM-DD: %r" % text)
+    if day.weekday() != 0:
+        raise argparse.ArgumentTypeError("%s is not a Monday" % day.isoformat())
+    return day
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)),
-                                                             "demo.json")
-    data = scenario()
+    parser = argparse.ArgumentParser(description="Writes the demo scenario of the simulated intranet server.")
+    parser.add_argument("--first-day", type=monday, default=DEFAULT_FIRST_DAY,
+                        help="the Monday the two weeks start on (default: %s)" % DEFAULT_FIRST_DAY.isoformat())
+    parser.add_argument("output", nargs="?",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "demo.json"))
+    args = parser.parse_args()
+    data = scenario(args.first_day)
     kids = data.pop("enfants")
     text = json.dumps(data, ensure_ascii=False, indent=2)
     # One child a line keeps the file readable and its diffs small.
     body = ",\n".join("    " + json.dumps(k, ensure_ascii=False, separators=(",", ":")) for k in kids)
     text = text[:-2] + ',\n  "enfants": [\n' + body + "\n  ]\n}\n"
-    with open(out, "w", encoding="utf-8") as f:
+    with open(args.output, "w", encoding="utf-8") as f:
         f.write(text)
+    # What a user of the demo looks for, named once.
+    names = {k["CodePers"]: "%s %s" % (k["Nom"], k["Prenom"]) for k in kids}
+    two_files = [names[k["CodePers"]] for k in kids
+                 if len({r.get("NumeroDossier", k["NumDossier"]) for a in k["ListeActivites"]
+                         for sub in a.get("ListeElements", []) + a.get("ListeDisciplines", [])
+                         for r in sub["ListePointages"]}) > 1]
+    days = school_days(args.first_day)
+    print("Days: %s to %s" % (days[0].isoformat(), days[-1].isoformat()))
+    print("Child with two files: %s" % ", ".join(two_files))
+    print("Refused at unloading: %s" % "; ".join(
+        "%s (%s)" % (names[r["NumeroIndividu"]], r.get("CodeActivite", "all")) for r in data["refus"]))
 
 
 if __name__ == "__main__":

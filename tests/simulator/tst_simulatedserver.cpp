@@ -15,7 +15,10 @@
 #include "platform/SoapResultEvent.h"
 #include "platform/XmlElements.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -183,6 +186,121 @@ private slots:
         QCOMPARE(QSet<QString>(seen.begin(), seen.end()).size(), seen.size());
         QCOMPARE(QSet<QString>(seen.begin(), seen.end()), expected);
         QVERIFY(sizes.last() < 30);
+    }
+
+    // What the demo offers beyond the plain road: a tablet of its own in
+    // entry mode "C", records the server refuses, one child with two files.
+    void theDemoHasASecondTabletRefusalsAndAChildWithTwoFiles() {
+        QVERIFY(connectTo(startDemoSimulator()));
+        for (const auto& [tablet, mode] : {std::pair{"TAB-DEMO", "P"}, std::pair{"TAB-02", "C"}})
+            QCOMPARE(X::descendant(ask("MobileParametre", {{"CodeTab", tablet}}), "TypePtg").text(),
+                     QString(mode));
+
+        // One record of each refused child on an activity of theirs, and one record the server takes.
+        const QJsonArray rules = server->scenario().source().value("refus").toArray();
+        QVERIFY(rules.size() >= 2);
+        QMap<QString, QJsonObject> children;
+        for (const QJsonValue& c : server->scenario().source().value("enfants").toArray())
+            children.insert(c.toObject().value("CodePers").toString(), c.toObject());
+        QVariantList batch;
+        QStringList why;
+        auto record = [&](const QString& person, const QString& activity) {
+            for (const QJsonValue& a : children.value(person).value("ListeActivites").toArray()) {
+                const QJsonObject act = a.toObject();
+                if (!activity.isEmpty() && act.value("CodeActi").toString() != activity)
+                    continue;
+                return QVariant(QVariantMap{{"NumeroIndividu", person},
+                                            {"CodeActivite", act.value("CodeActi").toString()},
+                                            {"CodeElement", "REPAS"},
+                                            {"DatePointage", "04/01/2027"},
+                                            {"HeurePointage", "12:00:00"},
+                                            {"IndicPresenceAbsence", "O"}});
+            }
+            return QVariant();
+        };
+        for (const QJsonValue& r : rules) {
+            const QJsonObject rule = r.toObject();
+            const QVariant refused =
+                record(rule.value("NumeroIndividu").toString(), rule.value("CodeActivite").toString());
+            QVERIFY2(refused.isValid(), qPrintable(rule.value("NumeroIndividu").toString()));
+            batch << refused;
+            why << rule.value("LibelleErreur").toString();
+        }
+        batch << record("E20001", "CANT");
+        const XmlElement result = X::descendant(
+            ask("TraitePointages", {{"Origine", "TAB-DEMO"}, {"Pointage", batch}}), "TraitePointagesResult");
+        QCOMPARE(X::childText(result, "NombrePointagesTraites"), QStringLiteral("1"));
+        QStringList answered;
+        for (const XmlElement& e : X::children(X::child(result, "ErreursTraitementPointages")))
+            answered << X::childText(e, "LibelleErreur");
+        QCOMPARE(answered, why);
+
+        // The child's records name two files, and each file has lines of information.
+        QStringList twoFiles;
+        for (const QJsonObject& c : children) {
+            QSet<QString> files;
+            for (const QJsonValue& a : c.value("ListeActivites").toArray())
+                for (const char* list : {"ListeElements", "ListeDisciplines"})
+                    for (const QJsonValue& sub : a.toObject().value(list).toArray())
+                        for (const QJsonValue& p : sub.toObject().value("ListePointages").toArray())
+                            files << p.toObject()
+                                         .value("NumeroDossier")
+                                         .toString(c.value("NumDossier").toString());
+            if (files.size() < 2)
+                continue;
+            twoFiles << c.value("CodePers").toString();
+            QSet<QString> informed;
+            for (const QJsonValue& i : c.value("infos").toArray())
+                informed << i.toObject().value("NumeroDossier").toString();
+            QVERIFY(informed.contains(files));
+        }
+        QCOMPARE(twoFiles.size(), 1);
+    }
+
+    // scripts/demo writes the scenario of the week it runs; the committed
+    // file is the generator's own output for its default Monday.
+    void theDemoGeneratorStartsOnTheGivenMonday_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QDate>("first"); // null: refused
+        QTest::addColumn<bool>("sameAsCommitted");
+        QTest::newRow("default") << QStringList{} << QDate(2027, 1, 4) << true;
+        QTest::newRow("another Monday")
+            << QStringList{"--first-day", "2026-12-28"} << QDate(2026, 12, 28) << false;
+        QTest::newRow("not a Monday") << QStringList{"--first-day", "2026-12-29"} << QDate() << false;
+        QTest::newRow("not a day") << QStringList{"--first-day", "lundi"} << QDate() << false;
+    }
+    void theDemoGeneratorStartsOnTheGivenMonday() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QDate, first);
+        QFETCH(bool, sameAsCommitted);
+        const QString python = QStringLiteral("/usr/bin/python3");
+        if (!QFile::exists(python))
+            QSKIP("Debian's /usr/bin/python3 is needed (scripts/setup installs it)");
+        QTemporaryDir dir;
+        const QString output = dir.filePath("demo.json");
+        QProcess generator;
+        generator.start(python,
+                        QStringList{QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/generate_demo.py")} +
+                            arguments + QStringList{output});
+        QVERIFY(generator.waitForFinished(30000));
+        if (!first.isValid()) {
+            QCOMPARE(generator.exitCode(), 2);
+            QVERIFY(!QFile::exists(output));
+            return;
+        }
+        QCOMPARE(generator.exitCode(), 0);
+        QFile written(output), committed(QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/demo.json"));
+        QVERIFY(written.open(QIODevice::ReadOnly) && committed.open(QIODevice::ReadOnly));
+        const QByteArray text = written.readAll(), demo = committed.readAll();
+        QCOMPARE(text == demo, sameAsCommitted);
+        QVERIFY(connectTo(startSimulator(QJsonDocument::fromJson(text).object())));
+        const QList<QDate> days = server->scenario().days();
+        QCOMPARE(days.size(), 10);
+        QCOMPARE(days.first(), first);
+        QCOMPARE(days.last(), first.addDays(11));
+        // The same children, whatever the week.
+        QCOMPARE(QJsonDocument::fromJson(text).object().value("enfants").toArray().size(),
+                 QJsonDocument::fromJson(demo).object().value("enfants").toArray().size());
     }
 
     void chosenCriteriaNarrowThePeople_data() {
