@@ -1,9 +1,10 @@
 #include "comps/popupInfo.h"
 
+#include "comps/PanelLook.h"
+
 #include "platform/MouseEvent.h"
 #include "platform/PopUpManager.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -112,17 +113,10 @@ void popupInfo::configure(QPushButton* button, const QString& caption, const QSt
 void popupInfo::initializePopUp() {
     labelPopup->setText(m_lab);
 
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setOffset(7, 7);
-    shadow->setBlurRadius(12);
-    shadow->setColor(QColor(0, 0, 0, 110));
-    setGraphicsEffect(shadow);
-    setStyleSheet(
-        QStringLiteral("popupInfo { background-color: white; border: 1px solid #CCCCCC; border-radius: 5px; }"
-                       "QLabel#panelTitle { background-color: #E4F3E4; border-top-left-radius: 5px;"
-                       " border-top-right-radius: 5px; }"
-                       // Read-only, yet readable.
-                       "QPlainTextEdit#txtBox:disabled { color: #202020; background-color: #F8F8F8; }"));
+    dressAsPanel(
+        this, QStringLiteral("popupInfo"),
+        // Read-only, yet readable.
+        QStringLiteral("QPlainTextEdit#txtBox:disabled { color: #202020; background-color: #F8F8F8; }"));
 
     QWidget* layer = parentWidget();
     maxWidth = (layer ? layer->width() : 0) - 10;

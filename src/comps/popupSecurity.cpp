@@ -1,11 +1,13 @@
 #include "comps/popupSecurity.h"
 
 #include "comps/AdvancedTextInput.h"
+#include "comps/PanelLook.h"
 #include "handler/securityHandler.h"
 #include "platform/MouseEvent.h"
-#include "platform/ViewNavigator.h"
 #include "platform/View.h"
+#include "platform/ViewNavigator.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -14,6 +16,8 @@ popupSecurity::popupSecurity(QWidget* owner) : PopUp(owner) {
     setObjectName(QStringLiteral("popupSecurity"));
     setModalTransparency(0.5);
     auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 10);
+    column->setSpacing(10);
     auto* title = new QLabel(QStringLiteral("Mot de passe sécurité"), this);
     title->setObjectName(QStringLiteral("panelTitle"));
     title->setTextFormat(Qt::PlainText);
@@ -24,7 +28,11 @@ popupSecurity::popupSecurity(QWidget* owner) : PopUp(owner) {
     mdp->setEchoMode(QLineEdit::Password);
     mdp->setPlaceholderText(QStringLiteral("Code d'accès"));
     mdp->setMaxLength(32);
-    column->addWidget(mdp);
+    mdp->setMinimumWidth(260);
+    auto* field = new QHBoxLayout;
+    field->setContentsMargins(10, 0, 10, 0);
+    field->addWidget(mdp);
+    column->addLayout(field);
 
     connexion = new QPushButton(QStringLiteral("Valider"), this);
     connexion->setObjectName(QStringLiteral("connexion"));
@@ -37,6 +45,8 @@ popupSecurity::popupSecurity(QWidget* owner) : PopUp(owner) {
 
 void popupSecurity::initializePopUp() {
     setAttribute(Qt::WA_StyledBackground, true);
+    dressAsPanel(this, QStringLiteral("popupSecurity"),
+                 QStringLiteral("QLabel#panelTitle { padding: 6px 10px; }"));
     if (ViewNavigator* navigator = ViewNavigator::mainNavigator())
         if (View* screen = navigator->activeView())
             centreOnResizeOf(screen);

@@ -469,9 +469,14 @@ private slots:
         for (int size = 0; size < 3; ++size) {
             tovakSkin::getInstance()->setCurrentSize(size);
             window->resize(sizes[size]);
-            open();
+            optionsView* view = open();
             QCoreApplication::processEvents();
             window->grab().save(dir + QString("/options_%1.png").arg(size));
+            QTest::mouseClick(view->callOutBot, Qt::LeftButton);
+            QTRY_VERIFY(window->findChild<popupSecurity*>());
+            QCoreApplication::processEvents();
+            window->grab().save(dir + QString("/options_securite_%1.png").arg(size));
+            PopUpUtils::closeAllPopups();
         }
         window->resize(480, 800);
         open();
