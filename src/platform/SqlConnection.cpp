@@ -1,5 +1,7 @@
 #include "platform/SqlConnection.h"
 
+#include "platform/DeferredRelease.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
@@ -297,7 +299,12 @@ void AsyncSqlConnection::work(const QString& path) {
             m_engine->run(job.text, job.params, result.get(), &error);
         }
         QMetaObject::invokeMethod(
-            this, [result, error, onDone = std::move(job.onDone)] { onDone(*result, error); },
+            this,
+            [result, error, onDone = std::move(job.onDone)] {
+                // What the callers let go of while they took the outcome is freed once it returns.
+                const DeferredRelease::Delivery delivery;
+                onDone(*result, error);
+            },
             Qt::QueuedConnection);
     }
     m_engine->close();
