@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
 SqlEngine::~SqlEngine() { close(); }
 
@@ -280,14 +282,25 @@ void AsyncSqlConnection::stop() {
 void AsyncSqlConnection::work(const QString& path) {
     m_engine->open(path, true, nullptr);
     for (;;) {
+        // A chain of queries sends the next one a few tens of microseconds
+        // after the last answer: the worker looks for it a little while
+        // before it sleeps, which spares both threads a wake-up.
+        if (m_queued.load(std::memory_order_acquire) == 0) {
+            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+            while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            m_sleeping = true;
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_sleeping = false;
             if (m_stopping)
                 break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
         }
         auto result = std::make_shared<SqlResult>();
         SqlError error;
@@ -311,11 +324,16 @@ void AsyncSqlConnection::work(const QString& path) {
 }
 
 void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
+    bool sleeping = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return;
         m_jobs.push_back(Job{text, params, std::move(onDone)});
+        m_queued.fetch_add(1, std::memory_order_release);
+        sleeping = m_sleeping;
     }
-    m_wake.notify_one();
+    // A worker still looking for work takes it without being woken.
+    if (sleeping)
+        m_wake.notify_one();
 }
