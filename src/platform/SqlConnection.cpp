@@ -12,6 +12,10 @@
 SqlEngine::~SqlEngine() { close(); }
 
 bool SqlEngine::open(const QString& path, bool readOnly, SqlError* error) {
+    // Nobody reads SQLite's memory counters: without them an allocation
+    // takes no global lock (both connections allocate for every row).
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     close();
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
