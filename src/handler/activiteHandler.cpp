@@ -259,12 +259,49 @@ bool activiteHandler::removeActivites() {
 
 std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {
     enum {
-        cId, cCodePers, cCodeActi, cCodeActiEdi, cLibelleActi, cDateDebut, cDateFin, cCodeStr, cLibelleStr,
-        cCodeEcole, cLibelleEcole, cCodeNiveau, cLibelleNiveau, cCodeClasse, cLibelleClasse, cCodeGRP,
-        cLibelleGRP, cTypePtg, cTypePtgHorAvecPrev, cOrdre, cIsTap
+        cId,
+        cCodePers,
+        cCodeActi,
+        cCodeActiEdi,
+        cLibelleActi,
+        cDateDebut,
+        cDateFin,
+        cCodeStr,
+        cLibelleStr,
+        cCodeEcole,
+        cLibelleEcole,
+        cCodeNiveau,
+        cLibelleNiveau,
+        cCodeClasse,
+        cLibelleClasse,
+        cCodeGRP,
+        cLibelleGRP,
+        cTypePtg,
+        cTypePtgHorAvecPrev,
+        cOrdre,
+        cIsTap
     };
-    static thread_local SqlColumnPositions positions(
-        {QStringLiteral("id"), QStringLiteral("CodePers"), QStringLiteral("CodeActi"), QStringLiteral("CodeActiEdi"), QStringLiteral("LibelleActi"), QStringLiteral("DateDebut"), QStringLiteral("DateFin"), QStringLiteral("CodeStr"), QStringLiteral("LibelleStr"), QStringLiteral("CodeEcole"), QStringLiteral("LibelleEcole"), QStringLiteral("CodeNiveau"), QStringLiteral("LibelleNiveau"), QStringLiteral("CodeClasse"), QStringLiteral("LibelleClasse"), QStringLiteral("CodeGRP"), QStringLiteral("LibelleGRP"), QStringLiteral("TypePtg"), QStringLiteral("TypePtgHorAvecPrev"), QStringLiteral("ordre"), QStringLiteral("IsTap")});
+    static thread_local SqlColumnPositions positions({QStringLiteral("id"),
+                                                      QStringLiteral("CodePers"),
+                                                      QStringLiteral("CodeActi"),
+                                                      QStringLiteral("CodeActiEdi"),
+                                                      QStringLiteral("LibelleActi"),
+                                                      QStringLiteral("DateDebut"),
+                                                      QStringLiteral("DateFin"),
+                                                      QStringLiteral("CodeStr"),
+                                                      QStringLiteral("LibelleStr"),
+                                                      QStringLiteral("CodeEcole"),
+                                                      QStringLiteral("LibelleEcole"),
+                                                      QStringLiteral("CodeNiveau"),
+                                                      QStringLiteral("LibelleNiveau"),
+                                                      QStringLiteral("CodeClasse"),
+                                                      QStringLiteral("LibelleClasse"),
+                                                      QStringLiteral("CodeGRP"),
+                                                      QStringLiteral("LibelleGRP"),
+                                                      QStringLiteral("TypePtg"),
+                                                      QStringLiteral("TypePtgHorAvecPrev"),
+                                                      QStringLiteral("ordre"),
+                                                      QStringLiteral("IsTap")});
     const QList<int>& at = positions.of(row);
     auto a = std::make_shared<Activite>();
     if (at[cId] >= 0)

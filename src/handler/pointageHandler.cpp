@@ -179,21 +179,45 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
 namespace {
 // The columns of a record's row, in the order of kRowColumns.
 enum RowColumn {
-    cCodePers, cCodeActi, cCodeElement, cCodeDisc, cCodeCreneau, cJour, cValeur, cNumeroDossier,
-    cIndicateurPrevu, cIndicateurReel, cTermine, cHeudeb, cHeufin, cHeudeb2, cHeufin2, cHeudeb3, cHeufin3,
-    cHeureDeb, cHeureFin, cLsheudeb, cLsheufin, cLsheudeb2, cLsheufin2, cLsheudeb3, cLsheufin3, cDatePtg,
-    cDateCharg, cDateDecharg
+    cCodePers,
+    cCodeActi,
+    cCodeElement,
+    cCodeDisc,
+    cCodeCreneau,
+    cJour,
+    cValeur,
+    cNumeroDossier,
+    cIndicateurPrevu,
+    cIndicateurReel,
+    cTermine,
+    cHeudeb,
+    cHeufin,
+    cHeudeb2,
+    cHeufin2,
+    cHeudeb3,
+    cHeufin3,
+    cHeureDeb,
+    cHeureFin,
+    cLsheudeb,
+    cLsheufin,
+    cLsheudeb2,
+    cLsheufin2,
+    cLsheudeb3,
+    cLsheufin3,
+    cDatePtg,
+    cDateCharg,
+    cDateDecharg
 };
 const QStringList kRowColumns = {
-    QStringLiteral("CodePers"),        QStringLiteral("CodeActi"),       QStringLiteral("CodeElement"),
-    QStringLiteral("CodeDisc"),        QStringLiteral("CodeCreneau"),    QStringLiteral("Jour"),
-    QStringLiteral("Valeur"),          QStringLiteral("NumeroDossier"),  QStringLiteral("IndicateurPrevu"),
-    QStringLiteral("IndicateurReel"),  QStringLiteral("Termine"),        QStringLiteral("Heudeb"),
-    QStringLiteral("Heufin"),          QStringLiteral("Heudeb2"),        QStringLiteral("Heufin2"),
-    QStringLiteral("Heudeb3"),         QStringLiteral("Heufin3"),        QStringLiteral("HeureDeb"),
-    QStringLiteral("HeureFin"),        QStringLiteral("Lsheudeb"),       QStringLiteral("Lsheufin"),
-    QStringLiteral("Lsheudeb2"),       QStringLiteral("Lsheufin2"),      QStringLiteral("Lsheudeb3"),
-    QStringLiteral("Lsheufin3"),       QStringLiteral("DatePtg"),        QStringLiteral("DateCharg"),
+    QStringLiteral("CodePers"),       QStringLiteral("CodeActi"),      QStringLiteral("CodeElement"),
+    QStringLiteral("CodeDisc"),       QStringLiteral("CodeCreneau"),   QStringLiteral("Jour"),
+    QStringLiteral("Valeur"),         QStringLiteral("NumeroDossier"), QStringLiteral("IndicateurPrevu"),
+    QStringLiteral("IndicateurReel"), QStringLiteral("Termine"),       QStringLiteral("Heudeb"),
+    QStringLiteral("Heufin"),         QStringLiteral("Heudeb2"),       QStringLiteral("Heufin2"),
+    QStringLiteral("Heudeb3"),        QStringLiteral("Heufin3"),       QStringLiteral("HeureDeb"),
+    QStringLiteral("HeureFin"),       QStringLiteral("Lsheudeb"),      QStringLiteral("Lsheufin"),
+    QStringLiteral("Lsheudeb2"),      QStringLiteral("Lsheufin2"),     QStringLiteral("Lsheudeb3"),
+    QStringLiteral("Lsheufin3"),      QStringLiteral("DatePtg"),       QStringLiteral("DateCharg"),
     QStringLiteral("DateDecharg")};
 } // namespace
 
@@ -355,7 +379,8 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
                 dispatchEvent(none);
                 return;
             }
-            static thread_local SqlColumnPositions positions({QStringLiteral("TypePtg"), QStringLiteral("ptgAuto")});
+            static thread_local SqlColumnPositions positions(
+                {QStringLiteral("TypePtg"), QStringLiteral("ptgAuto")});
             for (const SqlRow& row : rows.data) {
                 const QList<int>& at = positions.of(row);
                 std::shared_ptr<ptg> record;

@@ -68,10 +68,11 @@ void personne::readRow(const SqlRow& row) {
     // The columns read, each with its setter; a column the row lacks leaves its field as it is.
     using Setter = void (personne::*)(const QString&);
     static const Setter setters[] = {
-        &personne::setNom,          &personne::setCodePers,  &personne::setPrenom,      &personne::setSexe,
-        &personne::setNumDossier,   &personne::setAge,       &personne::setTypeIns,     &personne::setObservation,
-        &personne::setObservation2, &personne::setRentreSeul, &personne::setTelPortable, &personne::setDateChar,
-        &personne::setPai,          &personne::setDroitImage, &personne::setHandicape};
+        &personne::setNom,        &personne::setCodePers,    &personne::setPrenom,
+        &personne::setSexe,       &personne::setNumDossier,  &personne::setAge,
+        &personne::setTypeIns,    &personne::setObservation, &personne::setObservation2,
+        &personne::setRentreSeul, &personne::setTelPortable, &personne::setDateChar,
+        &personne::setPai,        &personne::setDroitImage,  &personne::setHandicape};
     static thread_local SqlColumnPositions positions(
         {QStringLiteral("Nom"), QStringLiteral("CodePers"), QStringLiteral("Prenom"), QStringLiteral("Sexe"),
          QStringLiteral("NumDossier"), QStringLiteral("Age"), QStringLiteral("TypeIns"),
@@ -100,7 +101,9 @@ void personne::loadAsynchActivites(const QDate& day) {
         [this](activiteHandler& store) { ListeActivites = store.ListeActivite; });
 }
 
-void personne::loadActivites(const QDate& day) { ListeActivites = activiteHandler().getActivites(m_CodePers, day); }
+void personne::loadActivites(const QDate& day) {
+    ListeActivites = activiteHandler().getActivites(m_CodePers, day);
+}
 
 std::shared_ptr<Activite> personne::getActivite(const QString& codeActi) const {
     for (const auto& activite : ListeActivites)
@@ -109,7 +112,8 @@ std::shared_ptr<Activite> personne::getActivite(const QString& codeActi) const {
     return nullptr;
 }
 
-std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QString& codeSubItem, int creneau) const {
+std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QString& codeSubItem,
+                                           int creneau) const {
     const std::shared_ptr<Activite> activite = getActivite(codeActi);
     if (!activite)
         return nullptr;
@@ -119,7 +123,9 @@ std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QStrin
     return item->getPointage(creneau);
 }
 
-std::optional<QStringList> personne::getDossiers() const { return pointageHandler().getDossiers(m_CodePers); }
+std::optional<QStringList> personne::getDossiers() const {
+    return pointageHandler().getDossiers(m_CodePers);
+}
 
 std::shared_ptr<Activite> personne::getInscriptions(int key) const {
     return key >= 0 && key < ListeActivites.size() ? ListeActivites.at(key) : nullptr;

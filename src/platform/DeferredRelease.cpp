@@ -42,7 +42,9 @@ void DeferredRelease::releaseAll() {
     }
 }
 
-DeferredRelease::Delivery::Delivery() { ++kept().deliveries; }
+DeferredRelease::Delivery::Delivery() {
+    ++kept().deliveries;
+}
 
 DeferredRelease::Delivery::~Delivery() {
     if (--kept().deliveries == 0)

@@ -9,7 +9,9 @@
 #include <sqlite3.h>
 #include <thread>
 
-SqlEngine::~SqlEngine() { close(); }
+SqlEngine::~SqlEngine() {
+    close();
+}
 
 bool SqlEngine::open(const QString& path, bool readOnly, SqlError* error) {
     // Nobody reads SQLite's memory counters: without them an allocation
@@ -155,7 +157,8 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(s, i));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     case SQLITE_NULL:
         return QVariant();
     default:
@@ -270,7 +273,9 @@ AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make
     m_thread->start();
 }
 
-AsyncSqlConnection::~AsyncSqlConnection() { stop(); }
+AsyncSqlConnection::~AsyncSqlConnection() {
+    stop();
+}
 
 void AsyncSqlConnection::stop() {
     if (!m_thread || !m_thread->isRunning())
