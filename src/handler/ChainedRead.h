@@ -1,10 +1,9 @@
 #pragma once
 
+#include "platform/DeferredRelease.h"
 #include "platform/Event.h"
 #include "platform/EventDispatcher.h"
 
-#include <QCoreApplication>
-#include <QMetaObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -38,8 +37,7 @@ public:
                 detach(*store);
                 take(*store);
                 // The store is on the stack of this very event: it goes after it.
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(), [spent = std::move(m_store)] {}, Qt::QueuedConnection);
+                DeferredRelease::keep(std::move(m_store));
                 target->dispatchEvent(e);
             });
         m_errorToken = store->addEventListener(QStringLiteral("error"), [this, store, target](Event& e) {

@@ -258,29 +258,74 @@ bool activiteHandler::removeActivites() {
 }
 
 std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {
+    enum {
+        cId,
+        cCodePers,
+        cCodeActi,
+        cCodeActiEdi,
+        cLibelleActi,
+        cDateDebut,
+        cDateFin,
+        cCodeStr,
+        cLibelleStr,
+        cCodeEcole,
+        cLibelleEcole,
+        cCodeNiveau,
+        cLibelleNiveau,
+        cCodeClasse,
+        cLibelleClasse,
+        cCodeGRP,
+        cLibelleGRP,
+        cTypePtg,
+        cTypePtgHorAvecPrev,
+        cOrdre,
+        cIsTap
+    };
+    static thread_local SqlColumnPositions positions({QStringLiteral("id"),
+                                                      QStringLiteral("CodePers"),
+                                                      QStringLiteral("CodeActi"),
+                                                      QStringLiteral("CodeActiEdi"),
+                                                      QStringLiteral("LibelleActi"),
+                                                      QStringLiteral("DateDebut"),
+                                                      QStringLiteral("DateFin"),
+                                                      QStringLiteral("CodeStr"),
+                                                      QStringLiteral("LibelleStr"),
+                                                      QStringLiteral("CodeEcole"),
+                                                      QStringLiteral("LibelleEcole"),
+                                                      QStringLiteral("CodeNiveau"),
+                                                      QStringLiteral("LibelleNiveau"),
+                                                      QStringLiteral("CodeClasse"),
+                                                      QStringLiteral("LibelleClasse"),
+                                                      QStringLiteral("CodeGRP"),
+                                                      QStringLiteral("LibelleGRP"),
+                                                      QStringLiteral("TypePtg"),
+                                                      QStringLiteral("TypePtgHorAvecPrev"),
+                                                      QStringLiteral("ordre"),
+                                                      QStringLiteral("IsTap")});
+    const QList<int>& at = positions.of(row);
     auto a = std::make_shared<Activite>();
-    if (row.contains(QStringLiteral("id")))
-        a->id = row.integer(QStringLiteral("id"));
-    a->CodePers = row.text(QStringLiteral("CodePers"));
-    a->CodeActi = row.text(QStringLiteral("CodeActi"));
-    a->CodeActiEdi = row.text(QStringLiteral("CodeActiEdi"));
-    a->LibelleActi = row.text(QStringLiteral("LibelleActi"));
-    a->setDateDebut(row.text(QStringLiteral("DateDebut")));
-    a->setDateFin(row.text(QStringLiteral("DateFin")));
-    a->CodeStr = row.text(QStringLiteral("CodeStr"));
-    a->LibelleStr = row.text(QStringLiteral("LibelleStr"));
-    a->CodeEcole = row.text(QStringLiteral("CodeEcole"));
-    a->LibelleEcole = row.text(QStringLiteral("LibelleEcole"));
-    a->CodeNiveau = row.text(QStringLiteral("CodeNiveau"));
-    a->LibelleNiveau = row.text(QStringLiteral("LibelleNiveau"));
-    a->CodeClasse = row.text(QStringLiteral("CodeClasse"));
-    a->LibelleClasse = row.text(QStringLiteral("LibelleClasse"));
-    a->CodeGRP = row.text(QStringLiteral("CodeGRP"));
-    a->LibelleGRP = row.text(QStringLiteral("LibelleGRP"));
-    a->TypePtg = row.text(QStringLiteral("TypePtg"));
-    a->TypePtgHorAvecPrev = row.text(QStringLiteral("TypePtgHorAvecPrev"));
-    a->ordre = row.integer(QStringLiteral("ordre"));
-    a->IsTap = row.integer(QStringLiteral("IsTap"));
+    if (at[cId] >= 0)
+        a->id = row.integer(at[cId]);
+    a->CodePers = row.text(at[cCodePers]);
+    a->CodeActi = row.text(at[cCodeActi]);
+    a->CodeActiEdi = row.text(at[cCodeActiEdi]);
+    a->LibelleActi = row.text(at[cLibelleActi]);
+    a->setDateDebut(row.text(at[cDateDebut]));
+    a->setDateFin(row.text(at[cDateFin]));
+    a->CodeStr = row.text(at[cCodeStr]);
+    a->LibelleStr = row.text(at[cLibelleStr]);
+    a->CodeEcole = row.text(at[cCodeEcole]);
+    a->LibelleEcole = row.text(at[cLibelleEcole]);
+    a->CodeNiveau = row.text(at[cCodeNiveau]);
+    a->LibelleNiveau = row.text(at[cLibelleNiveau]);
+    a->CodeClasse = row.text(at[cCodeClasse]);
+    a->LibelleClasse = row.text(at[cLibelleClasse]);
+    a->CodeGRP = row.text(at[cCodeGRP]);
+    a->LibelleGRP = row.text(at[cLibelleGRP]);
+    a->TypePtg = row.text(at[cTypePtg]);
+    a->TypePtgHorAvecPrev = row.text(at[cTypePtgHorAvecPrev]);
+    a->ordre = row.integer(at[cOrdre]);
+    a->IsTap = row.integer(at[cIsTap]);
     return a;
 }
 

@@ -146,19 +146,25 @@ std::shared_ptr<discipline> disciplineHandler::getDiscipline(const QString& code
 }
 
 std::shared_ptr<discipline> disciplineHandler::disciplineFromRow(const SqlRow& row) {
+    enum { cId, cCode, cCodeEdi, cCodePers, cCodeActi, cLibelle, cTypePtg, cPtgAuto, cOrdre, cCreneau };
+    static thread_local SqlColumnPositions positions(
+        {QStringLiteral("id"), QStringLiteral("CodeDiscipline"), QStringLiteral("CodeDisciplineEdi"),
+         QStringLiteral("CodePers"), QStringLiteral("CodeActi"), QStringLiteral("LibelleDisc"),
+         QStringLiteral("TypePtg"), QStringLiteral("PtgAuto"), QStringLiteral("ordre"),
+         QStringLiteral("CodeCreneau")});
+    const QList<int>& at = positions.of(row);
     auto d = std::make_shared<discipline>();
-    if (row.contains(QStringLiteral("id")))
-        d->id = row.integer(QStringLiteral("id"));
-    d->setCodeDiscipline(row.text(QStringLiteral("CodeDiscipline")));
-    d->setCodeDisciplineEdi(row.text(QStringLiteral("CodeDisciplineEdi")));
-    d->setCodePers(row.text(QStringLiteral("CodePers")));
-    d->setCodeActi(row.text(QStringLiteral("CodeActi")));
-    d->setLibelleDisc(row.text(QStringLiteral("LibelleDisc")));
-    d->setTypePtg(row.text(QStringLiteral("TypePtg")));
-    d->setPtgAuto(row.text(QStringLiteral("PtgAuto")));
-    d->setOrdre(row.integer(QStringLiteral("ordre")));
-    d->setCodeCreneau(row.contains(QStringLiteral("CodeCreneau")) ? row.integer(QStringLiteral("CodeCreneau"))
-                                                                  : 0);
+    if (at[cId] >= 0)
+        d->id = row.integer(at[cId]);
+    d->setCodeDiscipline(row.text(at[cCode]));
+    d->setCodeDisciplineEdi(row.text(at[cCodeEdi]));
+    d->setCodePers(row.text(at[cCodePers]));
+    d->setCodeActi(row.text(at[cCodeActi]));
+    d->setLibelleDisc(row.text(at[cLibelle]));
+    d->setTypePtg(row.text(at[cTypePtg]));
+    d->setPtgAuto(row.text(at[cPtgAuto]));
+    d->setOrdre(row.integer(at[cOrdre]));
+    d->setCodeCreneau(at[cCreneau] >= 0 ? row.integer(at[cCreneau]) : 0);
     return d;
 }
 

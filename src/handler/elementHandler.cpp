@@ -170,17 +170,23 @@ std::shared_ptr<element> elementHandler::getElement(const QString& codePers, con
 }
 
 std::shared_ptr<element> elementHandler::elementFromRow(const SqlRow& row) {
+    enum { cId, cCode, cCodeEdi, cCodePers, cCodeActi, cLibelle, cTypePtg, cPtgAuto, cOrdre };
+    static thread_local SqlColumnPositions positions(
+        {QStringLiteral("id"), QStringLiteral("CodeElement"), QStringLiteral("CodeElementEdi"),
+         QStringLiteral("CodePers"), QStringLiteral("CodeActi"), QStringLiteral("LibelleElem"),
+         QStringLiteral("TypePtg"), QStringLiteral("PtgAuto"), QStringLiteral("ordre")});
+    const QList<int>& at = positions.of(row);
     auto e = std::make_shared<element>();
-    if (row.contains(QStringLiteral("id")))
-        e->id = row.integer(QStringLiteral("id"));
-    e->setCodeElement(row.text(QStringLiteral("CodeElement")));
-    e->setCodeElementEdi(row.text(QStringLiteral("CodeElementEdi")));
-    e->setCodePers(row.text(QStringLiteral("CodePers")));
-    e->setCodeActi(row.text(QStringLiteral("CodeActi")));
-    e->setLibelleElem(row.text(QStringLiteral("LibelleElem")));
-    e->setTypePtg(row.text(QStringLiteral("TypePtg")));
-    e->setPtgAuto(row.text(QStringLiteral("PtgAuto")));
-    e->setOrdre(row.integer(QStringLiteral("ordre")));
+    if (at[cId] >= 0)
+        e->id = row.integer(at[cId]);
+    e->setCodeElement(row.text(at[cCode]));
+    e->setCodeElementEdi(row.text(at[cCodeEdi]));
+    e->setCodePers(row.text(at[cCodePers]));
+    e->setCodeActi(row.text(at[cCodeActi]));
+    e->setLibelleElem(row.text(at[cLibelle]));
+    e->setTypePtg(row.text(at[cTypePtg]));
+    e->setPtgAuto(row.text(at[cPtgAuto]));
+    e->setOrdre(row.integer(at[cOrdre]));
     return e;
 }
 

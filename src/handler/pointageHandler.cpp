@@ -176,36 +176,84 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
     });
 }
 
+namespace {
+// The columns of a record's row, in the order of kRowColumns.
+enum RowColumn {
+    cCodePers,
+    cCodeActi,
+    cCodeElement,
+    cCodeDisc,
+    cCodeCreneau,
+    cJour,
+    cValeur,
+    cNumeroDossier,
+    cIndicateurPrevu,
+    cIndicateurReel,
+    cTermine,
+    cHeudeb,
+    cHeufin,
+    cHeudeb2,
+    cHeufin2,
+    cHeudeb3,
+    cHeufin3,
+    cHeureDeb,
+    cHeureFin,
+    cLsheudeb,
+    cLsheufin,
+    cLsheudeb2,
+    cLsheufin2,
+    cLsheudeb3,
+    cLsheufin3,
+    cDatePtg,
+    cDateCharg,
+    cDateDecharg
+};
+const QStringList kRowColumns = {
+    QStringLiteral("CodePers"),       QStringLiteral("CodeActi"),      QStringLiteral("CodeElement"),
+    QStringLiteral("CodeDisc"),       QStringLiteral("CodeCreneau"),   QStringLiteral("Jour"),
+    QStringLiteral("Valeur"),         QStringLiteral("NumeroDossier"), QStringLiteral("IndicateurPrevu"),
+    QStringLiteral("IndicateurReel"), QStringLiteral("Termine"),       QStringLiteral("Heudeb"),
+    QStringLiteral("Heufin"),         QStringLiteral("Heudeb2"),       QStringLiteral("Heufin2"),
+    QStringLiteral("Heudeb3"),        QStringLiteral("Heufin3"),       QStringLiteral("HeureDeb"),
+    QStringLiteral("HeureFin"),       QStringLiteral("Lsheudeb"),      QStringLiteral("Lsheufin"),
+    QStringLiteral("Lsheudeb2"),      QStringLiteral("Lsheufin2"),     QStringLiteral("Lsheudeb3"),
+    QStringLiteral("Lsheufin3"),      QStringLiteral("DatePtg"),       QStringLiteral("DateCharg"),
+    QStringLiteral("DateDecharg")};
+} // namespace
+
 void pointageHandler::fillFromRow(ptg& record, const SqlRow& row) {
-    record.setCodePers(row.text(QStringLiteral("CodePers")));
-    record.setCodeActi(row.text(QStringLiteral("CodeActi")));
-    record.setCodeElement(row.text(QStringLiteral("CodeElement")));
-    record.setCodeDiscipline(row.text(QStringLiteral("CodeDisc")));
-    record.setCodeCreneau(row.integer(QStringLiteral("CodeCreneau")));
-    record.setJour(row.value(QStringLiteral("Jour")));
-    record.setValeur(row.text(QStringLiteral("Valeur")));
-    record.setNumeroDossier(row.text(QStringLiteral("NumeroDossier")));
-    record.setIndicateurPrevu(row.text(QStringLiteral("IndicateurPrevu")));
-    record.setIndicateurReel(row.text(QStringLiteral("IndicateurReel")));
-    record.setTermine(row.integer(QStringLiteral("Termine")) > 0);
-    record.setHeudeb(row.integer(QStringLiteral("Heudeb")));
-    record.setHeufin(row.integer(QStringLiteral("Heufin")));
-    record.setHeudeb2(row.integer(QStringLiteral("Heudeb2")));
-    record.setHeufin2(row.integer(QStringLiteral("Heufin2")));
-    record.setHeudeb3(row.integer(QStringLiteral("Heudeb3")));
-    record.setHeufin3(row.integer(QStringLiteral("Heufin3")));
-    record._heureDebut = DateUtils::setHeureFromInt(row.value(QStringLiteral("HeureDeb")));
-    record._heureFin = DateUtils::setHeureFromInt(row.value(QStringLiteral("HeureFin")));
-    record.setLsheudeb(row.integer(QStringLiteral("Lsheudeb")));
-    record.setLsheufin(row.integer(QStringLiteral("Lsheufin")));
-    record.setLsheudeb2(row.integer(QStringLiteral("Lsheudeb2")));
-    record.setLsheufin2(row.integer(QStringLiteral("Lsheufin2")));
-    record.setLsheudeb3(row.integer(QStringLiteral("Lsheudeb3")));
-    record.setLsheufin3(row.integer(QStringLiteral("Lsheufin3")));
-    if (row.contains(QStringLiteral("DatePtg")))
-        record.setDatePtg(row.value(QStringLiteral("DatePtg")));
-    record.setDateCharg(row.value(QStringLiteral("DateCharg")));
-    record.setDateDecharg(row.value(QStringLiteral("DateDecharg")));
+    // A day's reading fills thousands of records from rows of the same few statements.
+    static thread_local SqlColumnPositions positions(kRowColumns);
+    const QList<int>& at = positions.of(row);
+    record.setCodePers(row.text(at[cCodePers]));
+    record.setCodeActi(row.text(at[cCodeActi]));
+    record.setCodeElement(row.text(at[cCodeElement]));
+    record.setCodeDiscipline(row.text(at[cCodeDisc]));
+    record.setCodeCreneau(row.integer(at[cCodeCreneau]));
+    record.setJour(row.value(at[cJour]));
+    record.setValeur(row.text(at[cValeur]));
+    record.setNumeroDossier(row.text(at[cNumeroDossier]));
+    record.setIndicateurPrevu(row.text(at[cIndicateurPrevu]));
+    record.setIndicateurReel(row.text(at[cIndicateurReel]));
+    record.setTermine(row.integer(at[cTermine]) > 0);
+    record.setHeudeb(row.integer(at[cHeudeb]));
+    record.setHeufin(row.integer(at[cHeufin]));
+    record.setHeudeb2(row.integer(at[cHeudeb2]));
+    record.setHeufin2(row.integer(at[cHeufin2]));
+    record.setHeudeb3(row.integer(at[cHeudeb3]));
+    record.setHeufin3(row.integer(at[cHeufin3]));
+    record._heureDebut = DateUtils::setHeureFromInt(row.value(at[cHeureDeb]));
+    record._heureFin = DateUtils::setHeureFromInt(row.value(at[cHeureFin]));
+    record.setLsheudeb(row.integer(at[cLsheudeb]));
+    record.setLsheufin(row.integer(at[cLsheufin]));
+    record.setLsheudeb2(row.integer(at[cLsheudeb2]));
+    record.setLsheufin2(row.integer(at[cLsheufin2]));
+    record.setLsheudeb3(row.integer(at[cLsheudeb3]));
+    record.setLsheufin3(row.integer(at[cLsheufin3]));
+    if (at[cDatePtg] >= 0)
+        record.setDatePtg(row.value(at[cDatePtg]));
+    record.setDateCharg(row.value(at[cDateCharg]));
+    record.setDateDecharg(row.value(at[cDateDecharg]));
 }
 
 QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePers, const QString& codeActi,
@@ -331,13 +379,16 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
                 dispatchEvent(none);
                 return;
             }
+            static thread_local SqlColumnPositions positions(
+                {QStringLiteral("TypePtg"), QStringLiteral("ptgAuto")});
             for (const SqlRow& row : rows.data) {
+                const QList<int>& at = positions.of(row);
                 std::shared_ptr<ptg> record;
-                if (row.text(QStringLiteral("TypePtg")) == element::TYPE_PTG_PRESENCE) {
+                if (row.text(at[0]) == element::TYPE_PTG_PRESENCE) {
                     record = std::make_shared<ptgPresence>();
                 } else {
                     auto hours = std::make_shared<ptgHoraire>();
-                    hours->setPtgAuto(row.text(QStringLiteral("ptgAuto")));
+                    hours->setPtgAuto(row.text(at[1]));
                     record = hours;
                 }
                 fillFromRow(*record, row);

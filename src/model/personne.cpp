@@ -65,28 +65,27 @@ void personne::setSelected(bool value) {
 }
 
 void personne::readRow(const SqlRow& row) {
-    if (row.contains(QStringLiteral("Id")))
-        setId(row.integer(QStringLiteral("Id")));
-    const auto read = [this, &row](const char* column, void (personne::*setter)(const QString&)) {
-        const QString name = QLatin1String(column);
-        if (row.contains(name))
-            (this->*setter)(row.text(name));
-    };
-    read("Nom", &personne::setNom);
-    read("CodePers", &personne::setCodePers);
-    read("Prenom", &personne::setPrenom);
-    read("Sexe", &personne::setSexe);
-    read("NumDossier", &personne::setNumDossier);
-    read("Age", &personne::setAge);
-    read("TypeIns", &personne::setTypeIns);
-    read("Observation", &personne::setObservation);
-    read("Observation2", &personne::setObservation2);
-    read("RentreSeul", &personne::setRentreSeul);
-    read("TelPortable", &personne::setTelPortable);
-    read("DateChar", &personne::setDateChar);
-    read("Pai", &personne::setPai);
-    read("DroitImage", &personne::setDroitImage);
-    read("Handicape", &personne::setHandicape);
+    // The columns read, each with its setter; a column the row lacks leaves its field as it is.
+    using Setter = void (personne::*)(const QString&);
+    static const Setter setters[] = {
+        &personne::setNom,        &personne::setCodePers,    &personne::setPrenom,
+        &personne::setSexe,       &personne::setNumDossier,  &personne::setAge,
+        &personne::setTypeIns,    &personne::setObservation, &personne::setObservation2,
+        &personne::setRentreSeul, &personne::setTelPortable, &personne::setDateChar,
+        &personne::setPai,        &personne::setDroitImage,  &personne::setHandicape};
+    static thread_local SqlColumnPositions positions(
+        {QStringLiteral("Nom"), QStringLiteral("CodePers"), QStringLiteral("Prenom"), QStringLiteral("Sexe"),
+         QStringLiteral("NumDossier"), QStringLiteral("Age"), QStringLiteral("TypeIns"),
+         QStringLiteral("Observation"), QStringLiteral("Observation2"), QStringLiteral("RentreSeul"),
+         QStringLiteral("TelPortable"), QStringLiteral("DateChar"), QStringLiteral("Pai"),
+         QStringLiteral("DroitImage"), QStringLiteral("Handicape"), QStringLiteral("Id")});
+    const QList<int>& at = positions.of(row);
+    const qsizetype id = std::size(setters);
+    if (at[id] >= 0)
+        setId(row.integer(at[id]));
+    for (qsizetype i = 0; i < id; ++i)
+        if (at[i] >= 0)
+            (this->*setters[i])(row.text(at[i]));
 }
 
 std::shared_ptr<personne> personne::fromRow(const SqlRow& row) {
@@ -102,7 +101,9 @@ void personne::loadAsynchActivites(const QDate& day) {
         [this](activiteHandler& store) { ListeActivites = store.ListeActivite; });
 }
 
-void personne::loadActivites(const QDate& day) { ListeActivites = activiteHandler().getActivites(m_CodePers, day); }
+void personne::loadActivites(const QDate& day) {
+    ListeActivites = activiteHandler().getActivites(m_CodePers, day);
+}
 
 std::shared_ptr<Activite> personne::getActivite(const QString& codeActi) const {
     for (const auto& activite : ListeActivites)
@@ -111,7 +112,8 @@ std::shared_ptr<Activite> personne::getActivite(const QString& codeActi) const {
     return nullptr;
 }
 
-std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QString& codeSubItem, int creneau) const {
+std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QString& codeSubItem,
+                                           int creneau) const {
     const std::shared_ptr<Activite> activite = getActivite(codeActi);
     if (!activite)
         return nullptr;
@@ -121,7 +123,9 @@ std::shared_ptr<ptg> personne::getPointage(const QString& codeActi, const QStrin
     return item->getPointage(creneau);
 }
 
-std::optional<QStringList> personne::getDossiers() const { return pointageHandler().getDossiers(m_CodePers); }
+std::optional<QStringList> personne::getDossiers() const {
+    return pointageHandler().getDossiers(m_CodePers);
+}
 
 std::shared_ptr<Activite> personne::getInscriptions(int key) const {
     return key >= 0 && key < ListeActivites.size() ? ListeActivites.at(key) : nullptr;

@@ -1,13 +1,23 @@
 #include "platform/SqlConnection.h"
 
+#include "platform/DeferredRelease.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
+#include <chrono>
 #include <sqlite3.h>
+#include <thread>
 
-SqlEngine::~SqlEngine() { close(); }
+SqlEngine::~SqlEngine() {
+    close();
+}
 
 bool SqlEngine::open(const QString& path, bool readOnly, SqlError* error) {
+    // Nobody reads SQLite's memory counters: without them an allocation
+    // takes no global lock (both connections allocate for every row).
+    static const bool configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+    Q_UNUSED(configured);
     close();
     const int flags = readOnly ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
@@ -147,7 +157,8 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
     case SQLITE_FLOAT:
         return QVariant(sqlite3_column_double(s, i));
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
+        return QVariant(
+            QByteArray(static_cast<const char*>(sqlite3_column_blob(s, i)), sqlite3_column_bytes(s, i)));
     case SQLITE_NULL:
         return QVariant();
     default:
@@ -262,7 +273,9 @@ AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make
     m_thread->start();
 }
 
-AsyncSqlConnection::~AsyncSqlConnection() { stop(); }
+AsyncSqlConnection::~AsyncSqlConnection() {
+    stop();
+}
 
 void AsyncSqlConnection::stop() {
     if (!m_thread || !m_thread->isRunning())
@@ -278,14 +291,25 @@ void AsyncSqlConnection::stop() {
 void AsyncSqlConnection::work(const QString& path) {
     m_engine->open(path, true, nullptr);
     for (;;) {
+        // A chain of queries sends the next one a few tens of microseconds
+        // after the last answer: the worker looks for it a little while
+        // before it sleeps, which spares both threads a wake-up.
+        if (m_queued.load(std::memory_order_acquire) == 0) {
+            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+            while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+        }
         Job job;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
+            m_sleeping = true;
             m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            m_sleeping = false;
             if (m_stopping)
                 break;
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
+            m_queued.fetch_sub(1, std::memory_order_relaxed);
         }
         auto result = std::make_shared<SqlResult>();
         SqlError error;
@@ -297,18 +321,28 @@ void AsyncSqlConnection::work(const QString& path) {
             m_engine->run(job.text, job.params, result.get(), &error);
         }
         QMetaObject::invokeMethod(
-            this, [result, error, onDone = std::move(job.onDone)] { onDone(*result, error); },
+            this,
+            [result, error, onDone = std::move(job.onDone)] {
+                // What the callers let go of while they took the outcome is freed once it returns.
+                const DeferredRelease::Delivery delivery;
+                onDone(*result, error);
+            },
             Qt::QueuedConnection);
     }
     m_engine->close();
 }
 
 void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
+    bool sleeping = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_stopping)
             return;
         m_jobs.push_back(Job{text, params, std::move(onDone)});
+        m_queued.fetch_add(1, std::memory_order_release);
+        sleeping = m_sleeping;
     }
-    m_wake.notify_one();
+    // A worker still looking for work takes it without being woken.
+    if (sleeping)
+        m_wake.notify_one();
 }

@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QThread>
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -111,6 +113,11 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
+    // The jobs queued, read without the lock by a worker looking for work.
+    std::atomic<int> m_queued{0};
+    // Set while the worker waits on m_wake (under m_mutex).
+    bool m_sleeping = false;
     bool m_stopping = false;
+    static constexpr std::chrono::microseconds kLookBeforeSleep{200};
     std::shared_ptr<SqlEngine> m_engine;
 };

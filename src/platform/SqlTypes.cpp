@@ -18,3 +18,14 @@ const QStringList& SqlRow::columns() const {
     static const QStringList none;
     return m_columns ? m_columns->names : none;
 }
+
+const QList<int>& SqlColumnPositions::of(const SqlRow& row) {
+    if (row.columnSet() == m_columns && !m_positions.isEmpty())
+        return m_positions;
+    m_columns = row.columnSet();
+    m_positions.clear();
+    m_positions.reserve(m_names.size());
+    for (const QString& name : std::as_const(m_names))
+        m_positions.append(m_columns ? int(m_columns->index.value(name, -1)) : -1);
+    return m_positions;
+}

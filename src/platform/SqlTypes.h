@@ -24,17 +24,39 @@ public:
         : m_columns(std::move(columns)), m_values(std::move(values)) {}
 
     QVariant value(const QString& column) const;
+    // By position; a position out of the row (-1) reads as NULL.
     QVariant value(int index) const { return m_values.value(index); }
+    QString text(int index) const { return value(index).toString(); }
+    int integer(int index) const { return value(index).toInt(); }
     bool contains(const QString& column) const { return m_columns && m_columns->index.contains(column); }
     QString text(const QString& column) const { return value(column).toString(); }
     int integer(const QString& column) const { return value(column).toInt(); }
     bool isNull(const QString& column) const { return value(column).isNull(); }
     const QStringList& columns() const;
     const QVariantList& values() const { return m_values; }
+    // The column set the row shares with the other rows of its result.
+    const std::shared_ptr<const SqlColumns>& columnSet() const { return m_columns; }
 
 private:
     std::shared_ptr<const SqlColumns> m_columns;
     QVariantList m_values;
+};
+
+// The positions of a fixed list of column names in the rows a reader takes,
+// looked up once for each set of columns (all the rows of a prepared
+// statement share theirs) rather than by name for each value read; -1 for a
+// name the columns lack. One reader, one thread.
+class SqlColumnPositions {
+public:
+    explicit SqlColumnPositions(QStringList names) : m_names(std::move(names)) {}
+    // The positions, in the order of the names, for the row's columns.
+    const QList<int>& of(const SqlRow& row);
+
+private:
+    QStringList m_names;
+    // Held, so that another column set cannot come at the same address.
+    std::shared_ptr<const SqlColumns> m_columns;
+    QList<int> m_positions;
 };
 
 struct SqlError {
