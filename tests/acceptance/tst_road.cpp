@@ -1,0 +1,559 @@
+#include "RoadScreens.h"
+#include "ScreenFixture.h"
+#include "ScreenShots.h"
+#include "SimServerProcess.h"
+#include "TestSupport.h"
+
+#include "comps/AdvancedTextInput.h"
+#include "comps/BottomBar.h"
+#include "comps/ListePointage.h"
+#include "comps/header.h"
+#include "comps/popupInfo.h"
+#include "comps/ptgHoraireButton.h"
+#include "comps/ptgPresenceButton.h"
+#include "events/HoraireChangeEvent.h"
+#include "model/personne.h"
+#include "model/ptg.h"
+#include "model/tovakSkin.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/Calendar.h"
+#include "platform/CalloutButton.h"
+#include "platform/Clock.h"
+#include "platform/Directories.h"
+#include "platform/LocalTimeZone.h"
+#include "platform/PersistedStore.h"
+#include "platform/PooledList.h"
+#include "platform/ScreenMetrics.h"
+#include "platform/SecretStore.h"
+#include "platform/SplashScreen.h"
+#include "platform/SqlConnection.h"
+#include "platform/System.h"
+#include "platform/ViewNavigator.h"
+#include "pointage.h"
+#include "renderers/DateSelectorComponent.h"
+#include "renderers/PtgRenderer.h"
+#include "utils/dateutils/DateUtils.h"
+#include "views/listeFichiersView.h"
+#include "views/listePersonnes.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+
+// The road of a new user through the screens, against the simulated server
+// run as the demo runs it: settings and connection, a load, the attendance of
+// a day in entry mode "P", a second tablet in mode "C", the unloading, the
+// child search and the options. Each step goes on from where the last one
+// left the application.
+namespace {
+const QDate MONDAY(2027, 3, 8);
+const QDate TUESDAY(2027, 3, 9);
+const QDate WEDNESDAY(2027, 3, 10);
+const QDate THURSDAY(2027, 3, 11);
+const QSize TABLET(1280, 800);
+const QSize PHONE(800, 480);
+const QString CANTINE = QStringLiteral("CANT#/#REPAS#/#0");
+
+QDateTime at(const QDate& day, int hour, int minute) {
+    return QDateTime(day, QTime(hour, minute));
+}
+
+// The text of a label of the active screen, "(none)" when there is none.
+QString textOf(const QString& name) {
+    QWidget* widget = Road::find(name);
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return QString("(none)");
+}
+
+QPushButton* button(const QString& name) {
+    return Road::find<QPushButton>(name);
+}
+
+// A setting as the database holds it.
+QString setting(const QString& code) {
+    return Road::rows("SELECT valeur AS v FROM MB_PARAM WHERE code = :c", {{":c", code}}).value(0).value("v").toString();
+}
+
+listePersonnes* grid() {
+    return qobject_cast<listePersonnes*>(Road::activeView());
+}
+
+QStringList shownNames(listePersonnes* screen) {
+    QStringList out;
+    for (const auto& child : screen->shownChildren())
+        out << child->Nom() + " " + child->Prenom();
+    return out;
+}
+
+PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
+    const auto shown = screen->shownChildren();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->CodePers() == codePers)
+            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
+    return nullptr;
+}
+
+ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
+    PtgRenderer* row = rowOf(screen, codePers);
+    return row ? row->cells().getPtgGraph("CANT", "REPAS", 0) : nullptr;
+}
+
+const PtgRowCells::HourPair* hourOf(listePersonnes* screen, const QString& codePers, int typeHeure) {
+    PtgRenderer* row = rowOf(screen, codePers);
+    return row ? row->cells().getPtgGraphHor("GARD", "SOIR", 0, typeHeure) : nullptr;
+}
+
+// One record of the running database, by child, activity and day.
+QVariantMap record(const QString& codePers, const QString& codeActi, const QDate& day) {
+    const auto found =
+        Road::rows("SELECT IndicateurReel, DatePtg, HeureDeb, HeureFin, DateDecharg, Termine FROM MB_POINTAGE "
+                   "WHERE CodePers = :p AND CodeActi = :a AND Jour LIKE :j || '%'",
+                   {{":p", codePers}, {":a", codeActi}, {":j", Road::jour(day)}});
+    return found.value(0);
+}
+
+int recordsOn(const QDate& day) {
+    return Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%'", {{":j", Road::jour(day)}});
+}
+
+// Waits for the attendance screen of the day, read.
+listePersonnes* waitForGrid(const QDate& day) {
+    listePersonnes* screen = nullptr;
+    waitUntil([&] {
+        screen = grid();
+        return screen && screen->_enfant && !Road::waiting() && screen->currentDate.toLocalTime().date() == day;
+    });
+    return screen;
+}
+} // namespace
+
+class TestRoad : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestRoad(pointage* app) : app(app) {}
+
+private:
+    pointage* app;
+    SimServerProcess server;
+    QTemporaryDir dir;
+    QString journal;
+
+    ApplicationWindow* window() { return app->applicationWindow(); }
+
+    // Pictures of the window in each size class. With `remake` the screen
+    // on top is made anew in each class, as a screen opened then would be.
+    void shoot(int number, const QString& name, bool remake = false) {
+        inEverySizeClass(window(), [&](int size) {
+            if (remake)
+                makeAnew();
+            QCoreApplication::processEvents();
+            const QStringList faults = ScreenShots::shoot(window(), size, number, name);
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        });
+        QVERIFY(!QTest::currentTestFailed());
+        if (remake)
+            makeAnew();
+    }
+
+    // The screen on top made anew from its screen data, as a return to it does.
+    void makeAnew() {
+        const QString name = Road::activeName();
+        Road::navigator()->pushView(ViewFactory([](QWidget* p) -> View* { return new View(p); }));
+        Road::navigator()->popView();
+        QVERIFY(Road::waitForScreen(name));
+    }
+
+    // From the home screen: a period on the calendars or on the spinners, the
+    // criterion steps with every value, the day list. `chooseDays` adjusts the
+    // choice of days on the list before "Charger" is pressed.
+    void openPeriod(bool calendars) {
+        ScreenMetrics::set(calendars ? TABLET : PHONE, calendars ? 160 : 240);
+        QVERIFY(Road::tap("btnCharger"));
+        QVERIFY(Road::waitForScreen("chargementView"));
+    }
+
+    // Turns a spinner's day by that many steps with the arrow keys.
+    static void spin(QDateEdit* spinner, int steps) {
+        spinner->setFocus();
+        spinner->setCurrentSection(QDateTimeEdit::DaySection);
+        for (int i = 0; i < std::abs(steps); ++i)
+            QTest::keyClick(spinner, steps > 0 ? Qt::Key_Up : Qt::Key_Down);
+    }
+
+    static void tapDay(MonthCalendar* calendar, const QDate& day) {
+        QVERIFY(calendar);
+        calendar->setDisplayedMonth(day.year(), day.month());
+        const QRectF cell = calendar->days->cellRect(day);
+        QVERIFY(!cell.isEmpty());
+        QTest::mouseClick(calendar->days, Qt::LeftButton, {}, cell.center().toPoint());
+        QCOMPARE(calendar->selectedDate(), day);
+    }
+
+    // Opens the column's select-all callout and taps its button, of that caption.
+    static bool tapSelectAll(listePersonnes* screen, const QString& caption) {
+        auto* column = qobject_cast<CalloutButton*>(screen->head->CBArray.value(CANTINE));
+        if (!Road::tap(column))
+            return false;
+        auto* selectAll = column->calloutContent()->findChild<QPushButton*>(CANTINE);
+        if (!selectAll || selectAll->text() != caption) {
+            qWarning("select-all reads \"%s\"", selectAll ? qPrintable(selectAll->text()) : "");
+            return false;
+        }
+        return Road::tap(selectAll);
+    }
+
+    // From the home screen: the day list in the attendance context, the
+    // day chosen, the steps with every value, to the grid.
+    static void openGridOf(const QDate& day) {
+        QVERIFY(Road::tap("btnPointer"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), DateUtils::DateToString(
+                                                                                  QDateTime(day, QTime(0, 0)))));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(waitUntil([] { return Road::activeName() != "listeFichiersView" && !Road::waiting(); }));
+        while (Road::activeName() == "criterView") {
+            QVERIFY(Road::tap("nextBtn"));
+            QVERIFY(waitUntil([] { return !Road::waiting(); }));
+        }
+        QCOMPARE(Road::activeName(), QString("listePersonnes"));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir.isValid());
+        journal = dir.filePath("journal.jsonl");
+        const QString scenario = QStringLiteral(POINTAGE_FIXTURES_DIR "/road.json");
+        if (!server.start(scenario, journal)) {
+            // A server without its journal still serves the road.
+            qWarning("no journal: %s", qPrintable(server.error()));
+            journal.clear();
+            QVERIFY2(server.start(scenario), qPrintable(server.error()));
+        }
+        Clock::set(at(MONDAY, 7, 30));
+        // Nothing the road hands over is opened by the desktop.
+        System::setDefaultApplicationOpener([](const QString&, QString*) { return true; });
+        app->start();
+        window()->resize(1024, 700);
+        QVERIFY(waitUntil([&] { return app->splashScreen()->isDone(); }, 5000));
+    }
+
+    void cleanupTestCase() {
+        server.stop();
+        ScreenMetrics::reset();
+        Clock::reset();
+    }
+
+    // a. The settings typed and saved, then the connection.
+    void a_settingsThenConnection() {
+        QVERIFY(Road::waitForScreen("pointageAccueilView"));
+        QVERIFY(!button("btnCharger")->isEnabled());
+        QVERIFY(!button("btnDecharger")->isEnabled());
+        QVERIFY(!button("btnPointer")->isEnabled());
+        shoot(1, "accueil", true);
+
+        QVERIFY(Road::tap("btnOptions"));
+        QVERIFY(Road::waitForScreen("optionsView"));
+        QCOMPARE(Road::title(), QString("Options"));
+        shoot(2, "options", true);
+        QVERIFY(Road::type("code", "TAB1"));
+        // Typed without its scheme and final slash.
+        const QString typed = server.url().authority();
+        QVERIFY(Road::type("url", typed));
+        QVERIFY(Road::tap("medium"));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QVERIFY(Road::goHome());
+        QCOMPARE(setting("PA_URL"),
+                 server.url().toString());
+        QCOMPARE(setting("PA_CODE"),
+                 QString("TAB1"));
+        QCOMPARE(tovakSkin::getInstance()->loadedSheet(), QString("pointage_medium"));
+
+        QVERIFY(button("btnConnection")->isEnabled());
+        QVERIFY(Road::connectHome());
+        QCOMPARE(button("btnConnection")->text(), QString("Déconnecter"));
+        QVERIFY(button("btnCharger")->isEnabled());
+        QVERIFY(button("btnDecharger")->isEnabled());
+        QVERIFY(!button("btnPointer")->isEnabled());
+        QVERIFY(PersistedStore::boolValue("connected"));
+        QCOMPARE(setting("PA_TYPPTG"),
+                 QString("P"));
+    }
+
+    // b. A load: the period on the spinners, then on the calendars; the
+    // criterion steps, one passing by itself; the day list with the server's
+    // counts; "Charger" and its progress; the home screen again.
+    void b_load() {
+        openPeriod(false);
+        QCOMPARE(Road::title(), QString("Chargement d'une période"));
+        auto* start = Road::find<QDateEdit>("dsDebut");
+        auto* end = Road::find<QDateEdit>("dsFin");
+        QVERIFY(start && end);
+        QVERIFY(!Road::find("dcDebut"));
+        // Today and the Sunday that closes its week.
+        QCOMPARE(start->date(), MONDAY);
+        QCOMPARE(end->date(), MONDAY.addDays(6));
+        shoot(4, "periode-molettes", true);
+        start = Road::find<QDateEdit>("dsDebut");
+        end = Road::find<QDateEdit>("dsFin");
+        spin(start, 2);
+        QCOMPARE(start->date(), WEDNESDAY);
+        QCOMPARE(end->date(), MONDAY.addDays(6));
+        spin(end, -5);
+        QCOMPARE(end->date(), TUESDAY);
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Erreur dans les dates sélectionnées..."));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QCOMPARE(Road::activeName(), QString("chargementView"));
+        QVERIFY(Road::goHome());
+
+        openPeriod(true);
+        auto* first = Road::find<MonthCalendar>("dcDebut");
+        auto* last = Road::find<MonthCalendar>("dcFin");
+        QVERIFY(first && last);
+        QVERIFY(!Road::find("dsDebut"));
+        QCOMPARE(first->selectedDate(), MONDAY);
+        QCOMPARE(last->selectedDate(), MONDAY.addDays(6));
+        shoot(3, "periode-calendriers", true);
+        tapDay(Road::find<MonthCalendar>("dcFin"), WEDNESDAY);
+        QVERIFY(Road::tap("nextBtn"));
+
+        QVERIFY(Road::waitForScreen("criterView"));
+        QCOMPARE(Road::title(), QString("Sélection du critère : École"));
+        QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstCritere")),
+                 QStringList({"École Jules Ferry | 9 enfants", "École Victor Hugo | 8 enfants"}));
+        QCOMPARE(textOf("bot"), QString("17 pointage(s)"));
+        shoot(5, "critere", true);
+        // The group step has one value: it passes by itself.
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QCOMPARE(Road::title(), QString("Journée(s) à charger"));
+        auto* days = Road::find<PooledList>("lstFichiers");
+        QCOMPARE(Road::rowTexts(days), QStringList({"Lundi 8 Mars 2027 | 4 enfant(s)", "Mardi 9 Mars 2027 | 4 enfant(s)",
+                                                    "Mercredi 10 Mars 2027 | 5 enfant(s)"}));
+        QCOMPARE(textOf("bot"), QString("13 personne(s)"));
+        shoot(6, "journees-chargement", true);
+
+        Road::WaitTexts waits;
+        bool shot = false;
+        waits.onText = [&](const QString& text) {
+            if (shot || !text.startsWith("Chargement des personnes à pointer : "))
+                return;
+            shot = true;
+            const QStringList faults = ScreenShots::shoot(window(), 1, 7, "attente-chargement");
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        };
+        QCOMPARE(button("nextBtn")->text(), QString("Charger"));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("pointageAccueilView"));
+        QVERIFY(!Road::message());
+        // One page of each: the information tells no progress before its last page.
+        QCOMPARE(waits.texts, QStringList({"En attente des données ...",
+                                           "Chargement des personnes à pointer : \n5 personne(s) chargée(s)",
+                                           "Chargement des informations complémentaires..."}));
+        QVERIFY(shot);
+
+        // The tables hold the children of the chosen days, and nothing of the others.
+        QCOMPARE(recordsOn(MONDAY), 7);
+        QCOMPARE(recordsOn(TUESDAY), 5);
+        QCOMPARE(recordsOn(WEDNESDAY), 5);
+        QCOMPARE(recordsOn(THURSDAY), 0);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_PERSONNE"), 5);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL"), 0);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_INFOS_COMP WHERE CodePers = 'E1' AND Value <> ''"), 4);
+        QVERIFY(button("btnPointer")->isEnabled());
+    }
+
+    // c. Entry mode "P": the day list, the steps, the grid of Monday; ticks,
+    // hours, a refused hour, a select-all and back, the filter and the sorts,
+    // a name tap and back, the next and the previous day.
+    void c_attendanceModeP() {
+        QVERIFY(Road::tap("btnPointer"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QCOMPARE(Road::title(), QString("Journée(s) à pointer"));
+        auto* days = Road::find<PooledList>("lstFichiers");
+        QCOMPARE(Road::rowTexts(days), QStringList({"Lundi 8 Mars 2027 | 0/7 pointage(s)",
+                                                    "Mardi 9 Mars 2027 | 0/5 pointage(s)",
+                                                    "Mercredi 10 Mars 2027 | 0/5 pointage(s)"}));
+        // Today is chosen.
+        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())), QList<bool>({true, false, false}));
+        shoot(8, "journees-pointage", true);
+        auto* menu = Road::find<CalloutButton>("callOutBot");
+        QVERIFY(Road::tap(menu));
+        QVERIFY(menu->isDropDownOpen());
+        QCOMPARE(Road::find<QPushButton>("btnSupprimer", menu->calloutContent())->text(),
+                 QString("Supprimer le fichier selectionné"));
+        QCOMPARE(Road::find<QPushButton>("btnAfficher", menu->calloutContent())->text(),
+                 QString("Afficher les fichiers terminés"));
+        shoot(9, "journees-pointage-menu");
+        menu->closeDropDown();
+        QVERIFY(Road::tap("nextBtn"));
+
+        QVERIFY(Road::waitForScreen("criterView"));
+        QCOMPARE(Road::title(), QString("Sélection du critère : École"));
+        QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstCritere")),
+                 QStringList({"École Jules Ferry | 4 enfants", "École Victor Hugo | 3 enfants"}));
+        QVERIFY(Road::tap("nextBtn"));
+        listePersonnes* screen = waitForGrid(MONDAY);
+        QVERIFY(screen);
+        QCOMPARE(Road::title(), QString("Lundi 8 Mars 2027"));
+        QCOMPARE(shownNames(screen), QStringList({"BERNARD Théo", "DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna"}));
+        QCOMPARE(screen->head->TotalArray.value(CANTINE), 4);
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 0);
+        shoot(10, "grille", true);
+        screen = waitForGrid(MONDAY);
+
+        // The canteen column all ticked in one tap, then all unticked.
+        QVERIFY(tapSelectAll(screen, "Tout sélectionner"));
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 4);
+        for (const QString code : {"E1", "E2", "E3", "E4"}) {
+            QCOMPARE(record(code, "CANT", MONDAY).value("IndicateurReel").toString(), QString("P"));
+            QVERIFY(boxOf(screen, code)->selected());
+        }
+        QVERIFY(tapSelectAll(screen, "Tout déselectionner"));
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 0);
+        for (const QString code : {"E1", "E2", "E3", "E4"})
+            QCOMPARE(record(code, "CANT", MONDAY).value("IndicateurReel").toString(), QString("A"));
+
+        // Ticks, in mode "P" without a question.
+        Clock::set(at(MONDAY, 11, 50));
+        for (const QString code : {"E1", "E2"}) {
+            QVERIFY(Road::tap(boxOf(screen, code)));
+            QVERIFY(!Road::message());
+            QCOMPARE(record(code, "CANT", MONDAY).value("IndicateurReel").toString(), QString("P"));
+        }
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 2);
+
+        // The arrival by the hour button, the departure by the hour button
+        // and then by the time selector.
+        Clock::set(at(MONDAY, 16, 30));
+        const PtgRowCells::HourPair* arrival = hourOf(screen, "E1", HoraireChangeEvent::DEBUT);
+        QVERIFY(arrival && Road::tap(arrival->BU));
+        QTRY_VERIFY_WITH_TIMEOUT(arrival->CB && arrival->CB->isVisible(), 2000);
+        QCOMPARE(arrival->CB->text(), QString("16:30"));
+        Clock::set(at(MONDAY, 17, 45));
+        const PtgRowCells::HourPair* departure = hourOf(screen, "E1", HoraireChangeEvent::FIN);
+        QVERIFY(departure && Road::tap(departure->BU));
+        QTRY_VERIFY_WITH_TIMEOUT(departure->CB && departure->CB->isVisible(), 2000);
+        QCOMPARE(departure->CB->text(), QString("17:45"));
+        QVERIFY(Road::tap(departure->CB));
+        QTRY_VERIFY_WITH_TIMEOUT(departure->CB->isDropDownOpen(), 2000);
+        departure->CB->dtSp()->setFocus();
+        departure->CB->dtSp()->setCurrentSection(QDateTimeEdit::HourSection);
+        QTest::keyClick(departure->CB->dtSp(), Qt::Key_Up);
+        departure->CB->dtSp()->setCurrentSection(QDateTimeEdit::MinuteSection);
+        for (int i = 0; i < 40; ++i)
+            QTest::keyClick(departure->CB->dtSp(), Qt::Key_Down);
+        QCOMPARE(departure->CB->dtSp()->time(), QTime(18, 5));
+        QVERIFY(Road::tap(departure->CB->btnSave()));
+        QTRY_COMPARE_WITH_TIMEOUT(departure->CB->text(), QString("18:05"), 2000);
+        const QVariantMap hours = record("E1", "GARD", MONDAY);
+        QCOMPARE(hours.value("IndicateurReel").toString(), QString("P"));
+        QCOMPARE(hours.value("HeureDeb").toInt(), 1630);
+        QCOMPARE(hours.value("HeureFin").toInt(), 1805);
+
+        // A departure without an arrival is refused.
+        const PtgRowCells::HourPair* refused = hourOf(screen, "E4", HoraireChangeEvent::FIN);
+        QVERIFY(refused && Road::tap(refused->BU));
+        QCOMPARE(Road::waitForMessage(), QString("Veuillez positionner l'heure de début avant l'heure de fin"));
+        shoot(11, "erreur-horaire");
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QCOMPARE(record("E4", "GARD", MONDAY).value("HeureFin").toString(), QString());
+        QVERIFY(record("E4", "GARD", MONDAY).value("DatePtg").isNull());
+
+        // The name filter, then both sorts.
+        QVERIFY(Road::type("recherche", "MAR"));
+        QCOMPARE(shownNames(screen), QStringList({"MARTIN Léa", "MARTINEZ Anna"}));
+        QVERIFY(Road::tap("btnTri"));
+        QVERIFY(Road::tap(Road::find("TriPrenom", screen->btnTri->calloutContent())));
+        QCOMPARE(shownNames(screen), QStringList({"MARTINEZ Anna", "MARTIN Léa"}));
+        QCOMPARE(rowAt(screen->listPers, 0)->label(), QString("Anna MARTINEZ"));
+        if (!screen->btnTri->isDropDownOpen())
+            QVERIFY(Road::tap("btnTri"));
+        QVERIFY(Road::tap(Road::find("TriNom", screen->btnTri->calloutContent())));
+        QCOMPARE(shownNames(screen), QStringList({"MARTIN Léa", "MARTINEZ Anna"}));
+        screen->btnTri->closeDropDown();
+
+        // A name tap opens the child's information; back, the grid is as it was.
+        PtgRenderer* row = rowOf(screen, "E3");
+        QVERIFY(row && Road::tap(row->labelDisplay()));
+        QVERIFY(Road::waitForScreen("listeInfosView"));
+        QCOMPARE(Road::title(), QString("Informations complémentaires de MARTINEZ Anna"));
+        QVERIFY(Road::tap("precBtn"));
+        screen = waitForGrid(MONDAY);
+        QVERIFY(screen);
+        QCOMPARE(screen->head->recherche()->text(), QString("MAR"));
+        QCOMPARE(shownNames(screen), QStringList({"MARTIN Léa", "MARTINEZ Anna"}));
+        QVERIFY(boxOf(screen, "E1")->selected());
+        QCOMPARE(hourOf(screen, "E1", HoraireChangeEvent::FIN)->CB->text(), QString("18:05"));
+        // The counts are of the children shown, and wait for a tap in the list.
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 1);
+        QVERIFY(Road::type("recherche", ""));
+        QCOMPARE(shownNames(screen).size(), 4);
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 1);
+
+        // The next day, a tick there, and back.
+        QVERIFY(Road::tap("nxtDay"));
+        screen = waitForGrid(TUESDAY);
+        QVERIFY(screen);
+        QCOMPARE(Road::title(), QString("Mardi 9 Mars 2027"));
+        QCOMPARE(shownNames(screen), QStringList({"DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna", "PETIT Jade"}));
+        Clock::set(at(TUESDAY, 12, 0));
+        QVERIFY(Road::tap(boxOf(screen, "E5")));
+        QCOMPARE(record("E5", "CANT", TUESDAY).value("IndicateurReel").toString(), QString("P"));
+        QVERIFY(Road::tap("prevDay"));
+        screen = waitForGrid(MONDAY);
+        QVERIFY(screen);
+        QVERIFY(boxOf(screen, "E1")->selected() && boxOf(screen, "E2")->selected());
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 2);
+        QVERIFY(!Road::waiting() && !Road::message());
+
+        // The scrolling grid, set in the options.
+        QVERIFY(Road::goHome());
+        QVERIFY(Road::tap("btnOptions"));
+        QVERIFY(Road::waitForScreen("optionsView"));
+        QVERIFY(Road::tap("hScrollActivate"));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QCOMPARE(setting("PA_HSCROLL"), QString("true"));
+        QVERIFY(Road::goHome());
+        openGridOf(MONDAY);
+        screen = waitForGrid(MONDAY);
+        QVERIFY(screen && Road::find("headHScroll"));
+        shoot(12, "grille-defilante", true);
+        QVERIFY(Road::goHome());
+        QVERIFY(Road::tap("btnOptions"));
+        QVERIFY(Road::waitForScreen("optionsView"));
+        QVERIFY(Road::tap("hScrollActivate"));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QCOMPARE(setting("PA_HSCROLL"), QString("false"));
+        QVERIFY(Road::goHome());
+    }
+};
+
+int main(int argc, char** argv) {
+    LocalTimeZone::pinSystemZone();
+    pointage app(argc, argv);
+    SecretStore::setBackend(SecretStore::Backend::KeyFile);
+    ViewNavigator::setTransitionsEnabled(false);
+    TestRoad tc(&app);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_road.moc"
