@@ -4,9 +4,11 @@
 
 #include <QBuffer>
 #include <QDomDocument>
+#include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaEnum>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -43,17 +45,71 @@ SimulatedServer::~SimulatedServer() {
 }
 
 bool SimulatedServer::loadScenario(const QString& path, QString* error) {
-    if (!m_scenario.loadFile(path, error))
-        return false;
+    return m_scenario.loadFile(path, error) && useScenario(error);
+}
+
+bool SimulatedServer::loadScenario(const QJsonObject& scenario, QString* error) {
+    return m_scenario.load(scenario, error) && useScenario(error);
+}
+
+bool SimulatedServer::useScenario(QString* error) {
+    const QMetaEnum names = QMetaEnum::fromType<Fault>();
+    QList<FaultRule> rules;
+    for (const QJsonValue& value : m_scenario.source().value(QStringLiteral("pannes")).toArray()) {
+        const QJsonObject panne = value.toObject();
+        FaultRule rule;
+        rule.target = panne.value(QStringLiteral("target")).toString();
+        bool known = false;
+        const QString fault = panne.value(QStringLiteral("fault")).toString();
+        rule.fault = static_cast<Fault>(names.keyToValue(fault.toLatin1().constData(), &known));
+        const bool target = rule.target == kAny || rule.target == kDescription || rule.target == kDocument ||
+                            SimulatorSchema::instance().operation(rule.target);
+        if (!target || !known) {
+            if (error)
+                *error = QStringLiteral("panne with an unknown target or fault: %1")
+                             .arg(QString::fromUtf8(QJsonDocument(panne).toJson(QJsonDocument::Compact)));
+            return false;
+        }
+        rule.skip = panne.value(QStringLiteral("skip")).toInt(0);
+        rule.times = panne.value(QStringLiteral("times")).toInt(1);
+        rule.location = QUrl(panne.value(QStringLiteral("location")).toString());
+        rules.append(rule);
+    }
+    m_faults += rules;
     setBasicAuthentication(m_scenario.authLogin(), m_scenario.authPassword());
     return true;
 }
 
-bool SimulatedServer::loadScenario(const QJsonObject& scenario, QString* error) {
-    if (!m_scenario.load(scenario, error))
+bool SimulatedServer::setJournal(const QString& path, QString* error) {
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        if (error)
+            *error = QStringLiteral("cannot write %1: %2").arg(path, file->errorString());
         return false;
-    setBasicAuthentication(m_scenario.authLogin(), m_scenario.authPassword());
+    }
+    m_journal = std::move(file);
     return true;
+}
+
+QVariantMap SimulatedServer::received(const Request& record, const QVariant& pointage) {
+    QVariantMap item = pointage.toMap();
+    item.insert(QStringLiteral("Origine"), record.arguments.value(QStringLiteral("Origine")));
+    return item;
+}
+
+void SimulatedServer::writeJournal(const Request& record) {
+    if (!m_journal)
+        return;
+    QJsonObject line{{QStringLiteral("operation"), record.target}};
+    if (record.target == QLatin1String("TraitePointages")) {
+        QJsonArray records;
+        for (const QVariant& p : record.arguments.value(QStringLiteral("Pointage")).toList())
+            records.append(QJsonObject::fromVariantMap(received(record, p)));
+        line.insert(QStringLiteral("records"), records);
+    }
+    // Flushed at once: whoever reads the journal may do so while the server runs.
+    m_journal->write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    m_journal->flush();
 }
 
 bool SimulatedServer::start(quint16 port) {
@@ -337,6 +393,7 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         record.authorized = record.authorization == expected;
     }
     m_requests.append(record);
+    writeJournal(record);
     if (!record.target.isEmpty())
         ++m_calls[record.target];
     auto done = [&] {
@@ -421,11 +478,8 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         return done();
     if (op->name == QLatin1String("TraitePointages")) {
         QList<QVariantMap> batch;
-        for (const QVariant& p : record.arguments.value(QStringLiteral("Pointage")).toList()) {
-            QVariantMap item = p.toMap();
-            item.insert(QStringLiteral("Origine"), record.arguments.value(QStringLiteral("Origine")));
-            batch.append(item);
-        }
+        for (const QVariant& p : record.arguments.value(QStringLiteral("Pointage")).toList())
+            batch.append(received(record, p));
         m_batches.append(batch);
     }
     respond(request, socket, 200, kXml, soapAnswer(op->name, m_scenario.answer(op->name, arguments)));

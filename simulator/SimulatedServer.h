@@ -11,7 +11,9 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
+#include <memory>
 
+class QFile;
 class QTcpServer;
 class QTcpSocket;
 
@@ -72,6 +74,8 @@ public:
     explicit SimulatedServer(QObject* parent = nullptr);
     ~SimulatedServer() override;
 
+    // A scenario's "pannes" (target, fault by name, skip, times, location)
+    // are injected as faults, after those already there.
     bool loadScenario(const QString& path, QString* error = nullptr);
     bool loadScenario(const QJsonObject& scenario, QString* error = nullptr);
     const SimulatorScenario& scenario() const { return m_scenario; }
@@ -99,6 +103,10 @@ public:
     // Ends the connections held by Hang.
     void releaseHungConnections();
 
+    // A journal file, emptied: one JSON line per request, written as it is
+    // handled, with its "operation" and, for TraitePointages, its "records".
+    bool setJournal(const QString& path, QString* error = nullptr);
+
     QList<Request> requests() const { return m_requests; }
     QList<Request> requests(const QString& target) const;
     int callCount(const QString& target) const { return m_calls.value(target); }
@@ -122,6 +130,9 @@ private:
                  const QList<QPair<QByteArray, QByteArray>>& extra = {});
     bool applyFault(const QHttpServerRequest& request, QTcpSocket* socket, const Request& record,
                     const std::function<QByteArray()>& realAnswer);
+    bool useScenario(QString* error);
+    void writeJournal(const Request& record);
+    static QVariantMap received(const Request& record, const QVariant& pointage);
     QByteArray soapAnswer(const QString& operation, const QJsonObject& answer) const;
     static QByteArray soapFault(const QString& code, const QString& text);
 
@@ -136,4 +147,5 @@ private:
     QList<Request> m_requests;
     QHash<QString, int> m_calls;
     QList<QList<QVariantMap>> m_batches;
+    std::unique_ptr<QFile> m_journal;
 };

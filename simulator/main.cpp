@@ -19,8 +19,12 @@ int main(int argc, char** argv) {
                                         QStringLiteral("PORT"), QStringLiteral("0"));
     const QCommandLineOption scenarioOption(QStringLiteral("scenario"), QStringLiteral("JSON scenario file."),
                                             QStringLiteral("FILE"));
+    const QCommandLineOption journalOption(
+        QStringLiteral("journal"), QStringLiteral("File of one JSON line per request, written as it comes."),
+        QStringLiteral("FILE"));
     parser.addOption(portOption);
     parser.addOption(scenarioOption);
+    parser.addOption(journalOption);
     parser.process(app);
 
     bool portOk = false;
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
     SimulatedServer server;
     QString error;
     if (!server.loadScenario(parser.value(scenarioOption), &error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    if (parser.isSet(journalOption) && !server.setJournal(parser.value(journalOption), &error)) {
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }

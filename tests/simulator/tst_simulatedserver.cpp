@@ -1,5 +1,14 @@
+#include "SimServerProcess.h"
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
+#include "UnloadFixture.h"
+
+#include "handler/dechargementHandler.h"
+#include "handler/handler.h"
+#include "handler/parametreHandler.h"
+#include "handler/pointageHandler.h"
+#include "platform/ApplicationWindow.h"
+#include "platform/Clock.h"
 
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
@@ -10,6 +19,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 
 // The simulated intranet server answers from its scenario as the service's
 // operations say; the exchange tests and the demo rely on it.
@@ -27,6 +37,28 @@ QVariantList days(std::initializer_list<QDate> list) {
     QVariantList out;
     for (const QDate& d : list)
         out << QDateTime(d, QTime(0, 0), Qt::UTC);
+    return out;
+}
+
+// Runs an unloading of the list to its end ("result" or "fault"); whether it
+// ended well.
+bool unload(dechargementHandler& unloading, const QList<Pointage>& list, int first = 0) {
+    int results = 0, faults = 0;
+    const auto r = unloading.addEventListener("result", [&](Event&) { ++results; });
+    const auto f = unloading.addEventListener("fault", [&](Event&) { ++faults; });
+    unloading.loadWbsData("TAB1", list, first);
+    waitUntil([&] { return results + faults > 0; }, 20000);
+    unloading.removeEventListener(r);
+    unloading.removeEventListener(f);
+    return results == 1 && faults == 0;
+}
+
+// The records of the journal's TraitePointages lines, line by line.
+QList<QJsonArray> journalBatches(const QString& journal) {
+    QList<QJsonArray> out;
+    for (const QJsonObject& line : readJournal(journal))
+        if (line.value("operation") == QLatin1String("TraitePointages"))
+            out << line.value("records").toArray();
     return out;
 }
 
@@ -372,6 +404,141 @@ private slots:
         QCOMPARE(next.status, 200);
         QVERIFY(next.body.contains("definitions"));
         QCOMPARE(server->callCount(SimulatedServer::kDescription), 2);
+    }
+
+    void faultsOfAScenarioFileHitTheirCalls_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("times");
+        // Whether each of three calls of the target got its result.
+        QTest::addColumn<QList<bool>>("answered");
+        QTest::newRow("second call") << "MobileRestrictionDate"
+                                     << "Http500" << 1 << 1 << QList<bool>{true, false, true};
+        QTest::newRow("every call") << "MobileRestrictionDate"
+                                    << "SoapFault" << 0 << -1 << QList<bool>{false, false, false};
+        QTest::newRow("answer without content") << "MobileRestrictionDate"
+                                                << "EmptyAnswer" << 0 << 2 << QList<bool>{false, false, true};
+        QTest::newRow("another operation") << "TotalJour"
+                                           << "Drop" << 0 << -1 << QList<bool>{true, true, true};
+        // The description fetched first is one of the calls of "*".
+        QTest::newRow("any operation") << "*"
+                                       << "MalformedXml" << 2 << 1 << QList<bool>{true, false, true};
+    }
+    void faultsOfAScenarioFileHitTheirCalls() {
+        QFETCH(QString, target);
+        QFETCH(QString, fault);
+        QFETCH(int, skip);
+        QFETCH(int, times);
+        QFETCH(QList<bool>, answered);
+        QTemporaryDir dir;
+        QJsonObject scenario = smallScenario();
+        scenario.insert(
+            "pannes",
+            QJsonArray{QJsonObject{{"target", target}, {"fault", fault}, {"skip", skip}, {"times", times}}});
+        auto loaded = std::make_unique<SimulatedServer>();
+        QString error;
+        QVERIFY2(loaded->loadScenario(writeScenario(scenario, dir.path()), &error), qPrintable(error));
+        QVERIFY(loaded->start(0));
+        QVERIFY(connectTo(std::move(loaded)));
+        QList<bool> got;
+        for (int call = 0; call < 3; ++call)
+            got << !X::descendant(ask("MobileRestrictionDate", {{"CodeTab", "TAB1"},
+                                                                {"CodeCri", "GRP"},
+                                                                {"DateDebut", QDate(2027, 1, 4)},
+                                                                {"DateFin", QDate(2027, 1, 5)}}),
+                                  "ListeRestrictionsDate")
+                        .isNull();
+        QCOMPARE(got, answered);
+        QCOMPARE(server->callCount("MobileRestrictionDate"), 3);
+    }
+
+    void aFaultThatCannotHitIsRefused_data() {
+        QTest::addColumn<QJsonObject>("panne");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown fault")
+            << QJsonObject{{"target", "TotalJour"}, {"fault", "Tremblement"}} << "Tremblement";
+        QTest::newRow("unknown target")
+            << QJsonObject{{"target", "TotalJours"}, {"fault", "Drop"}} << "TotalJours";
+        QTest::newRow("no target") << QJsonObject{{"fault", "Drop"}} << "Drop";
+    }
+    void aFaultThatCannotHitIsRefused() {
+        QFETCH(QJsonObject, panne);
+        QFETCH(QString, named);
+        QJsonObject scenario = smallScenario();
+        scenario.insert("pannes", QJsonArray{panne});
+        SimulatedServer refusing;
+        QString error;
+        QVERIFY(!refusing.loadScenario(scenario, &error));
+        QVERIFY2(error.contains(named), qPrintable(error));
+    }
+
+    // An unloading of three batches whose second answer is cut, then run
+    // again from that batch: the program's journal holds each request's
+    // records as the server reads them.
+    void theProgramJournalsTheRecordsOfEachRequest() {
+        const std::unique_ptr<ApplicationWindow> window = openMainWindow();
+        buildUnloadTables();
+        clearUnloadTables();
+        seedEnteredDay(QDate(2027, 1, 4), 40, 3);
+        parametreHandler settings;
+        settings.setParametre("PA_CODE", "TAB1");
+        settings.setParametre("PA_AUTH", "false");
+        settings.setParametre("PA_TYPPTG", "C");
+        Clock::set(QDateTime(QDate(2027, 1, 6), QTime(9, 15)));
+        const QList<Pointage> list = pointageHandler().getListePointagesADecharger(QDate(2027, 1, 4));
+        QCOMPARE(list.size(), 120);
+
+        // What the in-process server reads of the same records.
+        server = startSimulator(unloadScenario(40));
+        QVERIFY(server);
+        settings.setParametre("PA_URL", server->baseUrl().toString());
+        handler::removeWsl();
+        {
+            dechargementHandler unloading;
+            QVERIFY(unload(unloading, list));
+        }
+        QList<QJsonObject> expected;
+        for (const QVariantMap& r : server->receivedPointages())
+            expected << QJsonObject::fromVariantMap(r);
+        QCOMPARE(expected.size(), 120);
+        unloadQuery("UPDATE MB_POINTAGE SET DateDecharg = NULL");
+
+        QTemporaryDir dir;
+        QJsonObject scenario = unloadScenario(40);
+        scenario.insert("pannes", QJsonArray{QJsonObject{
+                                      {"target", "TraitePointages"}, {"fault", "CutAnswer"}, {"skip", 1}}});
+        const QString journal = dir.filePath("journal.jsonl");
+        SimServerProcess program;
+        QVERIFY2(program.start(writeScenario(scenario, dir.path()), journal), qPrintable(program.error()));
+        settings.setParametre("PA_URL", program.url().toString());
+        handler::removeWsl();
+        dechargementHandler unloading;
+        QVERIFY(!unload(unloading, list));
+        // Written as each request came, while the program runs.
+        QList<QJsonArray> batches = journalBatches(journal);
+        QCOMPARE(batches.size(), 2);
+        QCOMPARE(readJournal(journal).first().value("operation").toString(), QStringLiteral("wsdl"));
+        QVERIFY(unload(unloading, list, unloading.lotCourant()));
+        program.stop();
+
+        batches = journalBatches(journal);
+        QCOMPARE(batches.size(), 4);
+        QList<int> sizes;
+        QList<QJsonObject> answered;
+        for (int b = 0; b < batches.size(); ++b) {
+            sizes << int(batches[b].size());
+            if (b != 1)
+                for (const QJsonValue& r : batches[b])
+                    answered << r.toObject();
+        }
+        QCOMPARE(sizes, (QList<int>{50, 50, 50, 20}));
+        // The cut batch went twice, as it was.
+        QCOMPARE(batches[1], batches[2]);
+        QCOMPARE(answered, expected);
+        QCOMPARE(answered.first().value("Origine").toString(), QStringLiteral("TAB1"));
+        QCOMPARE(answered.first().value("HeurePointage").toString(), QStringLiteral("14:32:10"));
+        Clock::reset();
     }
 
     void theProgramServesTheDemo() {
