@@ -6,6 +6,7 @@
 
 #include "comps/AdvancedTextInput.h"
 #include "comps/BottomBar.h"
+#include "comps/InfoCard.h"
 #include "comps/ListePointage.h"
 #include "comps/header.h"
 #include "comps/popupInfo.h"
@@ -13,6 +14,7 @@
 #include "comps/ptgPresenceButton.h"
 #include "events/HoraireChangeEvent.h"
 #include "model/personne.h"
+#include "org/tessaloom/components/AutoComplete.h"
 #include "model/ptg.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
@@ -38,6 +40,8 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QFileInfo>
+#include <QProcess>
 #include <QFile>
 #include <QJsonArray>
 #include <QLabel>
@@ -124,6 +128,41 @@ QVariantMap record(const QString& codePers, const QString& codeActi, const QDate
 
 int recordsOn(const QDate& day) {
     return Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%'", {{":j", Road::jour(day)}});
+}
+
+// A record sent or to send, as "child activity sub-item day presence hours".
+QString recordKey(const QVariantMap& r) {
+    if (r.contains("NumeroIndividu"))
+        return QStringList{r.value("NumeroIndividu").toString(), r.value("CodeActivite").toString(),
+                           r.value("CodeElement").toString(), r.value("DatePointage").toString(),
+                           r.value("IndicPresenceAbsence").toString(),
+                           r.value("HeureDebut").toString() + "-" + r.value("HeureFin").toString()}
+            .join(' ');
+    const bool present = r.value("IndicateurReel").toString() == "P";
+    const QDate day = QDate::fromString(r.value("Jour").toString().left(10), Qt::ISODate);
+    return QStringList{r.value("CodePers").toString(), r.value("CodeActi").toString(),
+                       r.value("CodeElement").toString(), day.toString("dd/MM/yyyy"), present ? "O" : "A",
+                       present ? QString::number(r.value("HeureDeb").toInt()) + "-" +
+                                     QString::number(r.value("HeureFin").toInt())
+                               : QString("0-0")}
+        .join(' ');
+}
+
+// The information cards shown in the widget, as "title | value | value".
+QStringList cards(QWidget* in) {
+    QStringList out;
+    if (!in)
+        return out;
+    for (InfoCard* card : in->findChildren<InfoCard*>()) {
+        if (!card->isVisible())
+            continue;
+        QStringList parts{card->lblTitle->text().trimmed()};
+        for (QLabel* label : card->findChildren<QLabel*>())
+            if (label != card->lblTitle && label->isVisible() && !label->text().isEmpty())
+                parts << label->text();
+        out << parts.join(" | ");
+    }
+    return out;
 }
 
 // Waits for the attendance screen of the day, read.
@@ -296,6 +335,7 @@ private slots:
     // criterion steps, one passing by itself; the day list with the server's
     // counts; "Charger" and its progress; the home screen again.
     void b_load() {
+        QVERIFY(Road::goHome());
         openPeriod(false);
         QCOMPARE(Road::title(), QString("Chargement d'une période"));
         auto* start = Road::find<QDateEdit>("dsDebut");
@@ -380,6 +420,7 @@ private slots:
     // hours, a refused hour, a select-all and back, the filter and the sorts,
     // a name tap and back, the next and the previous day.
     void c_attendanceModeP() {
+        QVERIFY(Road::goHome());
         QVERIFY(Road::tap("btnPointer"));
         QVERIFY(Road::waitForScreen("listeFichiersView"));
         QCOMPARE(Road::title(), QString("Journée(s) à pointer"));
@@ -543,6 +584,386 @@ private slots:
         QVERIFY(Road::answer("btnPopup", "OK"));
         QCOMPARE(setting("PA_HSCROLL"), QString("false"));
         QVERIFY(Road::goHome());
+    }
+
+    // d. Entry mode "C" of a second tablet: its code saved (which
+    // disconnects), the connection, a load on the spinners, and the cancel
+    // question answered "Oui", "Non" and "Annuler".
+    void d_secondTabletModeC() {
+        QVERIFY(Road::goHome());
+        QCOMPARE(Road::saveOptions("TAB2", server.url().toString()), QString("Paramètres enregistrés"));
+        QVERIFY(!PersistedStore::boolValue("connected"));
+        QCOMPARE(button("btnConnection")->text(), QString("   Connecter"));
+        QVERIFY(!button("btnCharger")->isEnabled());
+        QVERIFY(Road::connectHome());
+        QCOMPARE(setting("PA_CODE"), QString("TAB2"));
+        QCOMPARE(setting("PA_TYPPTG"), QString("C"));
+        QCOMPARE(setting("PA_LIBUTI"), QString("Directrice"));
+
+        openPeriod(false);
+        // Today (a day of the week entered so far), moved to Thursday.
+        spin(Road::find<QDateEdit>("dsDebut"), int(Road::find<QDateEdit>("dsDebut")->date().daysTo(THURSDAY)));
+        QCOMPARE(Road::find<QDateEdit>("dsDebut")->date(), THURSDAY);
+        QCOMPARE(Road::find<QDateEdit>("dsFin")->date(), MONDAY.addDays(6));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("criterView"));
+        QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstCritere")),
+                 QStringList({"École Jules Ferry | 2 enfants", "École Victor Hugo | 1 enfants"}));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstFichiers")),
+                 QStringList({"Jeudi 11 Mars 2027 | 3 enfant(s)"}));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("pointageAccueilView"));
+        QCOMPARE(recordsOn(THURSDAY), 3);
+        // What was entered on the other days stays.
+        QCOMPARE(record("E1", "GARD", MONDAY).value("HeureFin").toInt(), 1805);
+        QCOMPARE(record("E5", "CANT", TUESDAY).value("IndicateurReel").toString(), QString("P"));
+
+        ScreenMetrics::set(TABLET, 160);
+        openGridOf(THURSDAY);
+        listePersonnes* screen = waitForGrid(THURSDAY);
+        QVERIFY(screen);
+        QCOMPARE(shownNames(screen), QStringList({"DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna"}));
+        Clock::set(at(THURSDAY, 12, 10));
+        struct Answer {
+            QString child, button, caption, reel;
+            bool stamped, ticked;
+        };
+        const QList<Answer> answers{{"E1", "btnPopup", "Oui", "P", false, true},
+                                    {"E2", "btn2", "Non", "P", true, true},
+                                    // Nothing is kept: the record stays as loaded.
+                                    {"E3", "btn3", "Annuler", "", false, false}};
+        for (const Answer& a : answers) {
+            QVERIFY(Road::tap(boxOf(screen, a.child)));
+            QCOMPARE(Road::waitForMessage(), QString("Souhaitez-vous annuler la valeur du pointage ?"));
+            if (a.child == "E1")
+                shoot(13, "question-annulation");
+            QVERIFY(Road::answer(a.button, a.caption));
+            QVERIFY(!Road::message());
+            const QVariantMap saved = record(a.child, "CANT", THURSDAY);
+            QCOMPARE(saved.value("IndicateurReel").toString(), a.reel);
+            QCOMPARE(!saved.value("DatePtg").isNull(), a.stamped);
+            QCOMPARE(boxOf(screen, a.child)->selected(), a.ticked);
+        }
+        QCOMPARE(screen->head->PresentArray.value(CANTINE), 2);
+        QVERIFY(Road::goHome());
+    }
+
+    // e. The unloading of two days: "Oui" then "Non pour tous", the count
+    // with the refused records and their details; the finished day; the
+    // server's journal.
+    void e_unloading() {
+        // What is to go, as the database holds it before the unloading.
+        const auto pending = Road::rows(
+            "SELECT CodePers, CodeActi, CodeElement, IndicateurReel, HeureDeb, HeureFin, Jour FROM MB_POINTAGE "
+            "WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL AND (Jour LIKE :m || '%' OR Jour LIKE :t || '%')",
+            {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}});
+        QVERIFY(!pending.isEmpty());
+        QVERIFY(Road::goHome());
+
+        QVERIFY(Road::tap("btnDecharger"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QCOMPARE(Road::title(), QString("Journée(s) à decharger"));
+        auto* days = Road::find<PooledList>("lstFichiers");
+        const QStringList listed = Road::rowTexts(days);
+        QCOMPARE(listed.size(), 3);
+        QVERIFY2(listed.at(0).startsWith("Lundi 8 Mars 2027 | "), qPrintable(listed.join(", ")));
+        QVERIFY(listed.at(1).startsWith("Mardi 9 Mars 2027 | "));
+        QVERIFY(listed.at(2).startsWith("Jeudi 11 Mars 2027 | "));
+        QVERIFY(listed.at(0).endsWith("/7 pointage(s) à décharger"));
+        shoot(14, "journees-dechargement", true);
+        days = Road::find<PooledList>("lstFichiers");
+        // Thursday waits for a later unloading.
+        QVERIFY(Road::tapRowLabelled(days, "Jeudi 11 Mars 2027"));
+        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())), QList<bool>({true, true, false}));
+        QVERIFY(textOf("bot").startsWith("Pointages à décharger : "));
+        QCOMPARE(button("nextBtn")->text(), QString("Decharger"));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Voulez-vous marquer la journée du Lundi 8 Mars 2027 comme \"terminé\" ?"));
+        shoot(15, "question-dechargement");
+        QVERIFY(Road::answer("btn2", "Oui"));
+        QCOMPARE(Road::waitForMessage(), QString("Voulez-vous marquer la journée du Mardi 9 Mars 2027 comme \"terminé\" ?"));
+        QVERIFY(Road::answer("btn4", "Non pour tous"));
+
+        // E2's canteen record of Monday is refused.
+        const int sent = int(pending.size());
+        QCOMPARE(Road::waitForMessage(), QString("Nombres de pointages traités : %1/%2").arg(sent - 1).arg(sent));
+        shoot(16, "compte-dechargement");
+        popupInfo* count = Road::message();
+        QCOMPARE(count->btnPopup->text(), QString("Détails..."));
+        QVERIFY(Road::tap(count->btnPopup));
+        QVERIFY(count->txtBox->isVisible());
+        QCOMPARE(count->txtBox->toPlainText(),
+                 QString("\n(08/03/2027) Restauration scolaire - Repas - (F2) DUBOIS Hugo :\n  Inscription close"));
+        shoot(17, "details-dechargement");
+        QVERIFY(Road::answer("btnPopup", "Ok"));
+        QVERIFY(!Road::waiting() && !Road::message());
+        QVERIFY(Road::goHome());
+
+        // Monday is finished, Tuesday is not; every record sent is marked.
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%' AND Termine = 1",
+                             {{":j", Road::jour(MONDAY)}}),
+                 7);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%' AND Termine = 1",
+                             {{":j", Road::jour(TUESDAY)}}),
+                 0);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL "
+                             "AND (Jour LIKE :m || '%' OR Jour LIKE :t || '%')",
+                             {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}}),
+                 0);
+
+        // The journal holds every record entered, on its day, with its hours.
+        if (journal.isEmpty())
+            QSKIP("the server keeps no journal");
+        QStringList received;
+        for (const QJsonObject& line : readJournal(journal))
+            if (line.value("operation").toString() == "TraitePointages")
+                for (const QJsonValue& r : line.value("records").toArray())
+                    received << recordKey(r.toObject().toVariantMap());
+        QStringList expected;
+        for (const QVariantMap& r : pending)
+            expected << recordKey(r);
+        received.sort();
+        expected.sort();
+        QCOMPARE(received, expected);
+        QVERIFY(received.contains("E1 GARD SOIR 08/03/2027 O 1630-1805"));
+        QVERIFY(received.contains("E5 CANT REPAS 09/03/2027 O 0-0"));
+
+        // The finished day, shown from the menu: images and a header that cannot be used.
+        QVERIFY(Road::tap("btnPointer"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        days = Road::find<PooledList>("lstFichiers");
+        QVERIFY(!Road::rowTexts(days).join(",").contains("Lundi"));
+        auto* menu = Road::find<CalloutButton>("callOutBot");
+        QVERIFY(Road::tap(menu));
+        QVERIFY(Road::tap(Road::find("btnAfficher", menu->calloutContent())));
+        QVERIFY(Road::tapRowLabelled(days, "Lundi 8 Mars 2027"));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(waitUntil([] { return Road::activeName() != "listeFichiersView" && !Road::waiting(); }));
+        while (Road::activeName() == "criterView") {
+            QVERIFY(Road::tap("nextBtn"));
+            QVERIFY(waitUntil([] { return !Road::waiting(); }));
+        }
+        listePersonnes* screen = waitForGrid(MONDAY);
+        QVERIFY(screen);
+        QVERIFY(!screen->head->isUpdatable());
+        for (QPushButton* column : screen->head->CBArray)
+            QVERIFY(!column->isEnabled());
+        const auto* ticked = rowOf(screen, "E1")->cells().getPtgGraphTermine("CANT", "REPAS", 0);
+        QVERIFY(ticked && ticked->REELimages.COCHE && ticked->REELimages.COCHE->isVisible());
+        QVERIFY(!ticked->REEL || !ticked->REEL->isVisible());
+        const auto* unticked = rowOf(screen, "E3")->cells().getPtgGraphTermine("CANT", "REPAS", 0);
+        QVERIFY(unticked && unticked->REELimages.DECOCHE && unticked->REELimages.DECOCHE->isVisible());
+        shoot(18, "journee-terminee", true);
+        QVERIFY(Road::goHome());
+    }
+
+    // f. The child search: one child straight to its cards; several to the
+    // result, then a child with two files and its tabs.
+    void f_search() {
+        QVERIFY(Road::goHome());
+        auto* field = Road::find<AutoComplete>("findfield");
+        QVERIFY(field);
+        QTest::keyClicks(field->inputTxt(), "DUBOIS");
+        QVERIFY(Road::tap("go"));
+        QVERIFY(Road::waitForScreen("listeInfosView"));
+        QCOMPARE(Road::title(), QString("Informations complémentaires de DUBOIS Hugo"));
+        QCOMPARE(cards(Road::activeView()).value(0), QString("Santé : | Allergie aux arachides"));
+        QVERIFY(!Road::find("tabDossiers"));
+        QVERIFY(Road::tap("precBtn"));
+        QVERIFY(Road::waitForScreen("pointageAccueilView"));
+
+        field = Road::find<AutoComplete>("findfield");
+        field->inputTxt()->clear();
+        QTest::keyClicks(field->inputTxt(), "MAR");
+        QVERIFY(Road::tap("go"));
+        QVERIFY(Road::waitForScreen("resultRecherche"));
+        QCOMPARE(Road::title(), QString("Liste des enfants correspondant à votre recherche"));
+        QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstPersonnes")),
+                 QStringList({"MARTIN Léa", "MARTINEZ Anna"}));
+        shoot(19, "resultat-recherche", true);
+        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstPersonnes"), "MARTIN Léa"));
+        QVERIFY(Road::waitForScreen("listeInfosView"));
+        QCOMPARE(Road::title(), QString("Informations complémentaires de MARTIN Léa"));
+        auto* tabs = Road::find<QTabBar>("tabDossiers");
+        QVERIFY(tabs);
+        QCOMPARE(tabs->count(), 2);
+        QCOMPARE(tabs->tabText(0), QString("Informations propres au dossier F1"));
+        QCOMPARE(tabs->tabText(1), QString("Informations propres au dossier F1B"));
+        QVERIFY(Road::find("dossier_F1") && !Road::find("dossier_F1B"));
+        QCOMPARE(cards(Road::find("dossier_F1")),
+                 QStringList({"Santé : | Asthme", "Personnes à contacter : | Mère : 06 00 00 00 01 | Père : 06 00 00 00 02"}));
+        shoot(20, "informations-onglets", true);
+        tabs = Road::find<QTabBar>("tabDossiers");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        QVERIFY(!Road::find("dossier_F1") && Road::find("dossier_F1B"));
+        QCOMPARE(cards(Road::find("dossier_F1B")), QStringList({"Régime alimentaire : | Sans porc"}));
+        QVERIFY(Road::tap("precBtn"));
+        QVERIFY(Road::waitForScreen("resultRecherche"));
+        QVERIFY(Road::goHome());
+    }
+
+    // g. The options: the three size classes, the security mode, the copy of
+    // the database and the reset of the data.
+    void g_options() {
+        QVERIFY(Road::goHome());
+        struct SizeClass {
+            QString value, sheet;
+            int index, buttonHeight;
+        };
+        const QList<SizeClass> classes{{"small", "pointage_small", 0, 35},
+                                       {"big", "pointage_big", 2, 65},
+                                       {"medium", "pointage_medium", 1, 50}};
+        for (const SizeClass& c : classes) {
+            QVERIFY(Road::tap("btnOptions"));
+            QVERIFY(Road::waitForScreen("optionsView"));
+            QVERIFY(Road::tap(c.value));
+            QVERIFY(Road::tap("nextBtn"));
+            QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
+            QVERIFY(Road::answer("btnPopup", "OK"));
+            QCOMPARE(tovakSkin::getInstance()->loadedSheet(), c.sheet);
+            QCOMPARE(setting("PA_SIZE"), c.value);
+            QVERIFY(Road::goHome());
+            // The screens made from now on take the class's sizes.
+            QCOMPARE(button("btnConnection")->minimumHeight(), c.buttonHeight);
+            // A load in that class, its wait indicator pictured.
+            openPeriod(true);
+            tapDay(Road::find<MonthCalendar>("dcDebut"), WEDNESDAY);
+            QVERIFY(Road::tap("nextBtn"));
+            QVERIFY(Road::waitForScreen("criterView"));
+            QVERIFY(Road::tap("nextBtn"));
+            QVERIFY(Road::waitForScreen("listeFichiersView"));
+            QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
+            Road::WaitTexts waits;
+            bool shot = false;
+            waits.onText = [&](const QString& text) {
+                if (shot || !text.startsWith("Chargement des personnes à pointer : "))
+                    return;
+                shot = true;
+                const QStringList faults = ScreenShots::shoot(window(), c.index, 7, "attente-chargement");
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            };
+            QVERIFY(Road::tap("nextBtn"));
+            QVERIFY(Road::waitForScreen("pointageAccueilView"));
+            QVERIFY(shot);
+        }
+        QCOMPARE(recordsOn(WEDNESDAY), 5);
+
+        // The security mode, with a code written for this device.
+        const QString code = QStringLiteral("ROUTE2027ABC");
+        QCOMPARE(QProcess::execute(QStringLiteral(POINTAGE_CODE_SECURITE), {code}), 0);
+        QVERIFY(Road::tap("btnOptions"));
+        QVERIFY(Road::waitForScreen("optionsView"));
+        QVERIFY(Road::tap("callOutBot"));
+        QVERIFY(waitUntil([] { return Road::find("mdp") != nullptr; }, 2000));
+        QVERIFY(Road::type("mdp", code));
+        QVERIFY(Road::tap("connexion"));
+        QCOMPARE(Road::title(), QString("Options (SECURITE)"));
+        QVERIFY(!Road::find("popupSecurity"));
+        QVERIFY(Road::goHome());
+        // Connected already: once to disconnect, once to connect.
+        QVERIFY(Road::tap("btnConnection"));
+        QCOMPARE(button("btnConnection")->text(), QString("Connecter"));
+        QVERIFY(Road::tap("btnConnection"));
+        QCOMPARE(Road::waitForMessage(), QString("Connexion établie"));
+        popupInfo* details = Road::message();
+        QVERIFY(Road::tap(details->btnPopup));
+        QCOMPARE(details->txtBox->toPlainText(),
+                 QString("Liste des Options :"
+                         "\n  - PA_LIBUTI : Directrice"
+                         "\n  - PA_TYPPTG : C"
+                         "\n  - PA_TYPDEC : R"
+                         "\n  - PA_DATCHA : 0"
+                         "\n  - PA_DATPER : S"
+                         "\n  - PA_AFFCRI : L"
+                         "\n \n Liste des Restrictions : "
+                         "\n (ECOLE) École"
+                         "\n \t (ECJF) École Jules Ferry"
+                         "\n \t (ECVH) École Victor Hugo"
+                         "\n (GRP) Groupe"
+                         "\n \t (ELE) Élémentaire"
+                         "\n \n Liste des Infos complémentaires : "
+                         "\n (SANTE) Santé"
+                         "\n (CONTACT) Personnes à contacter"
+                         "\n (REGIME) Régime alimentaire"));
+        QVERIFY(Road::answer("btnPopup", "Ok"));
+        QCOMPARE(button("btnConnection")->text(), QString("Déconnecter"));
+        // The load tells its duration and stays.
+        openPeriod(true);
+        tapDay(Road::find<MonthCalendar>("dcDebut"), WEDNESDAY);
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("criterView"));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Chargement effectué en : 0 min 0 sec"));
+        QVERIFY(Road::tap(Road::message()->labelPopup));
+        QVERIFY(waitUntil([] { return !Road::message(); }, 2000));
+        QCOMPARE(Road::activeName(), QString("listeFichiersView"));
+        QVERIFY(Road::goHome());
+
+        // The copy of the database, with a password only sealed in it.
+        const QString password = QStringLiteral("mot-de-passe-route");
+        QVERIFY(Road::tap("btnOptions"));
+        QVERIFY(Road::waitForScreen("optionsView"));
+        QVERIFY(Road::type("login", "animatrice"));
+        QVERIFY(Road::type("passwd", password));
+        QVERIFY(Road::tap("nextBtn"));
+        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        QVERIFY(Road::tap("btnCopie"));
+        const QString copied = Road::waitForMessage();
+        const QString intro = QStringLiteral("Le fichier de base de données à été copié à l'emplacement suivant :\n");
+        QVERIFY2(copied.startsWith(intro), qPrintable(copied));
+        const QString path = copied.mid(intro.size());
+        QCOMPARE(QFileInfo(path).fileName(), QString("20270311-121000-TAB2-pointage.db3"));
+        QVERIFY(Road::answer("btnPopup", "OK"));
+        SqlEngine copy;
+        QVERIFY(copy.open(path, true, nullptr));
+        SqlResult result;
+        QVERIFY(copy.run("PRAGMA integrity_check", {}, &result, nullptr));
+        QCOMPARE(result.data.value(0).value(0).toString(), QString("ok"));
+        QVERIFY(copy.run("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL", {}, &result, nullptr));
+        QCOMPARE(result.data.value(0).value(0).toInt(),
+                 Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL"));
+        QVERIFY(result.data.value(0).value(0).toInt() > 0);
+        QVERIFY(copy.run("SELECT valeur FROM MB_PARAM WHERE code = 'PA_AUTH_PASSWD'", {}, &result, nullptr));
+        const QString stored = result.data.value(0).value(0).toString();
+        QVERIFY(!stored.isEmpty() && !stored.contains(password));
+        copy.close();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains(password.toUtf8()));
+
+        // The reset: "non" keeps everything, "oui" empties the nine tables.
+        const int records = Road::count("SELECT count(*) FROM MB_POINTAGE");
+        QVERIFY(Road::tap("btnReset"));
+        QCOMPARE(Road::waitForMessage(), QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
+        QVERIFY(Road::answer("btnPopup", "non"));
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE"), records);
+        QVERIFY(Road::tap("btnReset"));
+        QCOMPARE(Road::waitForMessage(), QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
+        QVERIFY(Road::answer("btn2", "oui"));
+        QVERIFY(!Road::message());
+        QCOMPARE(Road::title(), QString("Options"));
+        QVERIFY(Road::goHome());
+        for (const QString table : {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP",
+                                    "MB_CRITERE", "MB_RESTRICTION", "MB_RESTRICTION_DATE", "MB_PERSONNE"}) {
+            const bool exists =
+                Road::count("SELECT count(*) FROM sqlite_master WHERE name = :t", {{":t", table}}) == 1;
+            if (exists)
+                QCOMPARE(Road::count("SELECT count(*) FROM " + table), 0);
+        }
+        QVERIFY(!button("btnCharger")->isEnabled());
+        QVERIFY(!button("btnDecharger")->isEnabled());
+        QVERIFY(!button("btnPointer")->isEnabled());
+        // The settings stay: the tablet can connect again.
+        QVERIFY(button("btnConnection")->isEnabled());
+        QCOMPARE(setting("PA_CODE"), QString("TAB2"));
+        QVERIFY(!PersistedStore::boolValue("connected"));
+        QVERIFY(!Road::waiting() && !Road::message());
     }
 };
 

@@ -184,12 +184,18 @@ bool connectHome() {
 }
 
 bool goHome() {
-    if (activeName() == QStringLiteral("pointageAccueilView"))
-        return true;
-    pointage* app = application();
-    if (!app || !tap(QStringLiteral("homeButton"), app->applicationWindow()))
-        return false;
-    return waitForScreen(QStringLiteral("pointageAccueilView"));
+    // The home button where the screen has one, else back screen by screen.
+    for (int step = 0; step < 8; ++step) {
+        if (activeName() == QStringLiteral("pointageAccueilView"))
+            return waitForScreen(QStringLiteral("pointageAccueilView"));
+        if (message() || waiting())
+            return false;
+        pointage* app = application();
+        if (!app || (!tap(QStringLiteral("homeButton"), app->applicationWindow()) && !tap(QStringLiteral("precBtn"))))
+            return false;
+        QCoreApplication::processEvents();
+    }
+    return false;
 }
 
 QStringList rowTexts(PooledList* list) {
