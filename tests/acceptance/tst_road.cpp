@@ -192,11 +192,15 @@ private:
 
     // Pictures of the window in each size class. With `remake` the screen
     // on top is made anew in each class, as a screen opened then would be.
-    void shoot(int number, const QString& name, bool remake = false) {
+    // `prepare` sets the screen up again after each change (a menu opened).
+    void shoot(int number, const QString& name, bool remake = false,
+               const std::function<void()>& prepare = {}) {
         inEverySizeClass(window(), [&](int size) {
             if (remake)
                 makeAnew();
             QCoreApplication::processEvents();
+            if (prepare)
+                prepare();
             const QStringList faults = ScreenShots::shoot(window(), size, number, name);
             QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
         });
@@ -388,8 +392,8 @@ private slots:
 
         Road::WaitTexts waits;
         bool shot = false;
-        waits.onText = [&](const QString& text) {
-            if (shot || !text.startsWith("Chargement des personnes à pointer : "))
+        waits.onDrawn = [&](const QString& text) {
+            if (shot || text == "En attente des données ...")
                 return;
             shot = true;
             const QStringList faults = ScreenShots::shoot(window(), 1, 7, "attente-chargement");
@@ -438,7 +442,14 @@ private slots:
                  QString("Supprimer le fichier selectionné"));
         QCOMPARE(Road::find<QPushButton>("btnAfficher", menu->calloutContent())->text(),
                  QString("Afficher les fichiers terminés"));
-        shoot(9, "journees-pointage-menu");
+        // The menu closes when its button moves, as the window's size changes.
+        shoot(9, "journees-pointage-menu", false, [] {
+            auto* button = Road::find<CalloutButton>("callOutBot");
+            if (!button->isDropDownOpen())
+                QVERIFY(Road::tap(button));
+            QVERIFY(button->isDropDownOpen());
+        });
+        menu = Road::find<CalloutButton>("callOutBot");
         menu->closeDropDown();
         QVERIFY(Road::tap("nextBtn"));
 
@@ -837,8 +848,8 @@ private slots:
             QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
             Road::WaitTexts waits;
             bool shot = false;
-            waits.onText = [&](const QString& text) {
-                if (shot || !text.startsWith("Chargement des personnes à pointer : "))
+            waits.onDrawn = [&](const QString& text) {
+                if (shot || text == "En attente des données ...")
                     return;
                 shot = true;
                 const QStringList faults = ScreenShots::shoot(window(), c.index, 7, "attente-chargement");

@@ -91,6 +91,33 @@ private slots:
         const QColor after = seenAt(window, corner);
         QCOMPARE(after, QColor(Qt::green));
     }
+
+    // A screen resized under the pop-up (a tablet turned) is pictured again
+    // at its new size: no part of it is left unblurred or stale.
+    void screenResizedUnderThePopUpIsPicturedAgain() {
+        ApplicationWindow window;
+        window.resize(800, 600);
+        window.show();
+        ColourScreen* screen = nullptr;
+        window.navigator()->pushView(ViewFactory([&](QWidget* p) -> View* {
+            screen = new ColourScreen(p);
+            return screen;
+        }));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* wait = new WaitIndicator(screen);
+        PopUpManager::addPopUp(wait, screen, true);
+        PopUpManager::centerPopUp(wait);
+        const QColor shown = seenAt(window, QPoint(20, 580));
+        QVERIFY(shown.red() > shown.green());
+
+        window.resize(1024, 768);
+        QCoreApplication::processEvents();
+        // Beyond the former size: the screen's colour, dimmed and blurred as before.
+        QCOMPARE(seenAt(window, QPoint(20, 748)), shown);
+        QCOMPARE(seenAt(window, QPoint(1000, 748)), shown);
+        PopUpManager::removePopUp(wait);
+        delete wait;
+    }
 };
 
 QTEST_MAIN(TestSnapshotBlur)

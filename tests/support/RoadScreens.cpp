@@ -143,6 +143,8 @@ bool WaitTexts::eventFilter(QObject* watched, QEvent* event) {
     if (m_inside)
         return QObject::eventFilter(watched, event);
     m_inside = true;
+    const bool drawing = event->type() == QEvent::UpdateRequest && watched->isWidgetType() &&
+                         static_cast<QWidget*>(watched)->isWindow();
     for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true)) {
         auto* indicator = qobject_cast<WaitIndicator*>(popup);
         if (!indicator || !indicator->msg)
@@ -153,6 +155,8 @@ bool WaitTexts::eventFilter(QObject* watched, QEvent* event) {
             if (onText)
                 onText(text);
         }
+        if (drawing && onDrawn)
+            onDrawn(text);
     }
     m_inside = false;
     return QObject::eventFilter(watched, event);

@@ -66,6 +66,9 @@ public:
     QStringList texts;
     // Called once with each new text, while the indicator shows it.
     std::function<void(const QString&)> onText;
+    // Called as a window is about to be drawn with an indicator on it (laid
+    // out around its text), with the text it shows.
+    std::function<void(const QString&)> onDrawn;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
