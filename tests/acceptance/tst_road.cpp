@@ -14,9 +14,9 @@
 #include "comps/ptgPresenceButton.h"
 #include "events/HoraireChangeEvent.h"
 #include "model/personne.h"
-#include "org/tessaloom/components/AutoComplete.h"
 #include "model/ptg.h"
 #include "model/tovakSkin.h"
+#include "org/tessaloom/components/AutoComplete.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Calendar.h"
 #include "platform/CalloutButton.h"
@@ -40,12 +40,12 @@
 
 #include <QDateEdit>
 #include <QDir>
-#include <QFileInfo>
-#include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -85,7 +85,10 @@ QPushButton* button(const QString& name) {
 
 // A setting as the database holds it.
 QString setting(const QString& code) {
-    return Road::rows("SELECT valeur AS v FROM MB_PARAM WHERE code = :c", {{":c", code}}).value(0).value("v").toString();
+    return Road::rows("SELECT valeur AS v FROM MB_PARAM WHERE code = :c", {{":c", code}})
+        .value(0)
+        .value("v")
+        .toString();
 }
 
 listePersonnes* grid() {
@@ -119,29 +122,35 @@ const PtgRowCells::HourPair* hourOf(listePersonnes* screen, const QString& codeP
 
 // One record of the running database, by child, activity and day.
 QVariantMap record(const QString& codePers, const QString& codeActi, const QDate& day) {
-    const auto found =
-        Road::rows("SELECT IndicateurReel, DatePtg, HeureDeb, HeureFin, DateDecharg, Termine FROM MB_POINTAGE "
-                   "WHERE CodePers = :p AND CodeActi = :a AND Jour LIKE :j || '%'",
-                   {{":p", codePers}, {":a", codeActi}, {":j", Road::jour(day)}});
+    const auto found = Road::rows(
+        "SELECT IndicateurReel, DatePtg, HeureDeb, HeureFin, DateDecharg, Termine FROM MB_POINTAGE "
+        "WHERE CodePers = :p AND CodeActi = :a AND Jour LIKE :j || '%'",
+        {{":p", codePers}, {":a", codeActi}, {":j", Road::jour(day)}});
     return found.value(0);
 }
 
 int recordsOn(const QDate& day) {
-    return Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%'", {{":j", Road::jour(day)}});
+    return Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%'",
+                       {{":j", Road::jour(day)}});
 }
 
 // A record sent or to send, as "child activity sub-item day presence hours".
 QString recordKey(const QVariantMap& r) {
     if (r.contains("NumeroIndividu"))
-        return QStringList{r.value("NumeroIndividu").toString(), r.value("CodeActivite").toString(),
-                           r.value("CodeElement").toString(), r.value("DatePointage").toString(),
+        return QStringList{r.value("NumeroIndividu").toString(),
+                           r.value("CodeActivite").toString(),
+                           r.value("CodeElement").toString(),
+                           r.value("DatePointage").toString(),
                            r.value("IndicPresenceAbsence").toString(),
                            r.value("HeureDebut").toString() + "-" + r.value("HeureFin").toString()}
             .join(' ');
     const bool present = r.value("IndicateurReel").toString() == "P";
     const QDate day = QDate::fromString(r.value("Jour").toString().left(10), Qt::ISODate);
-    return QStringList{r.value("CodePers").toString(), r.value("CodeActi").toString(),
-                       r.value("CodeElement").toString(), day.toString("dd/MM/yyyy"), present ? "O" : "A",
+    return QStringList{r.value("CodePers").toString(),
+                       r.value("CodeActi").toString(),
+                       r.value("CodeElement").toString(),
+                       day.toString("dd/MM/yyyy"),
+                       present ? "O" : "A",
                        present ? QString::number(r.value("HeureDeb").toInt()) + "-" +
                                      QString::number(r.value("HeureFin").toInt())
                                : QString("0-0")}
@@ -170,7 +179,8 @@ listePersonnes* waitForGrid(const QDate& day) {
     listePersonnes* screen = nullptr;
     waitUntil([&] {
         screen = grid();
-        return screen && screen->_enfant && !Road::waiting() && screen->currentDate.toLocalTime().date() == day;
+        return screen && screen->_enfant && !Road::waiting() &&
+               screen->currentDate.toLocalTime().date() == day;
     });
     return screen;
 }
@@ -261,8 +271,8 @@ private:
     static void openGridOf(const QDate& day) {
         QVERIFY(Road::tap("btnPointer"));
         QVERIFY(Road::waitForScreen("listeFichiersView"));
-        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), DateUtils::DateToString(
-                                                                                  QDateTime(day, QTime(0, 0)))));
+        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"),
+                                     DateUtils::DateToString(QDateTime(day, QTime(0, 0)))));
         QVERIFY(Road::tap("nextBtn"));
         QVERIFY(waitUntil([] { return Road::activeName() != "listeFichiersView" && !Road::waiting(); }));
         while (Road::activeName() == "criterView") {
@@ -289,6 +299,12 @@ private slots:
         app->start();
         window()->resize(1024, 700);
         QVERIFY(waitUntil([&] { return app->splashScreen()->isDone(); }, 5000));
+    }
+
+    // Every step ends with no wait indicator and no message left.
+    void cleanup() {
+        QVERIFY(!Road::waiting());
+        QVERIFY2(!Road::message(), qPrintable(Road::message() ? Road::message()->lab() : QString()));
     }
 
     void cleanupTestCase() {
@@ -318,10 +334,8 @@ private slots:
         QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
         QVERIFY(Road::answer("btnPopup", "OK"));
         QVERIFY(Road::goHome());
-        QCOMPARE(setting("PA_URL"),
-                 server.url().toString());
-        QCOMPARE(setting("PA_CODE"),
-                 QString("TAB1"));
+        QCOMPARE(setting("PA_URL"), server.url().toString());
+        QCOMPARE(setting("PA_CODE"), QString("TAB1"));
         QCOMPARE(tovakSkin::getInstance()->loadedSheet(), QString("pointage_medium"));
 
         QVERIFY(button("btnConnection")->isEnabled());
@@ -331,8 +345,7 @@ private slots:
         QVERIFY(button("btnDecharger")->isEnabled());
         QVERIFY(!button("btnPointer")->isEnabled());
         QVERIFY(PersistedStore::boolValue("connected"));
-        QCOMPARE(setting("PA_TYPPTG"),
-                 QString("P"));
+        QCOMPARE(setting("PA_TYPPTG"), QString("P"));
     }
 
     // b. A load: the period on the spinners, then on the calendars; the
@@ -385,8 +398,9 @@ private slots:
         QVERIFY(Road::waitForScreen("listeFichiersView"));
         QCOMPARE(Road::title(), QString("Journée(s) à charger"));
         auto* days = Road::find<PooledList>("lstFichiers");
-        QCOMPARE(Road::rowTexts(days), QStringList({"Lundi 8 Mars 2027 | 4 enfant(s)", "Mardi 9 Mars 2027 | 4 enfant(s)",
-                                                    "Mercredi 10 Mars 2027 | 5 enfant(s)"}));
+        QCOMPARE(Road::rowTexts(days),
+                 QStringList({"Lundi 8 Mars 2027 | 4 enfant(s)", "Mardi 9 Mars 2027 | 4 enfant(s)",
+                              "Mercredi 10 Mars 2027 | 5 enfant(s)"}));
         QCOMPARE(textOf("bot"), QString("13 personne(s)"));
         shoot(6, "journees-chargement", true);
 
@@ -429,11 +443,12 @@ private slots:
         QVERIFY(Road::waitForScreen("listeFichiersView"));
         QCOMPARE(Road::title(), QString("Journée(s) à pointer"));
         auto* days = Road::find<PooledList>("lstFichiers");
-        QCOMPARE(Road::rowTexts(days), QStringList({"Lundi 8 Mars 2027 | 0/7 pointage(s)",
-                                                    "Mardi 9 Mars 2027 | 0/5 pointage(s)",
-                                                    "Mercredi 10 Mars 2027 | 0/5 pointage(s)"}));
+        QCOMPARE(Road::rowTexts(days),
+                 QStringList({"Lundi 8 Mars 2027 | 0/7 pointage(s)", "Mardi 9 Mars 2027 | 0/5 pointage(s)",
+                              "Mercredi 10 Mars 2027 | 0/5 pointage(s)"}));
         // Today is chosen.
-        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())), QList<bool>({true, false, false}));
+        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())),
+                 QList<bool>({true, false, false}));
         shoot(8, "journees-pointage", true);
         auto* menu = Road::find<CalloutButton>("callOutBot");
         QVERIFY(Road::tap(menu));
@@ -461,7 +476,8 @@ private slots:
         listePersonnes* screen = waitForGrid(MONDAY);
         QVERIFY(screen);
         QCOMPARE(Road::title(), QString("Lundi 8 Mars 2027"));
-        QCOMPARE(shownNames(screen), QStringList({"BERNARD Théo", "DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna"}));
+        QCOMPARE(shownNames(screen),
+                 QStringList({"BERNARD Théo", "DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna"}));
         QCOMPARE(screen->head->TotalArray.value(CANTINE), 4);
         QCOMPARE(screen->head->PresentArray.value(CANTINE), 0);
         shoot(10, "grille", true);
@@ -519,7 +535,8 @@ private slots:
         // A departure without an arrival is refused.
         const PtgRowCells::HourPair* refused = hourOf(screen, "E4", HoraireChangeEvent::FIN);
         QVERIFY(refused && Road::tap(refused->BU));
-        QCOMPARE(Road::waitForMessage(), QString("Veuillez positionner l'heure de début avant l'heure de fin"));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Veuillez positionner l'heure de début avant l'heure de fin"));
         shoot(11, "erreur-horaire");
         QVERIFY(Road::answer("btnPopup", "OK"));
         QCOMPARE(record("E4", "GARD", MONDAY).value("HeureFin").toString(), QString());
@@ -561,7 +578,8 @@ private slots:
         screen = waitForGrid(TUESDAY);
         QVERIFY(screen);
         QCOMPARE(Road::title(), QString("Mardi 9 Mars 2027"));
-        QCOMPARE(shownNames(screen), QStringList({"DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna", "PETIT Jade"}));
+        QCOMPARE(shownNames(screen),
+                 QStringList({"DUBOIS Hugo", "MARTIN Léa", "MARTINEZ Anna", "PETIT Jade"}));
         Clock::set(at(TUESDAY, 12, 0));
         QVERIFY(Road::tap(boxOf(screen, "E5")));
         QCOMPARE(record("E5", "CANT", TUESDAY).value("IndicateurReel").toString(), QString("P"));
@@ -613,7 +631,8 @@ private slots:
 
         openPeriod(false);
         // Today (a day of the week entered so far), moved to Thursday.
-        spin(Road::find<QDateEdit>("dsDebut"), int(Road::find<QDateEdit>("dsDebut")->date().daysTo(THURSDAY)));
+        spin(Road::find<QDateEdit>("dsDebut"),
+             int(Road::find<QDateEdit>("dsDebut")->date().daysTo(THURSDAY)));
         QCOMPARE(Road::find<QDateEdit>("dsDebut")->date(), THURSDAY);
         QCOMPARE(Road::find<QDateEdit>("dsFin")->date(), MONDAY.addDays(6));
         QVERIFY(Road::tap("nextBtn"));
@@ -666,10 +685,11 @@ private slots:
     // server's journal.
     void e_unloading() {
         // What is to go, as the database holds it before the unloading.
-        const auto pending = Road::rows(
-            "SELECT CodePers, CodeActi, CodeElement, IndicateurReel, HeureDeb, HeureFin, Jour FROM MB_POINTAGE "
-            "WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL AND (Jour LIKE :m || '%' OR Jour LIKE :t || '%')",
-            {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}});
+        const auto pending = Road::rows("SELECT CodePers, CodeActi, CodeElement, IndicateurReel, HeureDeb, "
+                                        "HeureFin, Jour FROM MB_POINTAGE "
+                                        "WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL AND (Jour LIKE :m "
+                                        "|| '%' OR Jour LIKE :t || '%')",
+                                        {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}});
         QVERIFY(!pending.isEmpty());
         QVERIFY(Road::goHome());
 
@@ -687,26 +707,32 @@ private slots:
         days = Road::find<PooledList>("lstFichiers");
         // Thursday waits for a later unloading.
         QVERIFY(Road::tapRowLabelled(days, "Jeudi 11 Mars 2027"));
-        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())), QList<bool>({true, true, false}));
+        QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())),
+                 QList<bool>({true, true, false}));
         QVERIFY(textOf("bot").startsWith("Pointages à décharger : "));
         QCOMPARE(button("nextBtn")->text(), QString("Decharger"));
         QVERIFY(Road::tap("nextBtn"));
-        QCOMPARE(Road::waitForMessage(), QString("Voulez-vous marquer la journée du Lundi 8 Mars 2027 comme \"terminé\" ?"));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Voulez-vous marquer la journée du Lundi 8 Mars 2027 comme \"terminé\" ?"));
         shoot(15, "question-dechargement");
         QVERIFY(Road::answer("btn2", "Oui"));
-        QCOMPARE(Road::waitForMessage(), QString("Voulez-vous marquer la journée du Mardi 9 Mars 2027 comme \"terminé\" ?"));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Voulez-vous marquer la journée du Mardi 9 Mars 2027 comme \"terminé\" ?"));
         QVERIFY(Road::answer("btn4", "Non pour tous"));
 
         // E2's canteen record of Monday is refused.
         const int sent = int(pending.size());
-        QCOMPARE(Road::waitForMessage(), QString("Nombres de pointages traités : %1/%2").arg(sent - 1).arg(sent));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Nombres de pointages traités : %1/%2").arg(sent - 1).arg(sent));
         shoot(16, "compte-dechargement");
         popupInfo* count = Road::message();
         QCOMPARE(count->btnPopup->text(), QString("Détails..."));
         QVERIFY(Road::tap(count->btnPopup));
         QVERIFY(count->txtBox->isVisible());
-        QCOMPARE(count->txtBox->toPlainText(),
-                 QString("\n(08/03/2027) Restauration scolaire - Repas - (F2) DUBOIS Hugo :\n  Inscription close"));
+        QCOMPARE(
+            count->txtBox->toPlainText(),
+            QString(
+                "\n(08/03/2027) Restauration scolaire - Repas - (F2) DUBOIS Hugo :\n  Inscription close"));
         shoot(17, "details-dechargement");
         QVERIFY(Road::answer("btnPopup", "Ok"));
         QVERIFY(!Road::waiting() && !Road::message());
@@ -719,10 +745,11 @@ private slots:
         QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE Jour LIKE :j || '%' AND Termine = 1",
                              {{":j", Road::jour(TUESDAY)}}),
                  0);
-        QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL "
-                             "AND (Jour LIKE :m || '%' OR Jour LIKE :t || '%')",
-                             {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}}),
-                 0);
+        QCOMPARE(
+            Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL AND DateDecharg IS NULL "
+                        "AND (Jour LIKE :m || '%' OR Jour LIKE :t || '%')",
+                        {{":m", Road::jour(MONDAY)}, {":t", Road::jour(TUESDAY)}}),
+            0);
 
         // The journal holds every record entered, on its day, with its hours.
         if (journal.isEmpty())
@@ -804,7 +831,8 @@ private slots:
         QCOMPARE(tabs->tabText(1), QString("Informations propres au dossier F1B"));
         QVERIFY(Road::find("dossier_F1") && !Road::find("dossier_F1B"));
         QCOMPARE(cards(Road::find("dossier_F1")),
-                 QStringList({"Santé : | Asthme", "Personnes à contacter : | Mère : 06 00 00 00 01 | Père : 06 00 00 00 02"}));
+                 QStringList({"Santé : | Asthme",
+                              "Personnes à contacter : | Mère : 06 00 00 00 01 | Père : 06 00 00 00 02"}));
         shoot(20, "informations-onglets", true);
         tabs = Road::find<QTabBar>("tabDossiers");
         QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
@@ -880,24 +908,23 @@ private slots:
         QCOMPARE(Road::waitForMessage(), QString("Connexion établie"));
         popupInfo* details = Road::message();
         QVERIFY(Road::tap(details->btnPopup));
-        QCOMPARE(details->txtBox->toPlainText(),
-                 QString("Liste des Options :"
-                         "\n  - PA_LIBUTI : Directrice"
-                         "\n  - PA_TYPPTG : C"
-                         "\n  - PA_TYPDEC : R"
-                         "\n  - PA_DATCHA : 0"
-                         "\n  - PA_DATPER : S"
-                         "\n  - PA_AFFCRI : L"
-                         "\n \n Liste des Restrictions : "
-                         "\n (ECOLE) École"
-                         "\n \t (ECJF) École Jules Ferry"
-                         "\n \t (ECVH) École Victor Hugo"
-                         "\n (GRP) Groupe"
-                         "\n \t (ELE) Élémentaire"
-                         "\n \n Liste des Infos complémentaires : "
-                         "\n (SANTE) Santé"
-                         "\n (CONTACT) Personnes à contacter"
-                         "\n (REGIME) Régime alimentaire"));
+        QCOMPARE(details->txtBox->toPlainText(), QString("Liste des Options :"
+                                                         "\n  - PA_LIBUTI : Directrice"
+                                                         "\n  - PA_TYPPTG : C"
+                                                         "\n  - PA_TYPDEC : R"
+                                                         "\n  - PA_DATCHA : 0"
+                                                         "\n  - PA_DATPER : S"
+                                                         "\n  - PA_AFFCRI : L"
+                                                         "\n \n Liste des Restrictions : "
+                                                         "\n (ECOLE) École"
+                                                         "\n \t (ECJF) École Jules Ferry"
+                                                         "\n \t (ECVH) École Victor Hugo"
+                                                         "\n (GRP) Groupe"
+                                                         "\n \t (ELE) Élémentaire"
+                                                         "\n \n Liste des Infos complémentaires : "
+                                                         "\n (SANTE) Santé"
+                                                         "\n (CONTACT) Personnes à contacter"
+                                                         "\n (REGIME) Régime alimentaire"));
         QVERIFY(Road::answer("btnPopup", "Ok"));
         QCOMPARE(button("btnConnection")->text(), QString("Déconnecter"));
         // The load tells its duration and stays.
@@ -926,7 +953,8 @@ private slots:
         QVERIFY(Road::answer("btnPopup", "OK"));
         QVERIFY(Road::tap("btnCopie"));
         const QString copied = Road::waitForMessage();
-        const QString intro = QStringLiteral("Le fichier de base de données à été copié à l'emplacement suivant :\n");
+        const QString intro =
+            QStringLiteral("Le fichier de base de données à été copié à l'emplacement suivant :\n");
         QVERIFY2(copied.startsWith(intro), qPrintable(copied));
         const QString path = copied.mid(intro.size());
         QCOMPARE(QFileInfo(path).fileName(), QString("20270311-121000-TAB2-pointage.db3"));
@@ -951,17 +979,20 @@ private slots:
         // The reset: "non" keeps everything, "oui" empties the nine tables.
         const int records = Road::count("SELECT count(*) FROM MB_POINTAGE");
         QVERIFY(Road::tap("btnReset"));
-        QCOMPARE(Road::waitForMessage(), QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
         QVERIFY(Road::answer("btnPopup", "non"));
         QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE"), records);
         QVERIFY(Road::tap("btnReset"));
-        QCOMPARE(Road::waitForMessage(), QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
+        QCOMPARE(Road::waitForMessage(),
+                 QString("Attention toutes vos données vont être supprimées, êtes vous sûr ? "));
         QVERIFY(Road::answer("btn2", "oui"));
         QVERIFY(!Road::message());
         QCOMPARE(Road::title(), QString("Options"));
         QVERIFY(Road::goHome());
-        for (const QString table : {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP",
-                                    "MB_CRITERE", "MB_RESTRICTION", "MB_RESTRICTION_DATE", "MB_PERSONNE"}) {
+        for (const QString table :
+             {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP",
+              "MB_CRITERE", "MB_RESTRICTION", "MB_RESTRICTION_DATE", "MB_PERSONNE"}) {
             const bool exists =
                 Road::count("SELECT count(*) FROM sqlite_master WHERE name = :t", {{":t", table}}) == 1;
             if (exists)

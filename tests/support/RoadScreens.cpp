@@ -182,8 +182,9 @@ bool connectHome() {
     if (activeName() != QStringLiteral("pointageAccueilView") || !tap(QStringLiteral("btnConnection")))
         return false;
     auto* button = find<QPushButton>(QStringLiteral("btnConnection"));
-    return waitUntil([&] { return !waiting() && (message() || button->text() == QStringLiteral("Déconnecter")); },
-                     15000) &&
+    return waitUntil(
+               [&] { return !waiting() && (message() || button->text() == QStringLiteral("Déconnecter")); },
+               15000) &&
            !message();
 }
 
@@ -195,7 +196,8 @@ bool goHome() {
         if (message() || waiting())
             return false;
         pointage* app = application();
-        if (!app || (!tap(QStringLiteral("homeButton"), app->applicationWindow()) && !tap(QStringLiteral("precBtn"))))
+        if (!app ||
+            (!tap(QStringLiteral("homeButton"), app->applicationWindow()) && !tap(QStringLiteral("precBtn"))))
             return false;
         QCoreApplication::processEvents();
     }
@@ -208,7 +210,7 @@ QStringList rowTexts(PooledList* list) {
     for (int i = 0; i < length; ++i) {
         ItemRenderer* row = rowAt(list, i);
         auto* icon = qobject_cast<IconItemRenderer*>(row);
-        out << (!row                            ? QStringLiteral("?")
+        out << (!row                                 ? QStringLiteral("?")
                 : icon && !icon->message().isEmpty() ? row->label() + QStringLiteral(" | ") + icon->message()
                                                      : row->label());
     }

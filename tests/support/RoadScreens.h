@@ -1,12 +1,12 @@
 #pragma once
 
 #include <QDate>
-#include <QObject>
-#include <functional>
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 
 class PooledList;
 class QPushButton;
@@ -35,8 +35,7 @@ bool waitForScreen(const QString& objectName, int timeoutMs = 10000);
 // A visible descendant of the widget of that object name; without a widget,
 // one of the active screen, else one of the window (the action bar's).
 QWidget* find(const QString& objectName, QWidget* in = nullptr);
-template <class T>
-T* find(const QString& objectName, QWidget* in = nullptr) {
+template <class T> T* find(const QString& objectName, QWidget* in = nullptr) {
     return qobject_cast<T*>(find(objectName, in));
 }
 // A tap on the middle of the widget; false when there is none or it is off.
