@@ -266,6 +266,18 @@ private:
         return Road::tap(selectAll);
     }
 
+    // From the home screen: a load of Wednesday (already loaded, so chosen
+    // by hand) up to the day list, before "Charger".
+    void chooseWednesdayToLoad() {
+        openPeriod(true);
+        tapDay(Road::find<MonthCalendar>("dcDebut"), WEDNESDAY);
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("criterView"));
+        QVERIFY(Road::tap("nextBtn"));
+        QVERIFY(Road::waitForScreen("listeFichiersView"));
+        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
+    }
+
     // From the home screen: the day list in the attendance context, the
     // day chosen, the steps with every value, to the grid.
     static void openGridOf(const QDate& day) {
@@ -592,27 +604,16 @@ private slots:
 
         // The scrolling grid, set in the options.
         QVERIFY(Road::goHome());
-        QVERIFY(Road::tap("btnOptions"));
-        QVERIFY(Road::waitForScreen("optionsView"));
-        QVERIFY(Road::tap("hScrollActivate"));
-        QVERIFY(Road::tap("nextBtn"));
-        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
-        QVERIFY(Road::answer("btnPopup", "OK"));
+        const auto toggleScrolling = [] { return Road::tap("hScrollActivate"); };
+        QCOMPARE(Road::saveOptions(toggleScrolling), QString("Paramètres enregistrés"));
         QCOMPARE(setting("PA_HSCROLL"), QString("true"));
-        QVERIFY(Road::goHome());
         openGridOf(MONDAY);
         screen = waitForGrid(MONDAY);
         QVERIFY(screen && Road::find("headHScroll"));
         shoot(12, "grille-defilante", true);
         QVERIFY(Road::goHome());
-        QVERIFY(Road::tap("btnOptions"));
-        QVERIFY(Road::waitForScreen("optionsView"));
-        QVERIFY(Road::tap("hScrollActivate"));
-        QVERIFY(Road::tap("nextBtn"));
-        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
-        QVERIFY(Road::answer("btnPopup", "OK"));
+        QCOMPARE(Road::saveOptions(toggleScrolling), QString("Paramètres enregistrés"));
         QCOMPARE(setting("PA_HSCROLL"), QString("false"));
-        QVERIFY(Road::goHome());
     }
 
     // d. Entry mode "C" of a second tablet: its code saved (which
@@ -855,25 +856,14 @@ private slots:
                                        {"big", "pointage_big", 2, 65},
                                        {"medium", "pointage_medium", 1, 50}};
         for (const SizeClass& c : classes) {
-            QVERIFY(Road::tap("btnOptions"));
-            QVERIFY(Road::waitForScreen("optionsView"));
-            QVERIFY(Road::tap(c.value));
-            QVERIFY(Road::tap("nextBtn"));
-            QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
-            QVERIFY(Road::answer("btnPopup", "OK"));
+            QCOMPARE(Road::saveOptions([&] { return Road::tap(c.value); }),
+                     QString("Paramètres enregistrés"));
             QCOMPARE(tovakSkin::getInstance()->loadedSheet(), c.sheet);
             QCOMPARE(setting("PA_SIZE"), c.value);
-            QVERIFY(Road::goHome());
             // The screens made from now on take the class's sizes.
             QCOMPARE(button("btnConnection")->minimumHeight(), c.buttonHeight);
             // A load in that class, its wait indicator pictured.
-            openPeriod(true);
-            tapDay(Road::find<MonthCalendar>("dcDebut"), WEDNESDAY);
-            QVERIFY(Road::tap("nextBtn"));
-            QVERIFY(Road::waitForScreen("criterView"));
-            QVERIFY(Road::tap("nextBtn"));
-            QVERIFY(Road::waitForScreen("listeFichiersView"));
-            QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
+            chooseWednesdayToLoad();
             Road::WaitTexts waits;
             bool shot = false;
             waits.onDrawn = [&](const QString& text) {
@@ -928,13 +918,7 @@ private slots:
         QVERIFY(Road::answer("btnPopup", "Ok"));
         QCOMPARE(button("btnConnection")->text(), QString("Déconnecter"));
         // The load tells its duration and stays.
-        openPeriod(true);
-        tapDay(Road::find<MonthCalendar>("dcDebut"), WEDNESDAY);
-        QVERIFY(Road::tap("nextBtn"));
-        QVERIFY(Road::waitForScreen("criterView"));
-        QVERIFY(Road::tap("nextBtn"));
-        QVERIFY(Road::waitForScreen("listeFichiersView"));
-        QVERIFY(Road::tapRowLabelled(Road::find<PooledList>("lstFichiers"), "Mercredi 10 Mars 2027"));
+        chooseWednesdayToLoad();
         QVERIFY(Road::tap("nextBtn"));
         QCOMPARE(Road::waitForMessage(), QString("Chargement effectué en : 0 min 0 sec"));
         QVERIFY(Road::tap(Road::message()->labelPopup));
@@ -944,13 +928,11 @@ private slots:
 
         // The copy of the database, with a password only sealed in it.
         const QString password = QStringLiteral("mot-de-passe-route");
+        QCOMPARE(Road::saveOptions(
+                     [&] { return Road::type("login", "animatrice") && Road::type("passwd", password); }),
+                 QString("Paramètres enregistrés"));
         QVERIFY(Road::tap("btnOptions"));
         QVERIFY(Road::waitForScreen("optionsView"));
-        QVERIFY(Road::type("login", "animatrice"));
-        QVERIFY(Road::type("passwd", password));
-        QVERIFY(Road::tap("nextBtn"));
-        QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
-        QVERIFY(Road::answer("btnPopup", "OK"));
         QVERIFY(Road::tap("btnCopie"));
         const QString copied = Road::waitForMessage();
         const QString intro =

@@ -162,12 +162,12 @@ bool WaitTexts::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-QString saveOptions(const QString& code, const QString& url) {
+QString saveOptions(const std::function<bool()>& fill) {
     if (activeName() != QStringLiteral("pointageAccueilView") || !tap(QStringLiteral("btnOptions")) ||
         !waitForScreen(QStringLiteral("optionsView")))
         return QStringLiteral("(no options screen)");
-    if (!type(QStringLiteral("code"), code) || !type(QStringLiteral("url"), url))
-        return QStringLiteral("(fields not typed)");
+    if (!fill())
+        return QStringLiteral("(fields not filled)");
     if (!tap(QStringLiteral("nextBtn")))
         return QStringLiteral("(no save button)");
     const QString text = waitForMessage();
@@ -176,6 +176,11 @@ QString saveOptions(const QString& code, const QString& url) {
     if (!goHome())
         return text + QStringLiteral(" (not home)");
     return text;
+}
+
+QString saveOptions(const QString& code, const QString& url) {
+    return saveOptions(
+        [&] { return type(QStringLiteral("code"), code) && type(QStringLiteral("url"), url); });
 }
 
 bool connectHome() {

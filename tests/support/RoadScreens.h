@@ -76,8 +76,11 @@ private:
     bool m_inside = false;
 };
 
-// From the home screen: the options, the code and the address typed,
-// "Enregistrer"; gives the message shown, closes it and goes home.
+// From the home screen: the options, `fill` (which changes the fields and
+// says whether it could), "Enregistrer"; gives the message shown, closes it
+// and goes home.
+QString saveOptions(const std::function<bool()>& fill);
+// The same with the code and the address typed.
 QString saveOptions(const QString& code, const QString& url);
 // From the home screen: "Connecter"; true once connected, with no message
 // and no wait indicator.
