@@ -48,6 +48,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
 
@@ -219,6 +220,24 @@ private:
             makeAnew();
     }
 
+    // Pictures the wait indicator once, at the second drawing of its first
+    // progress text: the first drawing may come before it is laid out again
+    // around that text.
+    void shootWaitIndicator(Road::WaitTexts& waits, int sizeClass, bool& shot) {
+        auto drawn = std::make_shared<QPair<QString, int>>();
+        waits.onDrawn = [this, sizeClass, &shot, drawn](const QString& text) {
+            if (shot || text == "En attente des données ...")
+                return;
+            if (drawn->first != text)
+                *drawn = {text, 0};
+            if (++drawn->second < 2)
+                return;
+            shot = true;
+            const QStringList faults = ScreenShots::shoot(window(), sizeClass, 7, "attente-chargement");
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+        };
+    }
+
     // The screen on top made anew from its screen data, as a return to it does.
     void makeAnew() {
         const QString name = Road::activeName();
@@ -342,6 +361,13 @@ private slots:
         const QString typed = server.url().authority();
         QVERIFY(Road::type("url", typed));
         QVERIFY(Road::tap("medium"));
+        // Pages of ten children: the load tells its progress page by page.
+        auto* pages = Road::find<QSlider>("taillePage");
+        QVERIFY(pages);
+        pages->setFocus();
+        for (int i = 0; i < 20 && pages->value() > 10; ++i)
+            QTest::keyClick(pages, Qt::Key_PageDown);
+        QCOMPARE(textOf("taillePageValue"), QString("10"));
         QVERIFY(Road::tap("nextBtn"));
         QCOMPARE(Road::waitForMessage(), QString("Paramètres enregistrés"));
         QVERIFY(Road::answer("btnPopup", "OK"));
@@ -349,6 +375,7 @@ private slots:
         QCOMPARE(setting("PA_URL"), server.url().toString());
         QCOMPARE(setting("PA_CODE"), QString("TAB1"));
         QCOMPARE(tovakSkin::getInstance()->loadedSheet(), QString("pointage_medium"));
+        QCOMPARE(setting("PA_TAILLEPAGE"), QString("10"));
 
         QVERIFY(button("btnConnection")->isEnabled());
         QVERIFY(Road::connectHome());
@@ -402,8 +429,8 @@ private slots:
         QVERIFY(Road::waitForScreen("criterView"));
         QCOMPARE(Road::title(), QString("Sélection du critère : École"));
         QCOMPARE(Road::rowTexts(Road::find<PooledList>("lstCritere")),
-                 QStringList({"École Jules Ferry | 9 enfants", "École Victor Hugo | 8 enfants"}));
-        QCOMPARE(textOf("bot"), QString("17 pointage(s)"));
+                 QStringList({"École Jules Ferry | 9 enfants", "École Victor Hugo | 15 enfants"}));
+        QCOMPARE(textOf("bot"), QString("24 pointage(s)"));
         shoot(5, "critere", true);
         // The group step has one value: it passes by itself.
         QVERIFY(Road::tap("nextBtn"));
@@ -412,35 +439,32 @@ private slots:
         auto* days = Road::find<PooledList>("lstFichiers");
         QCOMPARE(Road::rowTexts(days),
                  QStringList({"Lundi 8 Mars 2027 | 4 enfant(s)", "Mardi 9 Mars 2027 | 4 enfant(s)",
-                              "Mercredi 10 Mars 2027 | 5 enfant(s)"}));
-        QCOMPARE(textOf("bot"), QString("13 personne(s)"));
+                              "Mercredi 10 Mars 2027 | 12 enfant(s)"}));
+        QCOMPARE(textOf("bot"), QString("20 personne(s)"));
         shoot(6, "journees-chargement", true);
 
         Road::WaitTexts waits;
         bool shot = false;
-        waits.onDrawn = [&](const QString& text) {
-            if (shot || text == "En attente des données ...")
-                return;
-            shot = true;
-            const QStringList faults = ScreenShots::shoot(window(), 1, 7, "attente-chargement");
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        };
+        shootWaitIndicator(waits, 1, shot);
         QCOMPARE(button("nextBtn")->text(), QString("Charger"));
         QVERIFY(Road::tap("nextBtn"));
         QVERIFY(Road::waitForScreen("pointageAccueilView"));
         QVERIFY(!Road::message());
-        // One page of each: the information tells no progress before its last page.
-        QCOMPARE(waits.texts, QStringList({"En attente des données ...",
-                                           "Chargement des personnes à pointer : \n5 personne(s) chargée(s)",
-                                           "Chargement des informations complémentaires..."}));
+        // Pages of ten: the information tells its progress before its last page only.
+        QCOMPARE(waits.texts,
+                 QStringList({"En attente des données ...",
+                              "Chargement des personnes à pointer : \n10 personne(s) chargée(s)",
+                              "Chargement des personnes à pointer : \n12 personne(s) chargée(s)",
+                              "Chargement des informations complémentaires...",
+                              "Chargement des informations complémentaires : \n10 personne(s) chargées(s)"}));
         QVERIFY(shot);
 
         // The tables hold the children of the chosen days, and nothing of the others.
         QCOMPARE(recordsOn(MONDAY), 7);
         QCOMPARE(recordsOn(TUESDAY), 5);
-        QCOMPARE(recordsOn(WEDNESDAY), 5);
+        QCOMPARE(recordsOn(WEDNESDAY), 12);
         QCOMPARE(recordsOn(THURSDAY), 0);
-        QCOMPARE(Road::count("SELECT count(*) FROM MB_PERSONNE"), 5);
+        QCOMPARE(Road::count("SELECT count(*) FROM MB_PERSONNE"), 12);
         QCOMPARE(Road::count("SELECT count(*) FROM MB_POINTAGE WHERE DatePtg IS NOT NULL"), 0);
         QCOMPARE(Road::count("SELECT count(*) FROM MB_INFOS_COMP WHERE CodePers = 'E1' AND Value <> ''"), 4);
         QVERIFY(button("btnPointer")->isEnabled());
@@ -457,7 +481,7 @@ private slots:
         auto* days = Road::find<PooledList>("lstFichiers");
         QCOMPARE(Road::rowTexts(days),
                  QStringList({"Lundi 8 Mars 2027 | 0/7 pointage(s)", "Mardi 9 Mars 2027 | 0/5 pointage(s)",
-                              "Mercredi 10 Mars 2027 | 0/5 pointage(s)"}));
+                              "Mercredi 10 Mars 2027 | 0/12 pointage(s)"}));
         // Today is chosen.
         QCOMPARE(chosenDays(qobject_cast<listeFichiersView*>(Road::activeView())),
                  QList<bool>({true, false, false}));
@@ -866,18 +890,12 @@ private slots:
             chooseWednesdayToLoad();
             Road::WaitTexts waits;
             bool shot = false;
-            waits.onDrawn = [&](const QString& text) {
-                if (shot || text == "En attente des données ...")
-                    return;
-                shot = true;
-                const QStringList faults = ScreenShots::shoot(window(), c.index, 7, "attente-chargement");
-                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-            };
+            shootWaitIndicator(waits, c.index, shot);
             QVERIFY(Road::tap("nextBtn"));
             QVERIFY(Road::waitForScreen("pointageAccueilView"));
             QVERIFY(shot);
         }
-        QCOMPARE(recordsOn(WEDNESDAY), 5);
+        QCOMPARE(recordsOn(WEDNESDAY), 12);
 
         // The security mode, with a code written for this device.
         const QString code = QStringLiteral("ROUTE2027ABC");
