@@ -13,6 +13,7 @@
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
 #include "platform/CalloutButton.h"
+#include "skins/TextButtonSkin.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -230,6 +231,8 @@ QWidget* header::buildBlock(const std::shared_ptr<Activite>& a, const QList<Grid
     QPushButton* title =
         makeButton(block, titleText, rowWidth - 2 * hoursSubItems, tovakSkin::getInstance()->getheadFont());
     title->setObjectName(QStringLiteral("titre#") + a->CodeActi);
+    // Its label only, cut with "…" when the block is narrower than the title.
+    ButtonSkin::setOn(title, new TextButtonSkin());
     CBActiArray.insert(a->CodeActi, title);
     v->addStretch(1);
     v->addWidget(title, 0, Qt::AlignRight);

@@ -47,8 +47,10 @@ void ptgListeView::creationComplete() {
     connect(new SwipeGesture(this), &SwipeGesture::swiped, this, &ptgListeView::handleSwipe);
 }
 
-void ptgListeView::showWaitIndicator() {
+void ptgListeView::showWaitIndicator(const QString& text) {
     waitIndicator = new WaitIndicator(this);
+    if (!text.isEmpty())
+        waitIndicator->msg->setText(text);
     PopUpManager::addPopUp(waitIndicator, this, true);
     PopUpManager::centerPopUp(waitIndicator);
 }

@@ -41,6 +41,8 @@ protected:
     ptgListeView(const QString& listName, QWidget* parent);
     void creationComplete() override;
 
-    void showWaitIndicator();
+    // With its text set before it is placed, so that it shows centred and
+    // never with the default text first.
+    void showWaitIndicator(const QString& text = QString());
     void closeWaitIndicator();
 };

@@ -25,7 +25,13 @@ void SnapshotBlurEffect::draw(QPainter* painter) {
         drawSource(painter);
         return;
     }
+    // A screen resized under the pop-up (a tablet turned) is taken again,
+    // whether or not its effect was told of the change.
+    const QSize size = sourceBoundingRect(Qt::LogicalCoordinates).toAlignedRect().size();
+    if (!m_picture.isNull() && size != m_sourceSize)
+        m_picture = QImage();
     if (m_picture.isNull()) {
+        m_sourceSize = size;
         const QPixmap source = sourcePixmap(Qt::DeviceCoordinates, &m_offset, PadToEffectiveBoundingRect);
         if (source.isNull())
             return;

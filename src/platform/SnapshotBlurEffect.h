@@ -30,4 +30,5 @@ protected:
 private:
     QImage m_picture;
     QPoint m_offset;
+    QSize m_sourceSize;
 };

@@ -134,8 +134,7 @@ void listeFichiersView::onPersonnesResult() {
         SoapFaultEvent::FAULT, [this](Event&) { onInfosCompFault(); }, this);
     // Shown before the request leaves, so that a connection error the base
     // shows is never covered by it.
-    showWaitIndicator();
-    waitIndicator->msg->setText(QStringLiteral("Chargement des informations complémentaires..."));
+    showWaitIndicator(QStringLiteral("Chargement des informations complémentaires..."));
     infosHandler->loadWbsData(codeTablette(), children);
 }
 

@@ -38,6 +38,18 @@ QColor seenAt(QWidget& window, QPoint at) {
 }
 } // namespace
 
+// The window at 800 x 600 with a colour screen on top.
+ColourScreen* open(ApplicationWindow& window) {
+    window.resize(800, 600);
+    window.show();
+    ColourScreen* screen = nullptr;
+    window.navigator()->pushView(ViewFactory([&](QWidget* p) -> View* {
+        screen = new ColourScreen(p);
+        return screen;
+    }));
+    return screen;
+}
+
 class TestSnapshotBlur : public QObject {
     Q_OBJECT
 private slots:
@@ -63,13 +75,7 @@ private slots:
     // pop-up opened; once the pop-up goes it shows what it holds now.
     void screenBehindIsPicturedOnceThenLiveAgain() {
         ApplicationWindow window;
-        window.resize(800, 600);
-        window.show();
-        ColourScreen* screen = nullptr;
-        window.navigator()->pushView(ViewFactory([&](QWidget* p) -> View* {
-            screen = new ColourScreen(p);
-            return screen;
-        }));
+        ColourScreen* screen = open(window);
         QVERIFY(screen);
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint corner(20, window.height() - 20);
@@ -90,6 +96,27 @@ private slots:
         delete wait;
         const QColor after = seenAt(window, corner);
         QCOMPARE(after, QColor(Qt::green));
+    }
+
+    // A screen resized under the pop-up (a tablet turned) is pictured again
+    // at its new size: no part of it is left unblurred or stale.
+    void screenResizedUnderThePopUpIsPicturedAgain() {
+        ApplicationWindow window;
+        ColourScreen* screen = open(window);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* wait = new WaitIndicator(screen);
+        PopUpManager::addPopUp(wait, screen, true);
+        PopUpManager::centerPopUp(wait);
+        const QColor shown = seenAt(window, QPoint(20, 580));
+        QVERIFY(shown.red() > shown.green());
+
+        window.resize(1024, 768);
+        QCoreApplication::processEvents();
+        // Beyond the former size: the screen's colour, dimmed and blurred as before.
+        QCOMPARE(seenAt(window, QPoint(20, 748)), shown);
+        QCOMPARE(seenAt(window, QPoint(1000, 748)), shown);
+        PopUpManager::removePopUp(wait);
+        delete wait;
     }
 };
 

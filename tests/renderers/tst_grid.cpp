@@ -24,6 +24,7 @@
 #include "renderers/DateSelectorComponent.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
+#include "skins/TextButtonSkin.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -454,6 +455,8 @@ private slots:
         QCOMPARE(screen->bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Lib E1"));
         QCOMPARE(screen->bar->CBActiArray.value("A1")->text(), QString("Cantine"));
         QCOMPARE(screen->bar->CBActiArray.value("A1")->width(), 2 * screen->bar->elementWidth());
+        // The title shows its label alone, cut with "…" when the block is narrower.
+        QVERIFY(qobject_cast<TextButtonSkin*>(ButtonSkin::of(screen->bar->CBActiArray.value("A1"))));
         screen->bar->initTotalisation(people);
         QCOMPARE(screen->bar->CBArray.value("A1#/#E1#/#0")->text(), QString("7/12"));
         QCOMPARE(screen->bar->CBArray.value("A2#/#D1#/#2")->text(), QString("Lib D1\n7/12"));

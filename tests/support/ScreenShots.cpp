@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QSaveFile>
 #include <QWidget>
 
 namespace {
@@ -82,7 +83,10 @@ QStringList shoot(QWidget* window, int sizeClass, int number, const QString& nam
     const QString file =
         QDir(dir).filePath(QStringLiteral("%1-%2.png").arg(number, 2, 10, QLatin1Char('0')).arg(name));
     const QImage image = window->grab().toImage();
-    if (!image.save(file))
+    // Written aside and renamed: runs of the same test in several time zones
+    // at once leave whole pictures.
+    QSaveFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
         faults << QStringLiteral("cannot write %1").arg(file);
     if (oneColour(image))
         faults << QStringLiteral("%1 is of one colour").arg(file);

@@ -7,6 +7,11 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 SimServerProcess::~SimServerProcess() {
     stop();
 }
@@ -20,6 +25,10 @@ bool SimServerProcess::start(const QString& scenarioFile, const QString& journal
         arguments << "--journal" << journalFile;
     m_process = std::make_unique<QProcess>();
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // A test that crashes or is killed takes its server with it.
+    m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+#endif
     m_process->start(QStringLiteral(POINTAGE_SIMSERVER), arguments);
     if (!m_process->waitForStarted(10000)) {
         m_error = m_process->errorString();
