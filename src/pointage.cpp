@@ -25,7 +25,8 @@ const char* const kBuiltInStyle =
     " background-repeat: no-repeat; background-position: center; }"
     "View { background-color: #FFFFFF; color: #000000; }"
     "ActionBar { background-color: #E4F3E4; color: #000000; }"
-    "QWidget#containerPrincipal QPushButton:disabled { color: #A0A0A0; }"
+    "QWidget#boutons > QPushButton:disabled, QWidget#rechercheContainer > QPushButton:disabled"
+    " { color: #A0A0A0; }"
     "MonthCalendar CalendarArrowButton#prevMonth { qproperty-image: url(:/assets/prev.svg); }"
     "MonthCalendar CalendarArrowButton#nextMonth { qproperty-image: url(:/assets/suiv.svg); }";
 } // namespace
