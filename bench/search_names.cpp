@@ -4,7 +4,8 @@
 // Then the time to apply the big, small and big size sheets again with a day
 // of 1,000 children open in the attendance grid (20 columns, under its header
 // bar, at 1280 x 800), the home screen and the search field shown, each
-// application restyling and painting every window.
+// application restyling and painting every window; and how many times one
+// more application restyles each widget.
 
 #include "BenchDay.h"
 
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -61,6 +63,16 @@ double percentile(std::vector<double> values, double p) {
     const size_t index = std::min(values.size() - 1, size_t(p * double(values.size() - 1) + 0.5));
     return values[index];
 }
+
+// Counts the style changes each widget receives.
+struct StyleChanges : QObject {
+    QHash<QObject*, int> counts;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StyleChange && watched->isWidgetType())
+            ++counts[watched];
+        return false;
+    }
+};
 
 void key(QWidget* target, int code, const QString& text) {
     QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
@@ -168,8 +180,21 @@ int main(int argc, char** argv) {
     const double big = apply(tovakSkin::BIG_SIZE);
     const double small = apply(tovakSkin::SMALL_SIZE);
     const double bigAgain = apply(tovakSkin::BIG_SIZE);
-    out() << "sheet_switch screen=grid children=" << kRows
-          << " columns=20 + home widgets=" << QApplication::allWidgets().size() << " big_ms=" << big
+    // How many times one more switch restyles a widget, at most and on
+    // average: a figure that the machine's load does not move.
+    StyleChanges restyles;
+    app.installEventFilter(&restyles);
+    skin->setCurrentSize(tovakSkin::SMALL_SIZE);
+    app.removeEventFilter(&restyles);
+    const int widgets = int(QApplication::allWidgets().size());
+    int most = 0;
+    long total = 0;
+    for (const int count : std::as_const(restyles.counts)) {
+        most = std::max(most, count);
+        total += count;
+    }
+    out() << "sheet_switch screen=grid children=" << kRows << " columns=20 + home widgets=" << widgets
+          << " restyles_per_widget_max=" << most << " mean=" << double(total) / widgets << " big_ms=" << big
           << " small_ms=" << small << " big_again_ms=" << bigAgain << Qt::endl;
     out() << "search_names names=" << kNames << " p50_ms=" << percentile(keystrokes, 0.50)
           << " p99_ms=" << percentile(keystrokes, 0.99) << Qt::endl;

@@ -25,6 +25,9 @@ const char* const kBuiltInStyle =
     " background-repeat: no-repeat; background-position: center; }"
     "View { background-color: #FFFFFF; color: #000000; }"
     "ActionBar { background-color: #E4F3E4; color: #000000; }"
+    "QPushButton#btnConnection:disabled, QPushButton#btnCharger:disabled, QPushButton#btnDecharger:disabled,"
+    " QPushButton#btnPointer:disabled, QPushButton#btnOptions:disabled, QPushButton#btnQuitter:disabled,"
+    " QPushButton#go:disabled { color: #A0A0A0; }"
     "MonthCalendar CalendarArrowButton#prevMonth { qproperty-image: url(:/assets/prev.svg); }"
     "MonthCalendar CalendarArrowButton#nextMonth { qproperty-image: url(:/assets/suiv.svg); }";
 } // namespace

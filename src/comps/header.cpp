@@ -20,6 +20,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
+#include <utility>
 
 namespace {
 const char* const KEY = "columnKey";
@@ -55,6 +57,23 @@ protected:
         p.setPen(Qt::black);
         p.drawRect(0, 0, width() - 1, height() - 1);
     }
+};
+
+// A column's presence callout, its select-all button made when it first
+// opens: a header has a column per sub-item and few are ever opened.
+class SelectAllColumn : public CalloutButton {
+public:
+    SelectAllColumn(QWidget* parent, std::function<void(QWidget*)> fill)
+        : CalloutButton(parent), m_fill(std::move(fill)) {}
+
+protected:
+    void onOpen() override {
+        if (auto fill = std::exchange(m_fill, nullptr))
+            fill(calloutContent());
+    }
+
+private:
+    std::function<void(QWidget*)> m_fill;
 };
 
 bool isHours(const SubListe& s) {
@@ -140,19 +159,21 @@ void header::styleButton(QPushButton* b, int width, int fontSize) {
 QPushButton* header::makeSelectAllColumn(QWidget* parent, const QString& text, int width,
                                          const QString& codeActi, const SubListe& s) {
     const QString key = GridColumns::columnKey(codeActi, s);
-    auto* column = new CalloutButton(parent);
+    auto fill = [this, key, codeActi, code = s.getCode(), creneau = s.getCreneau()](QWidget* content) {
+        auto* layout = new QHBoxLayout(content);
+        auto* selectAll = new QPushButton(TOUT_SELECTIONNER, content);
+        selectAll->setObjectName(key);
+        selectAll->setProperty(KEY, key);
+        selectAll->setProperty(CODE_ACTI, codeActi);
+        selectAll->setProperty(CODE_ELE, code);
+        selectAll->setProperty(CRENEAU, creneau);
+        layout->addWidget(selectAll);
+        if (m_isUpdatable)
+            connect(selectAll, &QPushButton::clicked, this, [this, selectAll] { onHeaderClick(selectAll); });
+    };
+    auto* column = new SelectAllColumn(parent, std::move(fill));
     column->setText(text);
     styleButton(column, width, m_fontsize);
-    auto* layout = new QHBoxLayout(column->calloutContent());
-    auto* selectAll = new QPushButton(TOUT_SELECTIONNER, column->calloutContent());
-    selectAll->setObjectName(key);
-    selectAll->setProperty(KEY, key);
-    selectAll->setProperty(CODE_ACTI, codeActi);
-    selectAll->setProperty(CODE_ELE, s.getCode());
-    selectAll->setProperty(CRENEAU, s.getCreneau());
-    layout->addWidget(selectAll);
-    if (m_isUpdatable)
-        connect(selectAll, &QPushButton::clicked, this, [this, selectAll] { onHeaderClick(selectAll); });
     return column;
 }
 

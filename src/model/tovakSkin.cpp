@@ -82,7 +82,12 @@ bool tovakSkin::applyStyleSheet(const QString& name, const QString& path) {
                                         QStringLiteral(" : ") + problem);
         return false;
     }
-    // Applied in one step: every widget is restyled at once.
+    // Applied in one step: every widget is restyled at once. Replacing a sheet
+    // in place makes Qt restyle each widget once per ancestor (a grid cell
+    // five to eight times); going through no sheet restyles each one twice,
+    // with nothing shown in between.
+    if (!app->styleSheet().isEmpty())
+        app->setStyleSheet(QString());
     app->setStyleSheet(sheet);
     // The sheets' rule on scrollers, which Qt has no sheet property for.
     HorizontalScrollPolicy::applyEverywhere();

@@ -128,8 +128,9 @@ void pointageAccueilView::buildLayout() {
     auto* outer = new QVBoxLayout(this);
     containerPrincipal = new QWidget(this);
     containerPrincipal->setObjectName(QStringLiteral("containerPrincipal"));
-    // A button that cannot be used must look so under every size sheet.
-    containerPrincipal->setStyleSheet(QStringLiteral("QPushButton:disabled { color: #A0A0A0; }"));
+    // Its disabled buttons' grey is in the size sheets and the built-in style,
+    // by the buttons' names: a sheet of its own would make Qt restyle the
+    // whole screen one widget at a time at each change of size class.
     outer->addStretch(1);
     outer->addWidget(containerPrincipal, 0, Qt::AlignHCenter);
     outer->addStretch(1);

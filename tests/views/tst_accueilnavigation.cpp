@@ -109,6 +109,14 @@ private slots:
             QVERIFY2(!off->isEnabled(), qPrintable(off->objectName()));
         for (QPushButton* on : {home->btnOptions, home->btnQuitter, home->go})
             QVERIFY(on->isEnabled());
+        // A button that cannot be used looks so under every size sheet.
+        for (int size : {tovakSkin::SMALL_SIZE, tovakSkin::BIG_SIZE, tovakSkin::MEDIUM_SIZE}) {
+            tovakSkin::getInstance()->setCurrentSize(size);
+            QCOMPARE(home->btnCharger->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                     QColor(0xA0, 0xA0, 0xA0));
+            QCOMPARE(home->btnOptions->palette().color(QPalette::Active, QPalette::ButtonText),
+                     QColor(Qt::black));
+        }
         QCOMPARE(home->btnConnection->text(), QString("   Connecter"));
         QCOMPARE(home->titleBar->text(), QString("(2.3.4)   -   Accueil"));
         QCOMPARE(home->findfield->dataProvider()->length(), 0);

@@ -545,6 +545,13 @@ private slots:
                 QCoreApplication::processEvents();
                 window->grab().save(dir +
                                     QString("/listePersonnes%1_%2.png").arg(hscroll, QString::number(size)));
+                if (auto* column = qobject_cast<CalloutButton*>(screen->head->CBArray.value(kPresence))) {
+                    click(column);
+                    window->grab().save(
+                        dir +
+                        QString("/listePersonnes%1_%2_selectall.png").arg(hscroll, QString::number(size)));
+                    column->closeDropDown();
+                }
                 navigator()->popView();
             }
         }
