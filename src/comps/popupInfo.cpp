@@ -5,6 +5,7 @@
 #include "platform/MouseEvent.h"
 #include "platform/PopUpManager.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 namespace {
 constexpr int kButtonWidth = 110;
 constexpr int kRowGap = 20;
+constexpr int kContentMargin = 10;
 } // namespace
 
 popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
@@ -33,7 +35,7 @@ popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
     content = new QWidget(this);
     content->setObjectName(QStringLiteral("content"));
     auto* contentColumn = new QVBoxLayout(content);
-    contentColumn->setContentsMargins(10, 10, 10, 10);
+    contentColumn->setContentsMargins(kContentMargin, kContentMargin, kContentMargin, kContentMargin);
     contentColumn->setSpacing(10);
     column->addWidget(content);
 
@@ -81,7 +83,20 @@ popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
 void popupInfo::setLab(const QString& text) {
     m_lab = text;
     labelPopup->setText(text);
+    fitLabelWidth();
     refit();
+}
+
+// A word-wrapped label left to itself breaks even a short message over two
+// lines; it takes the width of its longest line, as far as the screen allows.
+void popupInfo::fitLabelWidth() {
+    labelPopup->ensurePolished();
+    const QFontMetrics metrics(labelPopup->font());
+    int longest = 0;
+    for (const QString& line : labelPopup->text().split(QLatin1Char('\n')))
+        longest = qMax(longest, metrics.horizontalAdvance(line));
+    const int room = maxWidth > 0 ? maxWidth - 2 * kContentMargin : longest;
+    labelPopup->setMinimumWidth(qMin(longest + 2, room));
 }
 
 QWidget* popupInfo::newRow() {
@@ -142,6 +157,7 @@ void popupInfo::initializePopUp() {
         content->setMaximumWidth(maxWidth);
         setMaximumWidth(maxWidth);
     }
+    fitLabelWidth();
 }
 
 void popupInfo::initPourCharg() {

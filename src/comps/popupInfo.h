@@ -50,6 +50,7 @@ protected:
     void initializePopUp() override;
 
 private:
+    void fitLabelWidth();
     void initPourCharg();
     void initPourDechar();
     void initPourDetails();
