@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
+#include <cstring>
 
 FileTraceTarget::FileTraceTarget(const QString& path) {
     m_file.setFileName(Directories::documentsFile(path));
@@ -38,46 +40,76 @@ void FileTraceTarget::write(const QString& level, const QString& category,
     endLine();
 }
 
+char* FileTraceTarget::room(qsizetype n) {
+    if (m_used + n > m_pending.size())
+        m_pending.resize(std::max(m_used + n, 2 * m_pending.size() + 4096));
+    return m_pending.data() + m_used;
+}
+
+void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
+    std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+    m_used += bytes.size();
+}
+
 void FileTraceTarget::beginLine(const QString& level, const QString& category) {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = now / 1000;
-    if (second != m_second) {
-        m_second = second;
-        m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
-                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                      .toUtf8();
+    if (now != m_prefixMs || level != m_prefixLevel || category != m_prefixCategory) {
+        const qint64 second = now / 1000;
+        if (second != m_second) {
+            m_second = second;
+            m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          .toUtf8();
+        }
+        const int ms = int(now % 1000);
+        m_prefix = m_stamp;
+        m_prefix.append('.')
+            .append(char('0' + ms / 100))
+            .append(char('0' + ms / 10 % 10))
+            .append(char('0' + ms % 10))
+            .append(" [")
+            .append(level.toUtf8())
+            .append("] ")
+            .append(category.toUtf8())
+            .append(' ');
+        m_prefixMs = now;
+        m_prefixLevel = level;
+        m_prefixCategory = category;
     }
-    QByteArray& line = m_pending;
-    line.append(m_stamp).append('.');
-    const int ms = int(now % 1000);
-    line.append(char('0' + ms / 100)).append(char('0' + ms / 10 % 10)).append(char('0' + ms % 10));
-    line.append(" [");
-    appendUtf8(level);
-    line.append("] ");
-    appendUtf8(category);
-    line.append(' ');
+    appendLatin1(m_prefix);
 }
 
 void FileTraceTarget::endLine() {
-    m_pending.append('\n');
+    *room(1) = '\n';
+    ++m_used;
     if (m_held == 0)
         writePending();
 }
 
 void FileTraceTarget::appendUtf8(QStringView text) {
-    const qsizetype start = m_pending.size();
-    m_pending.resize(start + m_encoder.requiredSpace(text.size()));
-    char* end = m_encoder.appendToBuffer(m_pending.data() + start, text);
-    m_pending.resize(end - m_pending.constData());
+    // At most three bytes a UTF-16 unit.
+    char* out = room(text.size() * 3);
+    const char16_t* in = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    // Most of a log is ASCII (statements, names, codes): copied unit by unit.
+    while (i < size && in[i] < 0x80)
+        *out++ = char(in[i++]);
+    if (i < size) {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        out = encoder.appendToBuffer(out, text.mid(i));
+    }
+    m_used = out - m_pending.constData();
 }
 
 void FileTraceTarget::writePending() {
-    // One system write for the lines gathered (a line, or a statement's
-    // lines): once it returns they are the system's, and survive a crash of
-    // the program.
-    m_file.write(m_pending);
+    // One system write for the lines gathered (a line, a statement's lines,
+    // or a part of a page's): once it returns they are the system's, and
+    // survive a crash of the program.
+    if (m_used > 0)
+        m_file.write(m_pending.constData(), m_used);
     // The buffer keeps its room for the next lines.
-    m_pending.resize(0);
+    m_used = 0;
 }
 
 void FileTraceTarget::hold() {
@@ -87,6 +119,9 @@ void FileTraceTarget::hold() {
 
 void FileTraceTarget::release() {
     QMutexLocker lock(&m_mutex);
-    if (m_held > 0 && --m_held == 0 && m_file.isOpen())
+    if (m_held == 0)
+        return;
+    --m_held;
+    if (m_file.isOpen() && (m_held == 0 || m_used >= kFlushBytes))
         writePending();
 }
