@@ -22,6 +22,31 @@ QString parameterOf(const QString& column) {
     return QStringLiteral(":") + column.at(0).toLower() + column.mid(1);
 }
 
+// The parameters of each hour column, its text and its text or NULL, named once.
+struct HourParameters {
+    QString column, parameter, orNull;
+};
+const QList<HourParameters>& hourParameters() {
+    static const QList<HourParameters> parameters = [] {
+        QList<HourParameters> all;
+        for (const QString& column : kHours)
+            all.append({column, parameterOf(column), parameterOf(column) + QStringLiteral("N")});
+        return all;
+    }();
+    return parameters;
+}
+
+// The parameters of each organisation pair's code and label, named once.
+const QList<std::pair<QString, QString>>& pairParameters() {
+    static const QList<std::pair<QString, QString>> parameters = [] {
+        QList<std::pair<QString, QString>> all;
+        for (const OrganisationPair& pair : organisationPairs())
+            all.append({parameterOf(pair.codeColumn), parameterOf(pair.labelColumn)});
+        return all;
+    }();
+    return parameters;
+}
+
 // The count, insert and update texts of a record of one shape: discipline or
 // element, with its time of taking or not, and the organisation pairs whose
 // code is given (codes, in the order of organisationPairs()).
@@ -148,19 +173,20 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
             shape |= 4u << i;
     }
 
-    for (const QString& column : kHours) {
-        const QString value = text(column);
-        const QString parameter = parameterOf(column);
-        parameters.append({parameter, value});
-        parameters.append({parameter + QStringLiteral("N"), textOrNull(value)});
+    parameters.reserve(parameters.size() + 2 * kHours.size() + 1 + 2 * pairs.size());
+    for (const HourParameters& hour : hourParameters()) {
+        const QString value = text(hour.column);
+        parameters.append({hour.parameter, value});
+        parameters.append({hour.orNull, textOrNull(value)});
     }
     if (datePtg.isValid())
         parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
+    const QList<std::pair<QString, QString>>& pairNames = pairParameters();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         if (codes.at(i).isEmpty())
             continue;
-        parameters.append({parameterOf(pairs.at(i).codeColumn), codes.at(i)});
-        parameters.append({parameterOf(pairs.at(i).labelColumn), text(pairs.at(i).labelChild)});
+        parameters.append({pairNames.at(i).first, codes.at(i)});
+        parameters.append({pairNames.at(i).second, text(pairs.at(i).labelChild)});
     }
 
     struct Texts {

@@ -33,6 +33,8 @@ void SqlEngine::close() {
     for (sqlite3_stmt* s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    for (Recent& r : m_recent)
+        r = Recent();
     m_names.clear();
     m_indexes.clear();
     if (m_db) {
@@ -55,8 +57,14 @@ SqlError SqlEngine::lastError(const QString& context) const {
 }
 
 sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
-    if (sqlite3_stmt* s = m_cache.value(text))
+    for (const Recent& r : m_recent)
+        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size())
+            return r.statement;
+    if (sqlite3_stmt* s = m_cache.value(text)) {
+        m_recent[m_nextRecent] = {text, s};
+        m_nextRecent = (m_nextRecent + 1) % 8;
         return s;
+    }
     if (!m_db) {
         *error = lastError(QStringLiteral("préparation"));
         return nullptr;
@@ -91,14 +99,21 @@ std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement
     return cached.names;
 }
 
-int SqlEngine::parameterIndex(sqlite3_stmt* statement, const QString& name) {
-    QHash<QString, int>& indexes = m_indexes[statement];
-    const auto found = indexes.constFind(name);
-    if (found != indexes.constEnd())
-        return found.value();
-    const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
-    indexes.insert(name, index);
-    return index;
+int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position,
+                              const QString& name) {
+    if (position < indexes.lastRun.size()) {
+        const auto& [last, index] = indexes.lastRun.at(position);
+        if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
+            return index;
+    }
+    auto found = indexes.byName.constFind(name);
+    if (found == indexes.byName.constEnd())
+        found = indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
+    if (position < indexes.lastRun.size())
+        indexes.lastRun[position] = {name, found.value()};
+    else if (position == indexes.lastRun.size())
+        indexes.lastRun.append({name, found.value()});
+    return found.value();
 }
 
 namespace {
@@ -166,8 +181,10 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         return false;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    for (const auto& [name, value] : params) {
-        const int index = parameterIndex(s, name);
+    Indexes& indexes = m_indexes[s];
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const auto& [name, value] = params.at(i);
+        const int index = parameterIndex(indexes, s, i, name);
         if (index > 0 && bindValue(s, index, value) != SQLITE_OK) {
             *err = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);
