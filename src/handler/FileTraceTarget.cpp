@@ -2,11 +2,11 @@
 
 #include "platform/Directories.h"
 #include "platform/PrivateFiles.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringEncoder>
 #include <cstring>
 
 FileTraceTarget::FileTraceTarget(const QString& path) {
@@ -87,19 +87,8 @@ void FileTraceTarget::endLine() {
 }
 
 void FileTraceTarget::appendUtf8(QStringView text) {
-    // At most three bytes a UTF-16 unit.
     char* out = room(text.size() * 3);
-    const char16_t* in = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-    // Most of a log is ASCII (statements, names, codes): copied unit by unit.
-    while (i < size && in[i] < 0x80)
-        *out++ = char(in[i++]);
-    if (i < size) {
-        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-        out = encoder.appendToBuffer(out, text.mid(i));
-    }
-    m_used = out - m_pending.constData();
+    m_used = writeUtf8(out, text) - m_pending.constData();
 }
 
 void FileTraceTarget::writePending() {

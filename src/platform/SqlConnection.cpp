@@ -1,5 +1,7 @@
 #include "platform/SqlConnection.h"
 
+#include "platform/Utf8.h"
+
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
@@ -117,19 +119,10 @@ int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizety
 }
 
 namespace {
-int bindText(sqlite3_stmt* s, int index, QStringView text) {
-    // Short texts (codes, days, hours) are converted on the stack.
-    char buffer[256];
-    if (text.size() * 3 <= qsizetype(sizeof buffer)) {
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        char* end = encoder.appendToBuffer(buffer, text);
-        return sqlite3_bind_text(s, index, buffer, int(end - buffer), SQLITE_TRANSIENT);
-    }
-    const QByteArray t = text.toUtf8();
-    return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-}
-
-int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
+// The texts of a run are written as UTF-8 one after the other into the
+// engine's buffer and bound without a copy by SQLite: the buffer stays as it
+// is until the run has cleared its bindings.
+int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
     if (v.isNull() || !v.isValid())
         return sqlite3_bind_null(s, index);
     switch (v.typeId()) {
@@ -148,10 +141,15 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString:
-        return bindText(s, index, *static_cast<const QString*>(v.constData()));
-    default:
-        return bindText(s, index, v.toString());
+    case QMetaType::QString: {
+        char* start = texts;
+        texts = writeUtf8(texts, *static_cast<const QString*>(v.constData()));
+        return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
     }
 }
 
@@ -181,13 +179,23 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         return false;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
+    // A run clears its bindings however it ends: none reads the buffer
+    // once the run is over.
+    qsizetype room = 1;
+    for (const auto& p : params)
+        if (p.second.typeId() == QMetaType::QString)
+            room += static_cast<const QString*>(p.second.constData())->size() * 3;
+    if (qsizetype(m_texts.size()) < room)
+        m_texts.resize(size_t(room));
+    char* texts = m_texts.data();
     Indexes& indexes = m_indexes[s];
     for (qsizetype i = 0; i < params.size(); ++i) {
         const auto& [name, value] = params.at(i);
         const int index = parameterIndex(indexes, s, i, name);
-        if (index > 0 && bindValue(s, index, value) != SQLITE_OK) {
+        if (index > 0 && bindValue(s, index, value, texts) != SQLITE_OK) {
             *err = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             return false;
         }
     }
@@ -211,6 +219,7 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         } else {
             *err = lastError(QStringLiteral("exécution"));
             sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             return false;
         }
     }

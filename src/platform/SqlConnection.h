@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -66,6 +67,8 @@ private:
     };
     Recent m_recent[8];
     int m_nextRecent = 0;
+    // The UTF-8 of the texts bound by the last run.
+    std::vector<char> m_texts;
 };
 
 // The read-write connection of the UI thread, with its transactions. They
