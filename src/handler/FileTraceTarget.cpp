@@ -52,7 +52,7 @@ void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
 }
 
 void FileTraceTarget::beginLine(const QString& level, const QString& category) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    const qint64 now = m_oneTimeDepth == m_held && m_held > 0 ? m_oneTime : QDateTime::currentMSecsSinceEpoch();
     if (now != m_prefixMs || level != m_prefixLevel || category != m_prefixCategory) {
         const qint64 second = now / 1000;
         if (second != m_second) {
@@ -106,10 +106,18 @@ void FileTraceTarget::hold() {
     ++m_held;
 }
 
+void FileTraceTarget::holdAtOneTime() {
+    QMutexLocker lock(&m_mutex);
+    m_oneTimeDepth = ++m_held;
+    m_oneTime = QDateTime::currentMSecsSinceEpoch();
+}
+
 void FileTraceTarget::release() {
     QMutexLocker lock(&m_mutex);
     if (m_held == 0)
         return;
+    if (m_oneTimeDepth == m_held)
+        m_oneTimeDepth = 0;
     --m_held;
     if (m_file.isOpen() && (m_held == 0 || m_used >= kFlushBytes))
         writePending();

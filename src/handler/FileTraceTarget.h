@@ -26,6 +26,9 @@ public:
     // waits once it passes kFlushBytes, so that a long hold (a page of a load)
     // costs a write per few hundred statements and keeps little in memory.
     void hold();
+    // A hold whose lines all carry the time of this call (a statement's lines,
+    // written together once it has run): the clock is read once for them.
+    void holdAtOneTime();
     void release();
     QString filePath() const { return m_file.fileName(); }
     bool isOpen() const { return m_file.isOpen(); }
@@ -45,6 +48,9 @@ private:
     QFile m_file;
     QMutex m_mutex;
     int m_held = 0;
+    // The depth of the innermost hold at one time, or 0, and its time.
+    int m_oneTimeDepth = 0;
+    qint64 m_oneTime = 0;
     // The start of the last line as written ("date time.ms [level] category "):
     // the time zone is looked up once a second and the start rebuilt once a
     // millisecond, not once a line.

@@ -98,7 +98,7 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     logHandler* log = logHandler::getInstance();
-    const logHandler::Batch batch;
+    const logHandler::Batch batch(logHandler::Batch::Time::OneTime);
     log->info(QStringLiteral("Requête :"));
     log->info(run.text);
     if (run.logParameters) {

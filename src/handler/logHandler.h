@@ -28,7 +28,15 @@ public:
     // lines); each line is still one call of the logger.
     class Batch {
     public:
-        Batch() { getInstance()->m_application->hold(); }
+        enum class Time { EachLine, OneTime };
+        // With OneTime, the lines of the batch (not those of batches inside
+        // it) carry the time at which it began: for lines written together.
+        explicit Batch(Time time = Time::EachLine) {
+            if (time == Time::OneTime)
+                getInstance()->m_application->holdAtOneTime();
+            else
+                getInstance()->m_application->hold();
+        }
         ~Batch() { getInstance()->m_application->release(); }
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
