@@ -41,9 +41,15 @@ void FileTraceTarget::write(const QString& level, const QString& category,
 }
 
 char* FileTraceTarget::room(qsizetype n) {
-    if (m_used + n > m_pending.size())
-        m_pending.resize(std::max(m_used + n, 2 * m_pending.size() + 4096));
-    return m_pending.data() + m_used;
+    if (m_used + n > m_room) {
+        const qsizetype room = std::max(m_used + n, 2 * m_room + 4096);
+        auto grown = std::make_unique_for_overwrite<char[]>(size_t(room));
+        if (m_used > 0)
+            std::memcpy(grown.get(), m_pending.get(), size_t(m_used));
+        m_pending = std::move(grown);
+        m_room = room;
+    }
+    return m_pending.get() + m_used;
 }
 
 void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
@@ -88,7 +94,7 @@ void FileTraceTarget::endLine() {
 
 void FileTraceTarget::appendUtf8(QStringView text) {
     char* out = room(text.size() * 3);
-    m_used = writeUtf8(out, text) - m_pending.constData();
+    m_used = writeUtf8(out, text) - m_pending.get();
 }
 
 void FileTraceTarget::writePending() {
@@ -96,7 +102,7 @@ void FileTraceTarget::writePending() {
     // or a part of a page's): once it returns they are the system's, and
     // survive a crash of the program.
     if (m_used > 0)
-        m_file.write(m_pending.constData(), m_used);
+        m_file.write(m_pending.get(), m_used);
     // The buffer keeps its room for the next lines.
     m_used = 0;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringView>
 #include <initializer_list>
+#include <memory>
 
 // A log target writing formatted lines to a file of the documents directory,
 // appended across runs. A file that cannot be opened or written drops its
@@ -60,7 +61,8 @@ private:
     QString m_prefixLevel, m_prefixCategory;
     QByteArray m_prefix;
     // Lines formatted and not yet written (all of them while held): the
-    // first m_used bytes of m_pending, whose size is its room.
-    QByteArray m_pending;
+    // first m_used bytes of m_pending, which has room for m_room.
+    std::unique_ptr<char[]> m_pending;
+    qsizetype m_room = 0;
     qsizetype m_used = 0;
 };
