@@ -34,10 +34,29 @@ void FileTraceTarget::write(const QString& level, const QString& category,
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
-    beginLine(level, category);
+    appendLatin1(lineStart(QDateTime::currentMSecsSinceEpoch(), level, category));
     for (QStringView piece : message)
         appendUtf8(piece);
     endLine();
+}
+
+FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
+    : m_target(target) {
+    QMutexLocker lock(&target.m_mutex);
+    ++target.m_held;
+    m_start = target.lineStart(QDateTime::currentMSecsSinceEpoch(), level, category);
+}
+
+FileTraceTarget::Lines::~Lines() { m_target.release(); }
+
+void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
+    QMutexLocker lock(&m_target.m_mutex);
+    if (!m_target.m_file.isOpen())
+        return;
+    m_target.appendLatin1(m_start);
+    for (QStringView piece : message)
+        m_target.appendUtf8(piece);
+    m_target.endLine();
 }
 
 char* FileTraceTarget::room(qsizetype n) {
@@ -57,8 +76,7 @@ void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
     m_used += bytes.size();
 }
 
-void FileTraceTarget::beginLine(const QString& level, const QString& category) {
-    const qint64 now = m_oneTimeDepth == m_held && m_held > 0 ? m_oneTime : QDateTime::currentMSecsSinceEpoch();
+const QByteArray& FileTraceTarget::lineStart(qint64 now, const QString& level, const QString& category) {
     if (now != m_prefixMs || level != m_prefixLevel || category != m_prefixCategory) {
         const qint64 second = now / 1000;
         if (second != m_second) {
@@ -82,7 +100,7 @@ void FileTraceTarget::beginLine(const QString& level, const QString& category) {
         m_prefixLevel = level;
         m_prefixCategory = category;
     }
-    appendLatin1(m_prefix);
+    return m_prefix;
 }
 
 void FileTraceTarget::endLine() {
@@ -112,18 +130,10 @@ void FileTraceTarget::hold() {
     ++m_held;
 }
 
-void FileTraceTarget::holdAtOneTime() {
-    QMutexLocker lock(&m_mutex);
-    m_oneTimeDepth = ++m_held;
-    m_oneTime = QDateTime::currentMSecsSinceEpoch();
-}
-
 void FileTraceTarget::release() {
     QMutexLocker lock(&m_mutex);
     if (m_held == 0)
         return;
-    if (m_oneTimeDepth == m_held)
-        m_oneTimeDepth = 0;
     --m_held;
     if (m_file.isOpen() && (m_held == 0 || m_used >= kFlushBytes))
         writePending();

@@ -27,34 +27,44 @@ public:
     // waits once it passes kFlushBytes, so that a long hold (a page of a load)
     // costs a write per few hundred statements and keeps little in memory.
     void hold();
-    // A hold whose lines all carry the time of this call (a statement's lines,
-    // written together once it has run): the clock is read once for them.
-    void holdAtOneTime();
     void release();
     QString filePath() const { return m_file.fileName(); }
     bool isOpen() const { return m_file.isOpen(); }
 
     static constexpr qsizetype kFlushBytes = 256 * 1024;
 
+    // Lines of one level and category written together, as while the target
+    // is held: a statement's lines, once it has run. They carry the time at
+    // which the writer was made, whose start of line is formatted once.
+    class Lines {
+    public:
+        Lines(FileTraceTarget& target, const QString& level, const QString& category);
+        ~Lines();
+        Lines(const Lines&) = delete;
+        Lines& operator=(const Lines&) = delete;
+        void add(std::initializer_list<QStringView> message);
+
+    private:
+        FileTraceTarget& m_target;
+        QByteArray m_start;
+    };
+
 private:
     void open();
-    // Room for n more bytes at m_pending.data() + m_used.
+    // Room for n more bytes at m_pending.get() + m_used.
     char* room(qsizetype n);
     void appendUtf8(QStringView text);
     void appendLatin1(const QByteArray& bytes);
-    void beginLine(const QString& level, const QString& category);
+    // The start of a line at that time: "date time.ms [level] category ".
+    const QByteArray& lineStart(qint64 now, const QString& level, const QString& category);
     void endLine();
     void writePending();
 
     QFile m_file;
     QMutex m_mutex;
     int m_held = 0;
-    // The depth of the innermost hold at one time, or 0, and its time.
-    int m_oneTimeDepth = 0;
-    qint64 m_oneTime = 0;
-    // The start of the last line as written ("date time.ms [level] category "):
-    // the time zone is looked up once a second and the start rebuilt once a
-    // millisecond, not once a line.
+    // The start of the last line as written: the time zone is looked up once
+    // a second and the start rebuilt once a millisecond, not once a line.
     qint64 m_second = -1;
     QByteArray m_stamp;
     qint64 m_prefixMs = -1;

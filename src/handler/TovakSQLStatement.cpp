@@ -109,25 +109,24 @@ void TovakSQLStatement::writeErrorLines(const SqlError& error) {
 void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
-    logHandler* log = logHandler::getInstance();
-    const logHandler::Batch batch(logHandler::Batch::Time::OneTime);
-    log->info(QStringLiteral("Requête :"));
-    log->info(run.text);
+    FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
+    lines.add({u"Requête :"});
+    lines.add({run.text});
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
             if (shown != run.shown.constEnd())
-                log->info({name, u": ", shown.value()});
+                lines.add({name, u": ", shown.value()});
             else if (value.isNull())
-                log->info({name, u": null"});
+                lines.add({name, u": null"});
             else if (value.typeId() == QMetaType::QString)
-                log->info({name, u": ", *static_cast<const QString*>(value.constData())});
+                lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
             else
-                log->info({name, u": ", value.toString()});
+                lines.add({name, u": ", value.toString()});
         }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
-    log->info({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
+    lines.add({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
 }
 
 void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
