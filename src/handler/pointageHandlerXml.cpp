@@ -128,6 +128,18 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     using A = ServerAnswer;
     auto text = [&](const QString& name) { return A::text(xml, name); };
 
+    // The day of a record's text, as bound: a load's records fall on the few
+    // days loaded, each read once (in the run's time zone, fixed at start).
+    auto dayOf = [](const QString& day) {
+        static QHash<QString, QVariant> days;
+        const auto known = days.constFind(day);
+        if (known != days.constEnd())
+            return known.value();
+        if (days.size() >= 256)
+            days.clear();
+        return days.insert(day, dayValue(DateUtils::strToDate(day))).value();
+    };
+
     const QString codeDiscipline = text(QStringLiteral("CodeDiscipline"));
     const bool isDiscipline = !codeDiscipline.isEmpty();
     const QString heudeb = text(QStringLiteral("Heudeb"));
@@ -141,7 +153,7 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
         {QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline"))},
         {QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau"))},
         {QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0},
-        {QStringLiteral(":jour"), dayValue(DateUtils::strToDate(text(QStringLiteral("Jour"))))},
+        {QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour")))},
         {QStringLiteral(":valeur"), text(QStringLiteral("Valeur"))},
         {QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier"))},
         {QStringLiteral(":indicateurPrevu"), text(QStringLiteral("IndicateurPrevu"))},
