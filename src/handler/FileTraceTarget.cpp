@@ -47,7 +47,9 @@ FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, con
     m_start = target.lineStart(QDateTime::currentMSecsSinceEpoch(), level, category);
 }
 
-FileTraceTarget::Lines::~Lines() { m_target.release(); }
+FileTraceTarget::Lines::~Lines() {
+    m_target.release();
+}
 
 void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     QMutexLocker lock(&m_target.m_mutex);

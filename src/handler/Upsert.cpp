@@ -26,7 +26,8 @@ struct Plan {
 
 QSet<QString> namedIn(const QString& text) {
     QSet<QString> found;
-    for (qsizetype at = text.indexOf(QLatin1Char(':')); at >= 0; at = text.indexOf(QLatin1Char(':'), at + 1)) {
+    for (qsizetype at = text.indexOf(QLatin1Char(':')); at >= 0;
+         at = text.indexOf(QLatin1Char(':'), at + 1)) {
         qsizetype end = at + 1;
         while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
             ++end;

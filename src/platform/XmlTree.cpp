@@ -30,8 +30,8 @@ int XmlTree::find(QStringView s) const {
 int XmlTree::findName(const QString& s) const {
     if (s.isEmpty())
         return 0;
-    const auto address = reinterpret_cast<quintptr>(s.constData());
-    Looked& looked = m_looked[((address >> 4) ^ (address >> 10)) % std::size(m_looked)];
+    const auto address = quint64(reinterpret_cast<quintptr>(s.constData()));
+    Looked& looked = m_looked[(address * 0x9E3779B97F4A7C15ULL) >> 56];
     if (looked.name.constData() != s.constData() || looked.name.size() != s.size())
         looked = {s, find(s)};
     return looked.id;

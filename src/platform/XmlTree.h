@@ -141,5 +141,5 @@ private:
         QString name;
         int id = -1;
     };
-    mutable Looked m_looked[64];
+    mutable Looked m_looked[256];
 };
