@@ -2,10 +2,12 @@
 
 #include "platform/Directories.h"
 #include "platform/PrivateFiles.h"
+#include "platform/Utf8.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 FileTraceTarget::FileTraceTarget(const QString& path) {
     m_file.setFileName(Directories::documentsFile(path));
@@ -32,52 +34,97 @@ void FileTraceTarget::write(const QString& level, const QString& category,
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
-    beginLine(level, category);
+    appendLatin1(lineStart(QDateTime::currentMSecsSinceEpoch(), level, category));
     for (QStringView piece : message)
         appendUtf8(piece);
     endLine();
 }
 
-void FileTraceTarget::beginLine(const QString& level, const QString& category) {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const qint64 second = now / 1000;
-    if (second != m_second) {
-        m_second = second;
-        m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
-                      .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                      .toUtf8();
+FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
+    : m_target(target) {
+    QMutexLocker lock(&target.m_mutex);
+    ++target.m_held;
+    m_start = target.lineStart(QDateTime::currentMSecsSinceEpoch(), level, category);
+}
+
+FileTraceTarget::Lines::~Lines() {
+    m_target.release();
+}
+
+void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
+    QMutexLocker lock(&m_target.m_mutex);
+    if (!m_target.m_file.isOpen())
+        return;
+    m_target.appendLatin1(m_start);
+    for (QStringView piece : message)
+        m_target.appendUtf8(piece);
+    m_target.endLine();
+}
+
+char* FileTraceTarget::room(qsizetype n) {
+    if (m_used + n > m_room) {
+        const qsizetype room = std::max(m_used + n, 2 * m_room + 4096);
+        auto grown = std::make_unique_for_overwrite<char[]>(size_t(room));
+        if (m_used > 0)
+            std::memcpy(grown.get(), m_pending.get(), size_t(m_used));
+        m_pending = std::move(grown);
+        m_room = room;
     }
-    QByteArray& line = m_pending;
-    line.append(m_stamp).append('.');
-    const int ms = int(now % 1000);
-    line.append(char('0' + ms / 100)).append(char('0' + ms / 10 % 10)).append(char('0' + ms % 10));
-    line.append(" [");
-    appendUtf8(level);
-    line.append("] ");
-    appendUtf8(category);
-    line.append(' ');
+    return m_pending.get() + m_used;
+}
+
+void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
+    std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
+    m_used += bytes.size();
+}
+
+const QByteArray& FileTraceTarget::lineStart(qint64 now, const QString& level, const QString& category) {
+    if (now != m_prefixMs || level != m_prefixLevel || category != m_prefixCategory) {
+        const qint64 second = now / 1000;
+        if (second != m_second) {
+            m_second = second;
+            m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
+                          .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          .toUtf8();
+        }
+        const int ms = int(now % 1000);
+        m_prefix = m_stamp;
+        m_prefix.append('.')
+            .append(char('0' + ms / 100))
+            .append(char('0' + ms / 10 % 10))
+            .append(char('0' + ms % 10))
+            .append(" [")
+            .append(level.toUtf8())
+            .append("] ")
+            .append(category.toUtf8())
+            .append(' ');
+        m_prefixMs = now;
+        m_prefixLevel = level;
+        m_prefixCategory = category;
+    }
+    return m_prefix;
 }
 
 void FileTraceTarget::endLine() {
-    m_pending.append('\n');
+    *room(1) = '\n';
+    ++m_used;
     if (m_held == 0)
         writePending();
 }
 
 void FileTraceTarget::appendUtf8(QStringView text) {
-    const qsizetype start = m_pending.size();
-    m_pending.resize(start + m_encoder.requiredSpace(text.size()));
-    char* end = m_encoder.appendToBuffer(m_pending.data() + start, text);
-    m_pending.resize(end - m_pending.constData());
+    char* out = room(text.size() * 3);
+    m_used = writeUtf8(out, text) - m_pending.get();
 }
 
 void FileTraceTarget::writePending() {
-    // One system write for the lines gathered (a line, or a statement's
-    // lines): once it returns they are the system's, and survive a crash of
-    // the program.
-    m_file.write(m_pending);
+    // One system write for the lines gathered (a line, a statement's lines,
+    // or a part of a page's): once it returns they are the system's, and
+    // survive a crash of the program.
+    if (m_used > 0)
+        m_file.write(m_pending.get(), m_used);
     // The buffer keeps its room for the next lines.
-    m_pending.resize(0);
+    m_used = 0;
 }
 
 void FileTraceTarget::hold() {
@@ -87,6 +134,9 @@ void FileTraceTarget::hold() {
 
 void FileTraceTarget::release() {
     QMutexLocker lock(&m_mutex);
-    if (m_held > 0 && --m_held == 0 && m_file.isOpen())
+    if (m_held == 0)
+        return;
+    --m_held;
+    if (m_file.isOpen() && (m_held == 0 || m_used >= kFlushBytes))
         writePending();
 }

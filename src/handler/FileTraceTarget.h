@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QMutex>
 #include <QString>
-#include <QStringEncoder>
 #include <QStringView>
 #include <initializer_list>
+#include <memory>
 
 // A log target writing formatted lines to a file of the documents directory,
 // appended across runs. A file that cannot be opened or written drops its
@@ -21,29 +21,58 @@ public:
     // The same line, its message given in pieces that are written one after
     // the other (no message text is built for it).
     void write(const QString& level, const QString& category, std::initializer_list<QStringView> message);
-    // While held (calls nest), lines wait in the file's buffer and reach the
-    // file together at the last release: the lines of one SQL statement cost
-    // one write to the disk, not one each.
+    // While held (calls nest), lines wait in the target and reach the file
+    // together at the last release: the lines of one SQL statement cost one
+    // write to the disk, not one each. A release at an inner depth writes what
+    // waits once it passes kFlushBytes, so that a long hold (a page of a load)
+    // costs a write per few hundred statements and keeps little in memory.
     void hold();
     void release();
     QString filePath() const { return m_file.fileName(); }
     bool isOpen() const { return m_file.isOpen(); }
 
+    static constexpr qsizetype kFlushBytes = 256 * 1024;
+
+    // Lines of one level and category written together, as while the target
+    // is held: a statement's lines, once it has run. They carry the time at
+    // which the writer was made, whose start of line is formatted once.
+    class Lines {
+    public:
+        Lines(FileTraceTarget& target, const QString& level, const QString& category);
+        ~Lines();
+        Lines(const Lines&) = delete;
+        Lines& operator=(const Lines&) = delete;
+        void add(std::initializer_list<QStringView> message);
+
+    private:
+        FileTraceTarget& m_target;
+        QByteArray m_start;
+    };
+
 private:
     void open();
+    // Room for n more bytes at m_pending.get() + m_used.
+    char* room(qsizetype n);
     void appendUtf8(QStringView text);
-    void beginLine(const QString& level, const QString& category);
+    void appendLatin1(const QByteArray& bytes);
+    // The start of a line at that time: "date time.ms [level] category ".
+    const QByteArray& lineStart(qint64 now, const QString& level, const QString& category);
     void endLine();
     void writePending();
 
     QFile m_file;
     QMutex m_mutex;
     int m_held = 0;
-    // The local date and time to the second of the last line, formatted: the
-    // time zone is looked up once a second, not once a line.
+    // The start of the last line as written: the time zone is looked up once
+    // a second and the start rebuilt once a millisecond, not once a line.
     qint64 m_second = -1;
     QByteArray m_stamp;
-    // Lines formatted and not yet written (all of them while held).
-    QByteArray m_pending;
-    QStringEncoder m_encoder{QStringEncoder::Utf8};
+    qint64 m_prefixMs = -1;
+    QString m_prefixLevel, m_prefixCategory;
+    QByteArray m_prefix;
+    // Lines formatted and not yet written (all of them while held): the
+    // first m_used bytes of m_pending, which has room for m_room.
+    std::unique_ptr<char[]> m_pending;
+    qsizetype m_room = 0;
+    qsizetype m_used = 0;
 };

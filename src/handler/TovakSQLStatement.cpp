@@ -60,18 +60,30 @@ QString localeDuration(const QLocale& locale, qint64 milliseconds) {
 
 QString formatDurationSeconds(qint64 milliseconds) {
     const QLocale locale;
+    // The default locale's digit and decimal point, read again only when the
+    // default locale changes: every statement writes its duration.
+    thread_local QLocale known(QLocale::C);
+    thread_local bool latinDigits = true;
+    thread_local QString point = QStringLiteral(".");
+    if (locale != known) {
+        known = locale;
+        latinDigits = locale.zeroDigit() == QLatin1String("0");
+        point = locale.decimalPoint();
+    }
     // A statement's time is a whole number of milliseconds: its seconds are
     // the locale's whole number, then at most three fraction digits. Written
     // so where the locale writes Latin digits without signs in the way (every
     // statement, but a clock that went back); otherwise by the locale's own
-    // number form.
-    if (milliseconds < 0 || locale.zeroDigit() != QLatin1String("0"))
+    // number form. Under 1,000 seconds the whole number has no group
+    // separator to write.
+    if (milliseconds < 0 || !latinDigits)
         return localeDuration(locale, milliseconds);
-    QString s = locale.toString(milliseconds / 1000);
+    QString s = milliseconds < 1000 * 1000 ? QString::number(milliseconds / 1000)
+                                           : locale.toString(milliseconds / 1000);
     int fraction = int(milliseconds % 1000);
     if (fraction == 0)
         return s;
-    s += locale.decimalPoint();
+    s += point;
     int digits = 3;
     while (fraction % 10 == 0) {
         fraction /= 10;
@@ -97,25 +109,24 @@ void TovakSQLStatement::writeErrorLines(const SqlError& error) {
 void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
-    logHandler* log = logHandler::getInstance();
-    const logHandler::Batch batch;
-    log->info(QStringLiteral("Requête :"));
-    log->info(run.text);
+    FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
+    lines.add({u"Requête :"});
+    lines.add({run.text});
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
             if (shown != run.shown.constEnd())
-                log->info({name, u": ", shown.value()});
+                lines.add({name, u": ", shown.value()});
             else if (value.isNull())
-                log->info({name, u": null"});
+                lines.add({name, u": null"});
             else if (value.typeId() == QMetaType::QString)
-                log->info({name, u": ", *static_cast<const QString*>(value.constData())});
+                lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
             else
-                log->info({name, u": ", value.toString()});
+                lines.add({name, u": ", value.toString()});
         }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
-    log->info({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
+    lines.add({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
 }
 
 void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {

@@ -16,6 +16,8 @@ public:
     void setParameter(const QString& name, const QVariant& value);
     // Replaces the parameters at once; the same as setParameter for each in turn.
     void setParameters(SqlParameters parameters);
+    // The same, for parameters whose names the caller knows to be distinct.
+    void setDistinctParameters(SqlParameters parameters) { m_parameters = std::move(parameters); }
     void clearParameters() {
         m_parameters.clear();
         m_shown.clear();

@@ -5,40 +5,102 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringList>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
-// The parameter names a statement text holds (each with its colon), read once
-// per text: the writers run the same few texts for every row of a load.
-const QSet<QString>& namedIn(const QString& text) {
-    static QHash<QString, QSet<QString>> cache;
-    auto it = cache.find(text);
-    if (it != cache.end())
-        return it.value();
+bool sameText(const QString& a, const QString& b) {
+    // The stores give the same few texts and names, shared: most are the same characters.
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+
+// Which of the parameters a store gives a statement text names (each name
+// with its colon), worked out once for a text and the names given with it:
+// a load runs the same few texts with the same names for every row.
+struct Plan {
+    QStringList given;
+    QList<qsizetype> kept;
+    bool distinct = true;
+};
+
+QSet<QString> namedIn(const QString& text) {
     QSet<QString> found;
-    for (qsizetype at = text.indexOf(QLatin1Char(':')); at >= 0; at = text.indexOf(QLatin1Char(':'), at + 1)) {
+    for (qsizetype at = text.indexOf(QLatin1Char(':')); at >= 0;
+         at = text.indexOf(QLatin1Char(':'), at + 1)) {
         qsizetype end = at + 1;
         while (end < text.size() && (text[end].isLetterOrNumber() || text[end] == QLatin1Char('_')))
             ++end;
         if (end > at + 1)
             found.insert(text.mid(at, end - at));
     }
-    return cache.insert(text, found).value();
+    return found;
+}
+
+Plan planOf(const QString& text, const SqlParameters& parameters) {
+    const QSet<QString> named = namedIn(text);
+    Plan plan;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const QString& name = parameters.at(i).first;
+        plan.given.append(name);
+        if (!named.contains(name))
+            continue;
+        plan.kept.append(i);
+        if (seen.contains(name))
+            plan.distinct = false;
+        seen.insert(name);
+    }
+    return plan;
+}
+
+bool fits(const Plan& plan, const SqlParameters& parameters) {
+    if (plan.given.size() != parameters.size())
+        return false;
+    for (qsizetype i = 0; i < parameters.size(); ++i)
+        if (!sameText(plan.given.at(i), parameters.at(i).first))
+            return false;
+    return true;
+}
+
+const Plan& planFor(const QString& text, const SqlParameters& parameters) {
+    // The last texts run, found by their shared characters before any hash
+    // of a text of some hundred characters.
+    struct Recent {
+        QString text;
+        std::shared_ptr<Plan> plan;
+    };
+    static Recent recent[8];
+    static int next = 0;
+    static QHash<QString, std::shared_ptr<Plan>> plans;
+    for (const Recent& r : recent)
+        if (r.plan && r.text.constData() == text.constData() && r.text.size() == text.size() &&
+            fits(*r.plan, parameters))
+            return *r.plan;
+    std::shared_ptr<Plan>& plan = plans[text];
+    if (!plan)
+        plan = std::make_shared<Plan>(planOf(text, parameters));
+    else if (!fits(*plan, parameters))
+        *plan = planOf(text, parameters);
+    recent[next] = {text, plan};
+    next = (next + 1) % 8;
+    return *plan;
 }
 
 void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters) {
     statement.clearParameters();
     statement.text = text;
-    const QSet<QString>& named = namedIn(text);
+    const Plan& plan = planFor(text, parameters);
     SqlParameters bound;
-    bound.reserve(named.size());
-    for (const auto& [name, value] : parameters)
-        if (named.contains(name))
-            bound.append({name, value});
+    bound.reserve(plan.kept.size());
+    for (qsizetype i : plan.kept)
+        bound.append(parameters.at(i));
     // As setParameter one by one: a name given twice keeps its first place
-    // and its last value. The writers give each name once; the check is the
-    // quadratic one only then.
-    statement.setParameters(std::move(bound));
+    // and its last value. The writers give each name once.
+    if (plan.distinct)
+        statement.setDistinctParameters(std::move(bound));
+    else
+        statement.setParameters(std::move(bound));
 }
 } // namespace
 

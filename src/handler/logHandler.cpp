@@ -20,6 +20,10 @@ void logHandler::info(std::initializer_list<QStringView> message) {
     m_application->write(QStringLiteral("INFO"), kCategory, message);
 }
 
+FileTraceTarget::Lines logHandler::infoLines() {
+    return FileTraceTarget::Lines(*m_application, QStringLiteral("INFO"), kCategory);
+}
+
 void logHandler::error(const QString& message) {
     m_application->write(QStringLiteral("ERROR"), kCategory, message);
 }

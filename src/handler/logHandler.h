@@ -24,8 +24,9 @@ public:
     void wbs(const QString& level, const QString& message);
 
     // Lines written while a batch of the application log lives reach the
-    // file together when the last batch ends (one write for a statement's
-    // lines); each line is still one call of the logger.
+    // file together when the last batch ends, or in large writes while a
+    // long batch lives (a page of a load); each line is still one call of
+    // the logger.
     class Batch {
     public:
         Batch() { getInstance()->m_application->hold(); }
@@ -33,6 +34,9 @@ public:
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
     };
+
+    // Lines at level info written together, at one time (a statement's).
+    FileTraceTarget::Lines infoLines();
 
     // Writes uncaught errors to the application log; installing it again has
     // no effect, and before the first install nothing is logged.

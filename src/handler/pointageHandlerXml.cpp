@@ -22,6 +22,31 @@ QString parameterOf(const QString& column) {
     return QStringLiteral(":") + column.at(0).toLower() + column.mid(1);
 }
 
+// The parameters of each hour column, its text and its text or NULL, named once.
+struct HourParameters {
+    QString column, parameter, orNull;
+};
+const QList<HourParameters>& hourParameters() {
+    static const QList<HourParameters> parameters = [] {
+        QList<HourParameters> all;
+        for (const QString& column : kHours)
+            all.append({column, parameterOf(column), parameterOf(column) + QStringLiteral("N")});
+        return all;
+    }();
+    return parameters;
+}
+
+// The parameters of each organisation pair's code and label, named once.
+const QList<std::pair<QString, QString>>& pairParameters() {
+    static const QList<std::pair<QString, QString>> parameters = [] {
+        QList<std::pair<QString, QString>> all;
+        for (const OrganisationPair& pair : organisationPairs())
+            all.append({parameterOf(pair.codeColumn), parameterOf(pair.labelColumn)});
+        return all;
+    }();
+    return parameters;
+}
+
 // The count, insert and update texts of a record of one shape: discipline or
 // element, with its time of taking or not, and the organisation pairs whose
 // code is given (codes, in the order of organisationPairs()).
@@ -103,6 +128,18 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     using A = ServerAnswer;
     auto text = [&](const QString& name) { return A::text(xml, name); };
 
+    // The day of a record's text, as bound: a load's records fall on the few
+    // days loaded, each read once (in the run's time zone, fixed at start).
+    auto dayOf = [](const QString& day) {
+        static QHash<QString, QVariant> days;
+        const auto known = days.constFind(day);
+        if (known != days.constEnd())
+            return known.value();
+        if (days.size() >= 256)
+            days.clear();
+        return days.insert(day, dayValue(DateUtils::strToDate(day))).value();
+    };
+
     const QString codeDiscipline = text(QStringLiteral("CodeDiscipline"));
     const bool isDiscipline = !codeDiscipline.isEmpty();
     const QString heudeb = text(QStringLiteral("Heudeb"));
@@ -116,7 +153,7 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
         {QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline"))},
         {QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau"))},
         {QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0},
-        {QStringLiteral(":jour"), dayValue(DateUtils::strToDate(text(QStringLiteral("Jour"))))},
+        {QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour")))},
         {QStringLiteral(":valeur"), text(QStringLiteral("Valeur"))},
         {QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier"))},
         {QStringLiteral(":indicateurPrevu"), text(QStringLiteral("IndicateurPrevu"))},
@@ -148,19 +185,20 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
             shape |= 4u << i;
     }
 
-    for (const QString& column : kHours) {
-        const QString value = text(column);
-        const QString parameter = parameterOf(column);
-        parameters.append({parameter, value});
-        parameters.append({parameter + QStringLiteral("N"), textOrNull(value)});
+    parameters.reserve(parameters.size() + 2 * kHours.size() + 1 + 2 * pairs.size());
+    for (const HourParameters& hour : hourParameters()) {
+        const QString value = text(hour.column);
+        parameters.append({hour.parameter, value});
+        parameters.append({hour.orNull, textOrNull(value)});
     }
     if (datePtg.isValid())
         parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
+    const QList<std::pair<QString, QString>>& pairNames = pairParameters();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         if (codes.at(i).isEmpty())
             continue;
-        parameters.append({parameterOf(pairs.at(i).codeColumn), codes.at(i)});
-        parameters.append({parameterOf(pairs.at(i).labelColumn), text(pairs.at(i).labelChild)});
+        parameters.append({pairNames.at(i).first, codes.at(i)});
+        parameters.append({pairNames.at(i).second, text(pairs.at(i).labelChild)});
     }
 
     struct Texts {

@@ -1,6 +1,7 @@
 #include "platform/SqlConnection.h"
 
 #include "platform/DeferredRelease.h"
+#include "platform/Utf8.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -43,6 +44,8 @@ void SqlEngine::close() {
     for (sqlite3_stmt* s : std::as_const(m_cache))
         sqlite3_finalize(s);
     m_cache.clear();
+    for (Recent& r : m_recent)
+        r = Recent();
     m_names.clear();
     m_indexes.clear();
     if (m_db) {
@@ -65,8 +68,14 @@ SqlError SqlEngine::lastError(const QString& context) const {
 }
 
 sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
-    if (sqlite3_stmt* s = m_cache.value(text))
+    for (const Recent& r : m_recent)
+        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size())
+            return r.statement;
+    if (sqlite3_stmt* s = m_cache.value(text)) {
+        m_recent[m_nextRecent] = {text, s};
+        m_nextRecent = (m_nextRecent + 1) % 8;
         return s;
+    }
     if (!m_db) {
         *error = lastError(QStringLiteral("préparation"));
         return nullptr;
@@ -101,30 +110,28 @@ std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement
     return cached.names;
 }
 
-int SqlEngine::parameterIndex(sqlite3_stmt* statement, const QString& name) {
-    QHash<QString, int>& indexes = m_indexes[statement];
-    const auto found = indexes.constFind(name);
-    if (found != indexes.constEnd())
-        return found.value();
-    const int index = sqlite3_bind_parameter_index(statement, name.toUtf8().constData());
-    indexes.insert(name, index);
-    return index;
+int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position,
+                              const QString& name) {
+    if (position < indexes.lastRun.size()) {
+        const auto& [last, index] = indexes.lastRun.at(position);
+        if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
+            return index;
+    }
+    auto found = indexes.byName.constFind(name);
+    if (found == indexes.byName.constEnd())
+        found = indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
+    if (position < indexes.lastRun.size())
+        indexes.lastRun[position] = {name, found.value()};
+    else if (position == indexes.lastRun.size())
+        indexes.lastRun.append({name, found.value()});
+    return found.value();
 }
 
 namespace {
-int bindText(sqlite3_stmt* s, int index, QStringView text) {
-    // Short texts (codes, days, hours) are converted on the stack.
-    char buffer[256];
-    if (text.size() * 3 <= qsizetype(sizeof buffer)) {
-        QStringEncoder encoder(QStringEncoder::Utf8);
-        char* end = encoder.appendToBuffer(buffer, text);
-        return sqlite3_bind_text(s, index, buffer, int(end - buffer), SQLITE_TRANSIENT);
-    }
-    const QByteArray t = text.toUtf8();
-    return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
-}
-
-int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
+// The texts of a run are written as UTF-8 one after the other into the
+// engine's buffer and bound without a copy by SQLite: the buffer stays as it
+// is until the run has cleared its bindings.
+int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
     if (v.isNull() || !v.isValid())
         return sqlite3_bind_null(s, index);
     switch (v.typeId()) {
@@ -143,10 +150,15 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString:
-        return bindText(s, index, *static_cast<const QString*>(v.constData()));
-    default:
-        return bindText(s, index, v.toString());
+    case QMetaType::QString: {
+        char* start = texts;
+        texts = writeUtf8(texts, *static_cast<const QString*>(v.constData()));
+        return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
     }
 }
 
@@ -177,11 +189,23 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         return false;
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
-    for (const auto& [name, value] : params) {
-        const int index = parameterIndex(s, name);
-        if (index > 0 && bindValue(s, index, value) != SQLITE_OK) {
+    // A run clears its bindings however it ends: none reads the buffer
+    // once the run is over.
+    qsizetype room = 1;
+    for (const auto& p : params)
+        if (p.second.typeId() == QMetaType::QString)
+            room += static_cast<const QString*>(p.second.constData())->size() * 3;
+    if (qsizetype(m_texts.size()) < room)
+        m_texts.resize(size_t(room));
+    char* texts = m_texts.data();
+    Indexes& indexes = m_indexes[s];
+    for (qsizetype i = 0; i < params.size(); ++i) {
+        const auto& [name, value] = params.at(i);
+        const int index = parameterIndex(indexes, s, i, name);
+        if (index > 0 && bindValue(s, index, value, texts) != SQLITE_OK) {
             *err = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             return false;
         }
     }
@@ -205,6 +229,7 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         } else {
             *err = lastError(QStringLiteral("exécution"));
             sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
             return false;
         }
     }

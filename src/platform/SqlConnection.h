@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -38,7 +39,6 @@ public:
 private:
     sqlite3_stmt* prepared(const QString& text, SqlError* error);
     std::shared_ptr<const SqlColumns> columnNames(sqlite3_stmt* statement, int count);
-    int parameterIndex(sqlite3_stmt* statement, const QString& name);
     SqlError lastError(const QString& context) const;
 
     sqlite3* m_db = nullptr;
@@ -52,8 +52,25 @@ private:
     };
     QHash<sqlite3_stmt*, Names> m_names;
     // The index of each parameter name of a prepared statement, looked up
-    // once: a load binds some forty names a row.
-    QHash<sqlite3_stmt*, QHash<QString, int>> m_indexes;
+    // once: a load binds some forty names a row. The names of the last run,
+    // in their order, come first: a writer gives the same names in the same
+    // order at each run.
+    struct Indexes {
+        QHash<QString, int> byName;
+        QList<std::pair<QString, int>> lastRun;
+    };
+    QHash<sqlite3_stmt*, Indexes> m_indexes;
+    int parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position, const QString& name);
+    // The last texts prepared, found by their shared characters before a
+    // hash of a text of some hundred characters.
+    struct Recent {
+        QString text;
+        sqlite3_stmt* statement = nullptr;
+    };
+    Recent m_recent[8];
+    int m_nextRecent = 0;
+    // The UTF-8 of the texts bound by the last run.
+    std::vector<char> m_texts;
 };
 
 // The read-write connection of the UI thread, with its transactions. They

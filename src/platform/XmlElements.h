@@ -26,7 +26,7 @@ public:
     }
     // The text of the first child of that name; empty when it is absent.
     static QString childText(const XmlElement& parent, const QString& localName) {
-        return parent.child(localName).text();
+        return parent.childText(localName);
     }
     static bool hasChild(const XmlElement& parent, const QString& localName) {
         return !parent.child(localName).isNull();

@@ -27,6 +27,25 @@ int XmlTree::find(QStringView s) const {
     return m_ids.value(s, -1);
 }
 
+int XmlTree::findName(const QString& s) const {
+    if (s.isEmpty())
+        return 0;
+    const auto address = quint64(reinterpret_cast<quintptr>(s.constData()));
+    Looked& looked = m_looked[(address * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (looked.name.constData() != s.constData() || looked.name.size() != s.size())
+        looked = {s, find(s)};
+    return looked.id;
+}
+
+int XmlTree::childOf(int node, int name) const {
+    const Node& n = m_nodes[static_cast<size_t>(node)];
+    const auto begin = m_index.begin() + n.index;
+    const auto end = begin + n.indexCount;
+    const auto it =
+        std::lower_bound(begin, end, name, [](const IndexEntry& e, int wanted) { return e.name < wanted; });
+    return it == end || it->name != name ? -1 : it->child;
+}
+
 void XmlTree::buildIndex(int node) {
     // One entry per distinct child name, the first child of that name,
     // sorted by name id: a field is then a binary search away.
@@ -180,24 +199,30 @@ int XmlElement::childCount() const {
 XmlElement XmlElement::child(const QString& localName) const {
     if (!m_tree)
         return {};
-    const int id = m_tree->find(localName);
-    if (id < 0)
+    const int id = m_tree->findName(localName);
+    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    return child < 0 ? XmlElement() : XmlElement(m_tree, child);
+}
+
+QString XmlElement::childText(const QString& localName) const {
+    if (!m_tree)
         return {};
-    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(m_index)];
-    const auto begin = m_tree->m_index.begin() + node.index;
-    const auto end = begin + node.indexCount;
-    const auto it = std::lower_bound(begin, end, id,
-                                     [](const XmlTree::IndexEntry& e, int name) { return e.name < name; });
-    if (it == end || it->name != id)
+    const int id = m_tree->findName(localName);
+    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    if (child < 0)
         return {};
-    return XmlElement(m_tree, it->child);
+    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(child)];
+    // A field is a leaf: its text without building a handle.
+    if (node.childCount == 0)
+        return node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)];
+    return XmlElement(m_tree, child).text();
 }
 
 QList<XmlElement> XmlElement::children(const QString& localName) const {
     QList<XmlElement> out;
     if (!m_tree)
         return out;
-    const int id = localName.isEmpty() ? 0 : m_tree->find(localName);
+    const int id = localName.isEmpty() ? 0 : m_tree->findName(localName);
     if (id < 0)
         return out;
     const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(m_index)];

@@ -41,6 +41,9 @@ public:
     // The first child of that local name, through the element's field index
     // (no walk over its siblings); a null element when there is none.
     XmlElement child(const QString& localName) const;
+    // The text of that child (as child(localName).text()), a null text when
+    // there is none.
+    QString childText(const QString& localName) const;
     // The children of that local name, or all of them when it is empty.
     QList<XmlElement> children(const QString& localName = QString()) const;
     // The first element of that local name below this one (itself
@@ -114,6 +117,11 @@ private:
 
     int intern(QStringView s);
     int find(QStringView s) const;
+    // The same for the names the readers ask for again and again (the fields
+    // of each record), remembered by their characters' address.
+    int findName(const QString& s) const;
+    // The child of that name id through the field index, or -1.
+    int childOf(int node, int name) const;
     const QString& string(int id) const { return m_strings[static_cast<size_t>(id)]; }
     void buildIndex(int node);
 
@@ -126,4 +134,12 @@ private:
     // Views into m_strings: a QString keeps its characters where they are
     // when the vector moves it.
     QHash<QStringView, int> m_ids;
+    // Names looked up lately, by the address of their characters. Each entry
+    // holds its name, so no other text can take that address while it is
+    // there. Trees are read on the thread that built them.
+    struct Looked {
+        QString name;
+        int id = -1;
+    };
+    mutable Looked m_looked[256];
 };

@@ -186,7 +186,10 @@ void XmlTreeBuilder::startElement() {
     const int index = static_cast<int>(t.m_nodes.size());
     XmlTree::Node node;
     node.name = t.intern(m_reader.name());
-    node.ns = t.intern(m_reader.namespaceUri());
+    const QStringView ns = m_reader.namespaceUri();
+    if (m_lastNamespace <= 0 || t.string(m_lastNamespace) != ns)
+        m_lastNamespace = t.intern(ns);
+    node.ns = m_lastNamespace;
     node.prefix = t.intern(m_reader.prefix());
     node.parent = m_open.empty() ? -1 : m_open.back();
     const QXmlStreamAttributes attributes = m_reader.attributes();

@@ -63,6 +63,9 @@ private:
     QXmlStreamReader m_reader;
     std::shared_ptr<XmlTree> m_tree;
     std::vector<int> m_open; // the elements being read, outermost first
+    // The namespace of the last element: most elements of an answer share it,
+    // and it is then interned without a lookup.
+    int m_lastNamespace = 0;
     QByteArray m_prolog;     // held until the root starts, to drop a document type's declarations
     bool m_inProlog = true;
     bool m_done = false;

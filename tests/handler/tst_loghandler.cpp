@@ -60,6 +60,38 @@ private slots:
         QCOMPARE(applicationLogMessagesSince(before), QStringList({"première", "deuxième", "troisième"}));
     }
 
+    // Under a long batch (a page of a load), the lines of the batches inside
+    // it wait until they pass the flush size, then reach the file whole, in
+    // order; the rest follows when the long batch ends.
+    void aLongBatchWritesInLargeParts() {
+        logHandler* log = logHandler::getInstance();
+        const int before = int(applicationLogMessages().size());
+        const QString filler(200, QLatin1Char('x'));
+        const int perStatement = 10;
+        const int statements = int(FileTraceTarget::kFlushBytes / (perStatement * filler.size())) + 2;
+        {
+            const logHandler::Batch page;
+            {
+                FileTraceTarget::Lines lines = log->infoLines();
+                lines.add({u"première"});
+            }
+            QCOMPARE(applicationLogMessagesSince(before), QStringList());
+            for (int i = 0; i < statements; ++i) {
+                FileTraceTarget::Lines lines = log->infoLines();
+                for (int j = 0; j < perStatement; ++j)
+                    lines.add({filler});
+            }
+            const int written = int(applicationLogMessagesSince(before).size());
+            QVERIFY(written > 1);
+            QCOMPARE(written % perStatement, 1);
+            log->info("dernière");
+        }
+        const QStringList lines = applicationLogMessagesSince(before);
+        QCOMPARE(lines.size(), 2 + statements * perStatement);
+        QCOMPARE(lines.first(), QString("première"));
+        QCOMPARE(lines.last(), QString("dernière"));
+    }
+
     void uncaughtErrorsAreLoggedOnlyOnceInstalled() {
         const int before = int(applicationLogMessages().size());
         throwFromQueuedListener([] { throw std::runtime_error("avant installation"); });

@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "handler/TovakAsynchSQLStatement.h"
 #include "handler/TovakSynchSQLStatement.h"
+#include "handler/Upsert.h"
 #include "handler/sqlHandler.h"
 
 #include <QRegularExpression>
@@ -54,6 +55,61 @@ private slots:
         QCOMPARE(lines.size(), 5);
         QCOMPARE(lines.mid(2, 2), QStringList({":k: a'b", ":v: null"}));
         QVERIFY(isDurationLine(lines[4]));
+    }
+
+    // One text run again with its names in another order, or with one left
+    // out, binds each value to its own name and nothing from the run before.
+    void namesBoundWhateverTheirOrder() {
+        auto s = synch();
+        s.text = "INSERT INTO T (k, v) VALUES (:k, :v)";
+        const QList<SqlParameters> runs = {
+            {{":k", QString("ordre")}, {":v", 1}},
+            {{":v", 2}, {":k", QString("inverse")}},
+            {{":k", QString("seul")}},
+        };
+        for (const SqlParameters& parameters : runs) {
+            s.clearParameters();
+            s.setParameters(parameters);
+            QVERIFY(s.execute());
+        }
+        s.clearParameters();
+        s.text = "SELECT k, v FROM T WHERE k IN ('ordre', 'inverse', 'seul') ORDER BY k";
+        QVERIFY(s.execute());
+        QStringList rows;
+        for (const SqlRow& row : s.getResult().data)
+            rows << row.text("k") + "=" + (row.isNull("v") ? QString("null") : row.text("v"));
+        QCOMPARE(rows, QStringList({"inverse=2", "ordre=1", "seul=null"}));
+    }
+
+    // A writer's statement is bound with the parameters its text names, in
+    // the order given, whatever else the writer gives and however the same
+    // text was given its parameters before; a name given twice keeps its
+    // first place and its last value.
+    void writerBindsTheNamesItsTextHolds_data() {
+        QTest::addColumn<SqlParameters>("parameters");
+        QTest::addColumn<QStringList>("logged");
+        QTest::newRow("with others") << SqlParameters{{":x", 1}, {":k", QString("w1")}, {":v", 1}}
+                                     << QStringList{":k: w1", ":v: 1"};
+        QTest::newRow("another order")
+            << SqlParameters{{":v", 2}, {":y", 0}, {":k", QString("w2")}} << QStringList{":v: 2", ":k: w2"};
+        QTest::newRow("one left out") << SqlParameters{{":k", QString("w3")}} << QStringList{":k: w3"};
+        QTest::newRow("given twice") << SqlParameters{{":k", QString("w4")}, {":v", 3}, {":k", QString("w5")}}
+                                     << QStringList{":k: w5", ":v: 3"};
+    }
+    void writerBindsTheNamesItsTextHolds() {
+        QFETCH(SqlParameters, parameters);
+        QFETCH(QStringList, logged);
+        static const QString text = QStringLiteral("INSERT INTO T (k, v) VALUES (:k, :v)");
+        auto s = synch();
+        const int before = int(applicationLogMessages().size());
+        QVERIFY(Upsert::execute(s, text, parameters));
+        QCOMPARE(applicationLogMessagesSince(before).mid(2, logged.size()), logged);
+        const QString k = logged.first().startsWith(":k") ? logged.first().mid(4) : logged.last().mid(4);
+        s.clearParameters();
+        s.text = "SELECT COUNT(*) AS n FROM T WHERE k = :k";
+        s.setParameter(":k", k);
+        QVERIFY(s.execute());
+        QCOMPARE(s.getResult().data.first().integer("n"), 1);
     }
 
     void secretParametersAreNotLogged() {

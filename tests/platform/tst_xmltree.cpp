@@ -58,6 +58,25 @@ private slots:
         QCOMPARE(XmlElement().child("x"), XmlElement());
     }
 
+    // A field is found by its name's text, whatever string holds it: the
+    // same literal again, a copy, or names built and dropped one after the
+    // other (which may take each other's place in memory).
+    void fieldsFoundByTheirNamesText() {
+        const auto tree = parse("<r><CodePers>C1</CodePers><Nom>Dupont</Nom><Vide/></r>");
+        const XmlElement r = tree->root();
+        for (int round = 0; round < 3; ++round) {
+            QCOMPARE(r.childText(QStringLiteral("CodePers")), QString("C1"));
+            QCOMPARE(r.childText(QStringLiteral("Absent")), QString());
+        }
+        for (const char* name : {"Nom", "CodePers", "Absent", "Nom", "Vide", "CodePers"}) {
+            const QString built = QString::fromLatin1(name);
+            QCOMPARE(r.childText(built), r.child(built).text());
+            QCOMPARE(r.child(built).isNull(), QByteArray(name) == "Absent");
+        }
+        QVERIFY(r.childText(QStringLiteral("Vide")).isNull());
+        QCOMPARE(r.firstChildElement().childText(QStringLiteral("CodePers")), QString());
+    }
+
     // Handles keep their tree alive.
     void elementsOutliveTheirReader() {
         XmlElement kept;

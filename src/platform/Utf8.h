@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QStringEncoder>
+#include <QStringView>
+#include <bit>
+#include <cstring>
+
+// Writes the UTF-8 of a text at out, which has room for three bytes a UTF-16
+// unit, and returns the end. Long texts go through Qt's encoder, fast on
+// ASCII runs but with a cost per call; short ones (names, codes, most values
+// of the log and of the statements) are copied here while they are ASCII.
+inline char* writeUtf8(char* out, QStringView text) {
+    const char16_t* in = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    if (size < 32) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four units at a time while all four are ASCII, packed into four bytes.
+            for (; i + 4 <= size; i += 4) {
+                quint64 units;
+                std::memcpy(&units, in + i, sizeof units);
+                if (units & 0xFF80FF80FF80FF80ULL)
+                    break;
+                units = (units | (units >> 8)) & 0x0000FFFF0000FFFFULL;
+                units = (units | (units >> 16)) & 0x00000000FFFFFFFFULL;
+                const auto bytes = quint32(units);
+                std::memcpy(out, &bytes, sizeof bytes);
+                out += 4;
+            }
+        }
+        while (i < size && in[i] < 0x80)
+            *out++ = char(in[i++]);
+        if (i == size)
+            return out;
+    }
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    return encoder.appendToBuffer(out, text.mid(i));
+}
