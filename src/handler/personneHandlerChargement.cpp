@@ -142,10 +142,6 @@ void personneHandler::onPageAnswer(Event& event) {
 
 bool personneHandler::storePage(const QList<XmlElement>& children, int page) {
     log(QStringLiteral("Insert Personne, page: ") + QString::number(page));
-    // The page's lines reach the log in a few large writes rather than one a
-    // statement; a crash loses at most the lines of the page, whose
-    // transaction it loses too.
-    const logHandler::Batch lines;
     SqlConnection* connection = _sqlConnection;
     if (!connection || !connection->begin())
         return false;
