@@ -5,6 +5,7 @@
 #include "platform/MouseEvent.h"
 #include "platform/PopUpManager.h"
 
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +45,7 @@ popupInfo::popupInfo(QWidget* owner) : PopUp(owner) {
     labelPopup->setTextFormat(Qt::PlainText);
     labelPopup->setWordWrap(true);
     labelPopup->setAlignment(Qt::AlignCenter);
+    labelPopup->installEventFilter(this);
     contentColumn->addWidget(labelPopup);
 
     btnVlist = new QWidget(content);
@@ -89,6 +91,15 @@ void popupInfo::setLab(const QString& text) {
 
 // A word-wrapped label left to itself breaks even a short message over two
 // lines; it takes the width of its longest line, as far as the screen allows.
+bool popupInfo::eventFilter(QObject* watched, QEvent* event) {
+    // A change of size class gives the message another font while shown.
+    if (watched == labelPopup && event->type() == QEvent::FontChange) {
+        fitLabelWidth();
+        refit();
+    }
+    return PopUp::eventFilter(watched, event);
+}
+
 void popupInfo::fitLabelWidth() {
     labelPopup->ensurePolished();
     const QFontMetrics metrics(labelPopup->font());

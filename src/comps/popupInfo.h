@@ -48,6 +48,7 @@ public:
 
 protected:
     void initializePopUp() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fitLabelWidth();
