@@ -239,23 +239,18 @@ QByteArray SimulatedServer::soapFault(const QString& code, const QString& text) 
 }
 
 QByteArray SimulatedServer::soapAnswer(const QString& operation, const QJsonObject& answer) const {
+    // Written as QXmlStreamWriter writes it (the answer's own elements in the
+    // service namespace by default, declared on the body), but appended to one
+    // text: a page of people is a megabyte of small elements.
     const SimulatorSchema& schema = SimulatorSchema::instance();
     const SimulatorSchema::Operation* op = schema.operation(operation);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
-    w.writeNamespace(kEnvelope, QStringLiteral("soap"));
-    w.writeStartElement(kEnvelope, QStringLiteral("Envelope"));
-    w.writeStartElement(kEnvelope, QStringLiteral("Body"));
-    // The answer's own elements are in the service namespace by default.
-    w.writeDefaultNamespace(SimulatorSchema::kNamespace);
-    w.writeStartElement(SimulatorSchema::kNamespace, op->outputElement());
-    schema.write(w, op->resultElement(), op->responseType, answer);
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+    QString out;
+    out += QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope xmlns:soap=\"") +
+           kEnvelope + QStringLiteral("\"><soap:Body xmlns=\"") + SimulatorSchema::kNamespace +
+           QStringLiteral("\"><") + op->outputElement() + QLatin1Char('>');
+    schema.write(out, op->resultElement(), op->responseType, answer);
+    out += QStringLiteral("</") + op->outputElement() + QStringLiteral("></soap:Body></soap:Envelope>\n");
+    return out.toUtf8();
 }
 
 bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* socket, const Request& record,

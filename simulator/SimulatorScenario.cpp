@@ -350,18 +350,24 @@ QJsonObject SimulatorScenario::mobileMaj(const QJsonObject&) const {
     return answer;
 }
 
-QJsonObject SimulatorScenario::buildChild(int index, const QSet<int>& kept, bool withActivities) const {
-    const Child& c = m_children[index];
+bool SimulatorScenario::hasRecord(const Child& c, const Keep& keep) const {
+    for (const Activity& a : c.activities)
+        for (const Sub& s : a.subs)
+            for (int r : s.records)
+                if (keep(m_records[r]))
+                    return true;
+    return false;
+}
+
+QJsonObject SimulatorScenario::buildChild(const Child& c, const Keep& keep) const {
     QJsonObject out = c.fields;
-    if (!withActivities)
-        return out;
     QJsonArray activities;
     for (const Activity& a : c.activities) {
         QJsonArray elements, disciplines;
         for (const Sub& s : a.subs) {
             QJsonArray records;
             for (int r : s.records)
-                if (kept.contains(r))
+                if (keep(m_records[r]))
                     records.append(m_records[r].fields);
             if (records.isEmpty())
                 continue;
@@ -391,23 +397,21 @@ QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const 
     if (pageSize <= 0)
         pageSize = kDefaultPageSize;
     const int page = std::max(1, number(request, "Page", 1));
+    const Keep keep = [&](const Record& r) { return wanted.contains(r.day) && passes(r, choices); };
 
-    QSet<int> kept;
-    QList<int> childIndexes;
-    for (int i = 0; i < m_records.size(); ++i) {
-        const Record& r = m_records[i];
-        if (!wanted.contains(r.day) || !passes(r, choices))
-            continue;
-        kept.insert(i);
-        if (childIndexes.isEmpty() || childIndexes.last() != r.child)
-            if (!childIndexes.contains(r.child))
-                childIndexes.append(r.child);
-    }
-    std::sort(childIndexes.begin(), childIndexes.end());
+    // The children with a record kept, in the server's order; only those of
+    // the page are built, the ones before it are merely counted.
     QJsonArray people;
     const qsizetype first = static_cast<qsizetype>(page - 1) * pageSize;
-    for (qsizetype i = first; i < childIndexes.size() && i < first + pageSize; ++i)
-        people.append(buildChild(childIndexes[i], kept, true));
+    qsizetype listed = 0;
+    for (const Child& c : m_children) {
+        if (listed >= first + pageSize)
+            break;
+        if (!hasRecord(c, keep))
+            continue;
+        if (listed++ >= first)
+            people.append(buildChild(c, keep));
+    }
     return QJsonObject{{"ListePersonnes", people}, {"Erreurs", ok()}};
 }
 

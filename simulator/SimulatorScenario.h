@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrlQuery>
+#include <functional>
 
 // The data the simulated intranet server answers from: a JSON scenario of
 // tablets, settings, criteria, kinds of complementary information, children
@@ -79,7 +80,10 @@ private:
     bool passes(const Record& r, const QList<Choice>& choices) const;
     // Code and label of a criterion for one record; "VIDE" when it has none.
     std::pair<QString, QString> valueOf(const QString& criterion, const Record& r) const;
-    QJsonObject buildChild(int index, const QSet<int>& kept, bool withActivities) const;
+    using Keep = std::function<bool(const Record&)>;
+    bool hasRecord(const Child& c, const Keep& keep) const;
+    // The child with its activities and sub-items that hold a kept record.
+    QJsonObject buildChild(const Child& c, const Keep& keep) const;
     QJsonArray criterionValues(const QJsonObject& criterion) const;
     QJsonObject ok() const;
     const Child* child(const QString& code) const;

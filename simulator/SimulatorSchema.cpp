@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QVarLengthArray>
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 namespace {
 using Field = SimulatorSchema::Field;
@@ -58,6 +60,21 @@ QString simpleText(const QString& type, const QJsonValue& value) {
             return text + QStringLiteral("T00:00:00Z");
     }
     return text;
+}
+// Text as an XML writer escapes it: most values need nothing, the others go
+// through QXmlStreamWriter itself so that its rules stay the only ones.
+void appendEscaped(QString& out, const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0xFFFE || u == '<' || u == '>' || u == '&' || u == '"') {
+            QString escaped;
+            QXmlStreamWriter writer(&escaped);
+            writer.writeCharacters(text);
+            out += escaped;
+            return;
+        }
+    }
+    out += text;
 }
 } // namespace
 
@@ -333,23 +350,40 @@ QByteArray SimulatorSchema::wsdl(const QUrl& endpoint) const {
     return out;
 }
 
-void SimulatorSchema::write(QXmlStreamWriter& w, const QString& element, const QString& type,
+void SimulatorSchema::write(QString& out, const QString& element, const QString& type,
                             const QJsonValue& value) const {
     if (value.isUndefined() || value.isNull())
         return;
-    w.writeStartElement(element);
+    out += QLatin1Char('<');
+    out += element;
+    const qsizetype empty = out.size();
+    out += QLatin1Char('>');
     if (isList(type)) {
         const QString item = itemType(type);
         for (const QJsonValue& v : value.toArray())
-            write(w, item, item, v);
-    } else if (m_records.contains(type)) {
+            write(out, item, item, v);
+    } else if (const auto record = m_records.constFind(type); record != m_records.constEnd()) {
+        const QHash<QString, int>& index = m_fieldIndex[type];
         const QJsonObject object = value.toObject();
-        for (const Field& f : m_records.value(type))
-            write(w, f.name, f.type, object.value(f.name));
+        QVarLengthArray<std::pair<int, QJsonValue>, 64> present;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            if (const auto at = index.constFind(it.key()); at != index.constEnd())
+                present.append({*at, it.value()});
+        std::sort(present.begin(), present.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [i, v] : present)
+            write(out, record->at(i).name, record->at(i).type, v);
     } else {
-        w.writeCharacters(simpleText(type, value));
+        appendEscaped(out, simpleText(type, value));
+        out += QStringLiteral("</") + element + QLatin1Char('>');
+        return;
     }
-    w.writeEndElement();
+    if (out.size() == empty + 1) {
+        out.resize(empty);
+        out += QStringLiteral("/>");
+    } else {
+        out += QStringLiteral("</") + element + QLatin1Char('>');
+    }
 }
 
 QJsonValue SimulatorSchema::read(const QDomElement& element, const QString& type) const {

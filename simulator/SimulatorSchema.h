@@ -7,8 +7,6 @@
 #include <QString>
 #include <QUrl>
 
-class QXmlStreamWriter;
-
 // The service as the simulated intranet server publishes it: its record
 // types, its operations and its WSDL description, built from one table so
 // that the description and the answers cannot drift apart.
@@ -45,13 +43,13 @@ public:
     // The WSDL text, declaring the given address as the service's endpoint.
     QByteArray wsdl(const QUrl& endpoint) const;
 
-    // Writes a value as the element of the given type: a record from a JSON
-    // object (its fields in the type's order, absent ones left out), a list
-    // from an array (one element per item, named after the item's type), a
-    // simple value as text. Days ("yyyy-MM-dd") of dateTime fields travel as
-    // midnight UTC.
-    void write(QXmlStreamWriter& writer, const QString& element, const QString& type,
-               const QJsonValue& value) const;
+    // Appends a value as the element of the given type, in the service's
+    // default namespace: a record from a JSON object (its fields in the type's
+    // order, absent ones left out), a list from an array (one element per
+    // item, named after the item's type), a simple value as escaped text. An
+    // element without content is written empty (<X/>). Days ("yyyy-MM-dd") of
+    // dateTime fields travel as midnight UTC.
+    void write(QString& out, const QString& element, const QString& type, const QJsonValue& value) const;
     // Reads an element of the given type back into JSON, children by local name.
     QJsonValue read(const QDomElement& element, const QString& type) const;
 
@@ -59,6 +57,9 @@ private:
     SimulatorSchema();
     void record(const QString& name, const QList<Field>& fields) {
         m_records.insert(name, fields);
+        QHash<QString, int>& index = m_fieldIndex[name];
+        for (int i = 0; i < fields.size(); ++i)
+            index.insert(fields[i].name, i);
         m_order << name;
     }
     void list(const QString& name, const QString& item) {
@@ -67,6 +68,9 @@ private:
     }
 
     QHash<QString, QList<Field>> m_records;
+    // Position of each field in its record type, to write a record's fields
+    // in the type's order without looking each one up in the object.
+    QHash<QString, QHash<QString, int>> m_fieldIndex;
     QHash<QString, QString> m_listItems;
     QStringList m_order;
     QList<Operation> m_operations;
