@@ -1,5 +1,7 @@
 #include "simulator/SimulatorScenario.h"
 
+#include "simulator/SimulatorSchema.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -185,6 +187,7 @@ bool SimulatorScenario::load(const QJsonObject& scenario, QString* error) {
     }
     m_children = children;
     m_records = records;
+    writeParts();
     return true;
 }
 
@@ -359,36 +362,85 @@ bool SimulatorScenario::hasRecord(const Child& c, const Keep& keep) const {
     return false;
 }
 
-QJsonObject SimulatorScenario::buildChild(const Child& c, const Keep& keep) const {
-    QJsonObject out = c.fields;
-    QJsonArray activities;
-    for (const Activity& a : c.activities) {
-        QJsonArray elements, disciplines;
-        for (const Sub& s : a.subs) {
-            QJsonArray records;
-            for (int r : s.records)
-                if (keep(m_records[r]))
-                    records.append(m_records[r].fields);
-            if (records.isEmpty())
-                continue;
-            QJsonObject sub = s.fields;
-            sub.insert(QStringLiteral("ListePointages"), records);
-            (s.discipline ? disciplines : elements).append(sub);
-        }
-        if (elements.isEmpty() && disciplines.isEmpty())
-            continue;
-        QJsonObject activity = a.fields;
-        if (!elements.isEmpty())
-            activity.insert(QStringLiteral("ListeElements"), elements);
-        if (!disciplines.isEmpty())
-            activity.insert(QStringLiteral("ListeDisciplines"), disciplines);
-        activities.append(activity);
+void SimulatorScenario::writeParts() {
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    for (Record& r : m_records) {
+        QString text;
+        schema.write(text, QStringLiteral("mbPointage"), QStringLiteral("mbPointage"), r.fields);
+        r.element = text.toUtf8();
     }
-    out.insert(QStringLiteral("ListeActivites"), activities);
-    return out;
+    for (Child& c : m_children) {
+        c.written = schema.writeFields(QStringLiteral("mbPersonne"), c.fields);
+        for (Activity& a : c.activities) {
+            a.written = schema.writeFields(QStringLiteral("mbActivite"), a.fields);
+            for (Sub& sub : a.subs)
+                sub.written = schema.writeFields(sub.discipline ? QStringLiteral("mbDiscipline")
+                                                                : QStringLiteral("mbElement"),
+                                                 sub.fields);
+        }
+    }
 }
 
-QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const {
+void SimulatorScenario::appendChild(QByteArray& out, const Child& c, const Keep& keep) const {
+    // Written in place: a sub-item or an activity without a kept record is
+    // taken back out.
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    using Appender = SimulatorSchema::Appender;
+    Appender person(out, "mbPersonne", c.written);
+    person.upTo(schema.fieldIndex(QStringLiteral("mbPersonne"), QStringLiteral("ListeActivites")));
+    Appender activities(out, "ListeActivites");
+    for (const Activity& a : c.activities) {
+        const qsizetype activityStart = out.size();
+        bool any = false;
+        Appender activity(out, "mbActivite", a.written);
+        for (const bool discipline : {false, true}) {
+            const QString listName =
+                discipline ? QStringLiteral("ListeDisciplines") : QStringLiteral("ListeElements");
+            const QString type = discipline ? QStringLiteral("mbDiscipline") : QStringLiteral("mbElement");
+            const QByteArray element = type.toLatin1();
+            const int recordsAt = schema.fieldIndex(type, QStringLiteral("ListePointages"));
+            activity.upTo(schema.fieldIndex(QStringLiteral("mbActivite"), listName));
+            const qsizetype listStart = out.size();
+            const QByteArray listElement = listName.toLatin1();
+            Appender list(out, listElement);
+            bool listed = false;
+            for (const Sub& s : a.subs) {
+                if (s.discipline != discipline)
+                    continue;
+                const qsizetype subStart = out.size();
+                Appender sub(out, element, s.written);
+                sub.upTo(recordsAt);
+                Appender records(out, "ListePointages");
+                bool kept = false;
+                for (int r : s.records)
+                    if (keep(m_records[r])) {
+                        out += m_records[r].element;
+                        kept = true;
+                    }
+                if (!kept) {
+                    out.truncate(subStart);
+                    continue;
+                }
+                records.close();
+                sub.close();
+                listed = true;
+            }
+            if (listed)
+                list.close();
+            else
+                out.truncate(listStart);
+            any = any || listed;
+        }
+        if (any)
+            activity.close();
+        else
+            out.truncate(activityStart);
+    }
+    activities.close();
+    person.close();
+}
+
+QByteArray SimulatorScenario::mobilePersonne(const QJsonObject& request) const {
     QSet<QDate> wanted;
     for (const QJsonValue& d : request.value(QStringLiteral("ListeDates")).toArray())
         wanted.insert(dayOf(d.toString()));
@@ -400,8 +452,14 @@ QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const 
     const Keep keep = [&](const Record& r) { return wanted.contains(r.day) && passes(r, choices); };
 
     // The children with a record kept, in the server's order; only those of
-    // the page are built, the ones before it are merely counted.
-    QJsonArray people;
+    // the page are written, the ones before it are merely counted.
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    const QString type = QStringLiteral("MobilePersonneResponse");
+    const SimulatorSchema::WrittenFields fields = schema.writeFields(type, {{"Erreurs", ok()}});
+    QByteArray out;
+    SimulatorSchema::Appender result(out, "MobilePersonneResult", fields);
+    result.upTo(schema.fieldIndex(type, QStringLiteral("ListePersonnes")));
+    SimulatorSchema::Appender people(out, "ListePersonnes");
     const qsizetype first = static_cast<qsizetype>(page - 1) * pageSize;
     qsizetype listed = 0;
     for (const Child& c : m_children) {
@@ -410,9 +468,11 @@ QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const 
         if (!hasRecord(c, keep))
             continue;
         if (listed++ >= first)
-            people.append(buildChild(c, keep));
+            appendChild(out, c, keep);
     }
-    return QJsonObject{{"ListePersonnes", people}, {"Erreurs", ok()}};
+    people.close();
+    result.close();
+    return out;
 }
 
 QJsonObject SimulatorScenario::mobileInfoComplementaire(const QJsonObject& request) const {
@@ -565,8 +625,6 @@ QJsonObject SimulatorScenario::answer(const QString& operation, const QJsonObjec
         return mobileParametre(request);
     if (operation == QLatin1String("MobileMAJ"))
         return mobileMaj(request);
-    if (operation == QLatin1String("MobilePersonne"))
-        return mobilePersonne(request);
     if (operation == QLatin1String("MobileInfoComplementaire"))
         return mobileInfoComplementaire(request);
     if (operation == QLatin1String("MobileRestrictionDate"))
@@ -576,6 +634,20 @@ QJsonObject SimulatorScenario::answer(const QString& operation, const QJsonObjec
     if (operation == QLatin1String("TraitePointages"))
         return traitePointages(request);
     return {};
+}
+
+QByteArray SimulatorScenario::written(const QString& operation, const QJsonObject& answer) {
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    const SimulatorSchema::Operation* op = schema.operation(operation);
+    QString out;
+    schema.write(out, op->resultElement(), op->responseType, answer);
+    return out.toUtf8();
+}
+
+QByteArray SimulatorScenario::resultOf(const QString& operation, const QJsonObject& request) const {
+    if (operation == QLatin1String("MobilePersonne"))
+        return mobilePersonne(request);
+    return written(operation, answer(operation, request));
 }
 
 bool SimulatorScenario::documentRequested(const QUrlQuery& form, const QString& query) const {

@@ -23,7 +23,6 @@ public:
 
     QJsonObject mobileParametre(const QJsonObject& request) const;
     QJsonObject mobileMaj(const QJsonObject& request) const;
-    QJsonObject mobilePersonne(const QJsonObject& request) const;
     QJsonObject mobileInfoComplementaire(const QJsonObject& request) const;
     QJsonObject mobileRestrictionDate(const QJsonObject& request) const;
     QJsonObject totalJour(const QJsonObject& request) const;
@@ -31,7 +30,13 @@ public:
     // The answer of an operation that could not serve: "1" the server's
     // database is out of reach, "2" the tablet code is unknown.
     QJsonObject errorAnswer(const QString& operation, const QString& code) const;
+    // MobilePersonne answers by resultOf() only: its pages are written from
+    // the records' texts, written once at load.
     QJsonObject answer(const QString& operation, const QJsonObject& request) const;
+    // The result element of an operation's answer to a request, as the
+    // service writes it (UTF-8); written() writes a JSON answer so.
+    QByteArray resultOf(const QString& operation, const QJsonObject& request) const;
+    static QByteArray written(const QString& operation, const QJsonObject& answer);
 
     // The update package, served when the form fields (or the query of the
     // encrypted form) name the announced version.
@@ -52,17 +57,21 @@ public:
     static QDate dayOf(const QString& text);
 
 private:
+    // Each part of a child keeps its own fields as the answers write them.
     struct Sub {
         QJsonObject fields;
+        QList<std::pair<int, QByteArray>> written;
         bool discipline = false;
         QList<int> records;
     };
     struct Activity {
         QJsonObject fields;
+        QList<std::pair<int, QByteArray>> written;
         QList<Sub> subs;
     };
     struct Child {
         QJsonObject fields;
+        QList<std::pair<int, QByteArray>> written;
         QList<Activity> activities;
         QJsonArray infos;
     };
@@ -70,6 +79,7 @@ private:
         int child = 0, activity = 0, sub = 0;
         QJsonObject fields;
         QDate day;
+        QByteArray element; // the whole mbPointage element
     };
     struct Choice {
         QString code;
@@ -82,8 +92,11 @@ private:
     std::pair<QString, QString> valueOf(const QString& criterion, const Record& r) const;
     using Keep = std::function<bool(const Record&)>;
     bool hasRecord(const Child& c, const Keep& keep) const;
-    // The child with its activities and sub-items that hold a kept record.
-    QJsonObject buildChild(const Child& c, const Keep& keep) const;
+    // Appends the child's element with its activities and sub-items that
+    // hold a kept record.
+    void appendChild(QByteArray& out, const Child& c, const Keep& keep) const;
+    QByteArray mobilePersonne(const QJsonObject& request) const;
+    void writeParts();
     QJsonArray criterionValues(const QJsonObject& criterion) const;
     QJsonObject ok() const;
     const Child* child(const QString& code) const;

@@ -5,9 +5,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QVarLengthArray>
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <limits>
 
 namespace {
 using Field = SimulatorSchema::Field;
@@ -363,15 +363,7 @@ void SimulatorSchema::write(QString& out, const QString& element, const QString&
         for (const QJsonValue& v : value.toArray())
             write(out, item, item, v);
     } else if (const auto record = m_records.constFind(type); record != m_records.constEnd()) {
-        const QHash<QString, int>& index = m_fieldIndex[type];
-        const QJsonObject object = value.toObject();
-        QVarLengthArray<std::pair<int, QJsonValue>, 64> present;
-        for (auto it = object.begin(); it != object.end(); ++it)
-            if (const auto at = index.constFind(it.key()); at != index.constEnd())
-                present.append({*at, it.value()});
-        std::sort(present.begin(), present.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [i, v] : present)
+        for (const auto& [i, v] : present(type, value.toObject()))
             write(out, record->at(i).name, record->at(i).type, v);
     } else {
         appendEscaped(out, simpleText(type, value));
@@ -383,6 +375,62 @@ void SimulatorSchema::write(QString& out, const QString& element, const QString&
         out += QStringLiteral("/>");
     } else {
         out += QStringLiteral("</") + element + QLatin1Char('>');
+    }
+}
+
+QList<std::pair<int, QJsonValue>> SimulatorSchema::present(const QString& recordType,
+                                                           const QJsonObject& object) const {
+    const QHash<QString, int>& index = m_fieldIndex[recordType];
+    QList<std::pair<int, QJsonValue>> out;
+    out.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (const auto at = index.constFind(it.key()); at != index.constEnd())
+            out.append({*at, it.value()});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+SimulatorSchema::WrittenFields SimulatorSchema::writeFields(const QString& recordType,
+                                                            const QJsonObject& object) const {
+    const QList<Field> fields = m_records.value(recordType);
+    WrittenFields out;
+    QString text;
+    for (const auto& [i, v] : present(recordType, object)) {
+        text.clear();
+        write(text, fields[i].name, fields[i].type, v);
+        if (!text.isEmpty())
+            out.append({i, text.toUtf8()});
+    }
+    return out;
+}
+
+SimulatorSchema::Appender::Appender(QByteArray& out, QByteArrayView element)
+    : m_out(out), m_element(element) {
+    m_out += '<';
+    m_out += m_element;
+    m_out += '>';
+    m_start = m_out.size();
+}
+
+SimulatorSchema::Appender::Appender(QByteArray& out, QByteArrayView element, const WrittenFields& fields)
+    : Appender(out, element) {
+    m_fields = &fields;
+}
+
+void SimulatorSchema::Appender::upTo(int fieldIndex) {
+    while (m_fields && m_next < m_fields->size() && m_fields->at(m_next).first < fieldIndex)
+        m_out += m_fields->at(m_next++).second;
+}
+
+void SimulatorSchema::Appender::close() {
+    upTo(std::numeric_limits<int>::max());
+    if (m_out.size() == m_start) {
+        m_out.chop(1);
+        m_out += "/>";
+    } else {
+        m_out += "</";
+        m_out += m_element;
+        m_out += '>';
     }
 }
 

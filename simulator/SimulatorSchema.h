@@ -50,11 +50,43 @@ public:
     // element without content is written empty (<X/>). Days ("yyyy-MM-dd") of
     // dateTime fields travel as midnight UTC.
     void write(QString& out, const QString& element, const QString& type, const QJsonValue& value) const;
+
+    // A record's fields written apart (UTF-8), each with its place in the
+    // type's order, so that a record whose lists change from answer to answer
+    // writes its own fields once.
+    using WrittenFields = QList<std::pair<int, QByteArray>>;
+    WrittenFields writeFields(const QString& recordType, const QJsonObject& object) const;
+    int fieldIndex(const QString& recordType, const QString& field) const {
+        return m_fieldIndex.value(recordType).value(field, -1);
+    }
+
+    // Appends a record's element straight into an answer: its fields written
+    // apart, with the lists the caller appends in between, each at its place
+    // in the type's order. A list is an Appender without fields of its own.
+    // Closed without content, the element is written empty (<X/>).
+    class Appender {
+    public:
+        Appender(QByteArray& out, QByteArrayView element);
+        Appender(QByteArray& out, QByteArrayView element, const WrittenFields& fields);
+        // Appends the fields placed before the given one.
+        void upTo(int fieldIndex);
+        void close();
+
+    private:
+        QByteArray& m_out;
+        QByteArrayView m_element;
+        const WrittenFields* m_fields = nullptr;
+        qsizetype m_next = 0;
+        qsizetype m_start = 0;
+    };
+
     // Reads an element of the given type back into JSON, children by local name.
     QJsonValue read(const QDomElement& element, const QString& type) const;
 
 private:
     SimulatorSchema();
+    // The fields of a record type present in an object, in the type's order.
+    QList<std::pair<int, QJsonValue>> present(const QString& recordType, const QJsonObject& object) const;
     void record(const QString& name, const QList<Field>& fields) {
         m_records.insert(name, fields);
         QHash<QString, int>& index = m_fieldIndex[name];
