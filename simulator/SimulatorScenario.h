@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/SimulatorSchema.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QJsonArray>
@@ -60,18 +62,18 @@ private:
     // Each part of a child keeps its own fields as the answers write them.
     struct Sub {
         QJsonObject fields;
-        QList<std::pair<int, QByteArray>> written;
+        SimulatorSchema::WrittenFields written;
         bool discipline = false;
         QList<int> records;
     };
     struct Activity {
         QJsonObject fields;
-        QList<std::pair<int, QByteArray>> written;
+        SimulatorSchema::WrittenFields written;
         QList<Sub> subs;
     };
     struct Child {
         QJsonObject fields;
-        QList<std::pair<int, QByteArray>> written;
+        SimulatorSchema::WrittenFields written;
         QList<Activity> activities;
         QJsonArray infos;
     };
