@@ -368,6 +368,8 @@ void SimulatorScenario::writeParts() {
         QString text;
         schema.write(text, QStringLiteral("mbPointage"), QStringLiteral("mbPointage"), r.fields);
         r.element = text.toUtf8();
+        // Kept for the server's life: without the room left by the conversion.
+        r.element.squeeze();
     }
     for (Child& c : m_children) {
         c.written = schema.writeFields(QStringLiteral("mbPersonne"), c.fields);

@@ -398,8 +398,11 @@ SimulatorSchema::WrittenFields SimulatorSchema::writeFields(const QString& recor
     for (const auto& [i, v] : present(recordType, object)) {
         text.clear();
         write(text, fields[i].name, fields[i].type, v);
-        if (!text.isEmpty())
-            out.append({i, text.toUtf8()});
+        if (text.isEmpty())
+            continue;
+        QByteArray utf8 = text.toUtf8();
+        utf8.squeeze();
+        out.append({i, utf8});
     }
     return out;
 }
