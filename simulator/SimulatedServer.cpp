@@ -238,24 +238,14 @@ QByteArray SimulatedServer::soapFault(const QString& code, const QString& text) 
     return out;
 }
 
-QByteArray SimulatedServer::soapAnswer(const QString& operation, const QJsonObject& answer) const {
-    const SimulatorSchema& schema = SimulatorSchema::instance();
-    const SimulatorSchema::Operation* op = schema.operation(operation);
-    QByteArray out;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter w(&buffer);
-    w.writeStartDocument();
-    w.writeNamespace(kEnvelope, QStringLiteral("soap"));
-    w.writeStartElement(kEnvelope, QStringLiteral("Envelope"));
-    w.writeStartElement(kEnvelope, QStringLiteral("Body"));
-    // The answer's own elements are in the service namespace by default.
-    w.writeDefaultNamespace(SimulatorSchema::kNamespace);
-    w.writeStartElement(SimulatorSchema::kNamespace, op->outputElement());
-    schema.write(w, op->resultElement(), op->responseType, answer);
-    w.writeEndElement();
-    w.writeEndDocument();
-    return out;
+QByteArray SimulatedServer::soapAnswer(const QString& operation, const QByteArray& result) const {
+    // As QXmlStreamWriter writes it: the answer's own elements in the service
+    // namespace by default, declared on the body.
+    const QByteArray element = SimulatorSchema::instance().operation(operation)->outputElement().toUtf8();
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope xmlns:soap=\"") +
+           kEnvelope.toUtf8() + QByteArrayLiteral("\"><soap:Body xmlns=\"") +
+           SimulatorSchema::kNamespace.toUtf8() + QByteArrayLiteral("\"><") + element + '>' + result +
+           QByteArrayLiteral("</") + element + QByteArrayLiteral("></soap:Body></soap:Envelope>\n");
 }
 
 bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* socket, const Request& record,
@@ -312,9 +302,10 @@ bool SimulatedServer::applyFault(const QHttpServerRequest& request, QTcpSocket* 
             if (!SimulatorSchema::instance().operation(op))
                 return false;
             respond(request, socket, 200, kXml,
-                    soapAnswer(op, m_scenario.errorAnswer(op, fired.fault == Fault::CodeRetour1
-                                                                  ? QStringLiteral("1")
-                                                                  : QStringLiteral("2"))));
+                    soapAnswer(op, SimulatorScenario::written(
+                                       op, m_scenario.errorAnswer(op, fired.fault == Fault::CodeRetour1
+                                                                          ? QStringLiteral("1")
+                                                                          : QStringLiteral("2")))));
             break;
         case Fault::EmptyAnswer: {
             // The operation's answer element, without its result inside.
@@ -474,7 +465,7 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
 
     const QJsonObject arguments = QJsonObject::fromVariantMap(record.arguments);
     if (applyFault(request, socket, record,
-                   [&] { return soapAnswer(op->name, m_scenario.answer(op->name, arguments)); }))
+                   [&] { return soapAnswer(op->name, m_scenario.resultOf(op->name, arguments)); }))
         return done();
     if (op->name == QLatin1String("TraitePointages")) {
         QList<QVariantMap> batch;
@@ -482,7 +473,7 @@ bool SimulatedServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
             batch.append(received(record, p));
         m_batches.append(batch);
     }
-    respond(request, socket, 200, kXml, soapAnswer(op->name, m_scenario.answer(op->name, arguments)));
+    respond(request, socket, 200, kXml, soapAnswer(op->name, m_scenario.resultOf(op->name, arguments)));
     return done();
 }
 

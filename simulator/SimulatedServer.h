@@ -133,7 +133,8 @@ private:
     bool useScenario(QString* error);
     void writeJournal(const Request& record);
     static QVariantMap received(const Request& record, const QVariant& pointage);
-    QByteArray soapAnswer(const QString& operation, const QJsonObject& answer) const;
+    // The envelope around an operation's result element.
+    QByteArray soapAnswer(const QString& operation, const QByteArray& result) const;
     static QByteArray soapFault(const QString& code, const QString& text);
 
     SimulatorScenario m_scenario;

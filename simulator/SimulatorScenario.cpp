@@ -1,5 +1,7 @@
 #include "simulator/SimulatorScenario.h"
 
+#include "simulator/SimulatorSchema.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QJsonDocument>
@@ -185,6 +187,7 @@ bool SimulatorScenario::load(const QJsonObject& scenario, QString* error) {
     }
     m_children = children;
     m_records = records;
+    writeParts();
     return true;
 }
 
@@ -350,39 +353,96 @@ QJsonObject SimulatorScenario::mobileMaj(const QJsonObject&) const {
     return answer;
 }
 
-QJsonObject SimulatorScenario::buildChild(int index, const QSet<int>& kept, bool withActivities) const {
-    const Child& c = m_children[index];
-    QJsonObject out = c.fields;
-    if (!withActivities)
-        return out;
-    QJsonArray activities;
-    for (const Activity& a : c.activities) {
-        QJsonArray elements, disciplines;
-        for (const Sub& s : a.subs) {
-            QJsonArray records;
+bool SimulatorScenario::hasRecord(const Child& c, const Keep& keep) const {
+    for (const Activity& a : c.activities)
+        for (const Sub& s : a.subs)
             for (int r : s.records)
-                if (kept.contains(r))
-                    records.append(m_records[r].fields);
-            if (records.isEmpty())
-                continue;
-            QJsonObject sub = s.fields;
-            sub.insert(QStringLiteral("ListePointages"), records);
-            (s.discipline ? disciplines : elements).append(sub);
-        }
-        if (elements.isEmpty() && disciplines.isEmpty())
-            continue;
-        QJsonObject activity = a.fields;
-        if (!elements.isEmpty())
-            activity.insert(QStringLiteral("ListeElements"), elements);
-        if (!disciplines.isEmpty())
-            activity.insert(QStringLiteral("ListeDisciplines"), disciplines);
-        activities.append(activity);
-    }
-    out.insert(QStringLiteral("ListeActivites"), activities);
-    return out;
+                if (keep(m_records[r]))
+                    return true;
+    return false;
 }
 
-QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const {
+void SimulatorScenario::writeParts() {
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    for (Record& r : m_records) {
+        QString text;
+        schema.write(text, QStringLiteral("mbPointage"), QStringLiteral("mbPointage"), r.fields);
+        r.element = text.toUtf8();
+        // Kept for the server's life: without the room left by the conversion.
+        r.element.squeeze();
+    }
+    for (Child& c : m_children) {
+        c.written = schema.writeFields(QStringLiteral("mbPersonne"), c.fields);
+        for (Activity& a : c.activities) {
+            a.written = schema.writeFields(QStringLiteral("mbActivite"), a.fields);
+            for (Sub& sub : a.subs)
+                sub.written = schema.writeFields(sub.discipline ? QStringLiteral("mbDiscipline")
+                                                                : QStringLiteral("mbElement"),
+                                                 sub.fields);
+        }
+    }
+}
+
+void SimulatorScenario::appendChild(QByteArray& out, const Child& c, const Keep& keep) const {
+    // Written in place: a sub-item or an activity without a kept record is
+    // taken back out.
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    using Appender = SimulatorSchema::Appender;
+    Appender person(out, "mbPersonne", c.written);
+    person.upTo(schema.fieldIndex(QStringLiteral("mbPersonne"), QStringLiteral("ListeActivites")));
+    Appender activities(out, "ListeActivites");
+    for (const Activity& a : c.activities) {
+        const qsizetype activityStart = out.size();
+        bool any = false;
+        Appender activity(out, "mbActivite", a.written);
+        for (const bool discipline : {false, true}) {
+            const QString listName =
+                discipline ? QStringLiteral("ListeDisciplines") : QStringLiteral("ListeElements");
+            const QString type = discipline ? QStringLiteral("mbDiscipline") : QStringLiteral("mbElement");
+            const QByteArray element = type.toLatin1();
+            const int recordsAt = schema.fieldIndex(type, QStringLiteral("ListePointages"));
+            activity.upTo(schema.fieldIndex(QStringLiteral("mbActivite"), listName));
+            const qsizetype listStart = out.size();
+            const QByteArray listElement = listName.toLatin1();
+            Appender list(out, listElement);
+            bool listed = false;
+            for (const Sub& s : a.subs) {
+                if (s.discipline != discipline)
+                    continue;
+                const qsizetype subStart = out.size();
+                Appender sub(out, element, s.written);
+                sub.upTo(recordsAt);
+                Appender records(out, "ListePointages");
+                bool kept = false;
+                for (int r : s.records)
+                    if (keep(m_records[r])) {
+                        out += m_records[r].element;
+                        kept = true;
+                    }
+                if (!kept) {
+                    out.truncate(subStart);
+                    continue;
+                }
+                records.close();
+                sub.close();
+                listed = true;
+            }
+            if (listed)
+                list.close();
+            else
+                out.truncate(listStart);
+            any = any || listed;
+        }
+        if (any)
+            activity.close();
+        else
+            out.truncate(activityStart);
+    }
+    activities.close();
+    person.close();
+}
+
+QByteArray SimulatorScenario::mobilePersonne(const QJsonObject& request) const {
     QSet<QDate> wanted;
     for (const QJsonValue& d : request.value(QStringLiteral("ListeDates")).toArray())
         wanted.insert(dayOf(d.toString()));
@@ -391,24 +451,30 @@ QJsonObject SimulatorScenario::mobilePersonne(const QJsonObject& request) const 
     if (pageSize <= 0)
         pageSize = kDefaultPageSize;
     const int page = std::max(1, number(request, "Page", 1));
+    const Keep keep = [&](const Record& r) { return wanted.contains(r.day) && passes(r, choices); };
 
-    QSet<int> kept;
-    QList<int> childIndexes;
-    for (int i = 0; i < m_records.size(); ++i) {
-        const Record& r = m_records[i];
-        if (!wanted.contains(r.day) || !passes(r, choices))
-            continue;
-        kept.insert(i);
-        if (childIndexes.isEmpty() || childIndexes.last() != r.child)
-            if (!childIndexes.contains(r.child))
-                childIndexes.append(r.child);
-    }
-    std::sort(childIndexes.begin(), childIndexes.end());
-    QJsonArray people;
+    // The children with a record kept, in the server's order; only those of
+    // the page are written, the ones before it are merely counted.
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    const QString type = QStringLiteral("MobilePersonneResponse");
+    const SimulatorSchema::WrittenFields fields = schema.writeFields(type, {{"Erreurs", ok()}});
+    QByteArray out;
+    SimulatorSchema::Appender result(out, "MobilePersonneResult", fields);
+    result.upTo(schema.fieldIndex(type, QStringLiteral("ListePersonnes")));
+    SimulatorSchema::Appender people(out, "ListePersonnes");
     const qsizetype first = static_cast<qsizetype>(page - 1) * pageSize;
-    for (qsizetype i = first; i < childIndexes.size() && i < first + pageSize; ++i)
-        people.append(buildChild(childIndexes[i], kept, true));
-    return QJsonObject{{"ListePersonnes", people}, {"Erreurs", ok()}};
+    qsizetype listed = 0;
+    for (const Child& c : m_children) {
+        if (listed >= first + pageSize)
+            break;
+        if (!hasRecord(c, keep))
+            continue;
+        if (listed++ >= first)
+            appendChild(out, c, keep);
+    }
+    people.close();
+    result.close();
+    return out;
 }
 
 QJsonObject SimulatorScenario::mobileInfoComplementaire(const QJsonObject& request) const {
@@ -561,8 +627,6 @@ QJsonObject SimulatorScenario::answer(const QString& operation, const QJsonObjec
         return mobileParametre(request);
     if (operation == QLatin1String("MobileMAJ"))
         return mobileMaj(request);
-    if (operation == QLatin1String("MobilePersonne"))
-        return mobilePersonne(request);
     if (operation == QLatin1String("MobileInfoComplementaire"))
         return mobileInfoComplementaire(request);
     if (operation == QLatin1String("MobileRestrictionDate"))
@@ -572,6 +636,20 @@ QJsonObject SimulatorScenario::answer(const QString& operation, const QJsonObjec
     if (operation == QLatin1String("TraitePointages"))
         return traitePointages(request);
     return {};
+}
+
+QByteArray SimulatorScenario::written(const QString& operation, const QJsonObject& answer) {
+    const SimulatorSchema& schema = SimulatorSchema::instance();
+    const SimulatorSchema::Operation* op = schema.operation(operation);
+    QString out;
+    schema.write(out, op->resultElement(), op->responseType, answer);
+    return out.toUtf8();
+}
+
+QByteArray SimulatorScenario::resultOf(const QString& operation, const QJsonObject& request) const {
+    if (operation == QLatin1String("MobilePersonne"))
+        return mobilePersonne(request);
+    return written(operation, answer(operation, request));
 }
 
 bool SimulatorScenario::documentRequested(const QUrlQuery& form, const QString& query) const {

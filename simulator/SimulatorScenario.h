@@ -1,5 +1,7 @@
 #pragma once
 
+#include "simulator/SimulatorSchema.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QUrlQuery>
+#include <functional>
 
 // The data the simulated intranet server answers from: a JSON scenario of
 // tablets, settings, criteria, kinds of complementary information, children
@@ -22,7 +25,6 @@ public:
 
     QJsonObject mobileParametre(const QJsonObject& request) const;
     QJsonObject mobileMaj(const QJsonObject& request) const;
-    QJsonObject mobilePersonne(const QJsonObject& request) const;
     QJsonObject mobileInfoComplementaire(const QJsonObject& request) const;
     QJsonObject mobileRestrictionDate(const QJsonObject& request) const;
     QJsonObject totalJour(const QJsonObject& request) const;
@@ -30,7 +32,13 @@ public:
     // The answer of an operation that could not serve: "1" the server's
     // database is out of reach, "2" the tablet code is unknown.
     QJsonObject errorAnswer(const QString& operation, const QString& code) const;
+    // MobilePersonne answers by resultOf() only: its pages are written from
+    // the records' texts, written once at load.
     QJsonObject answer(const QString& operation, const QJsonObject& request) const;
+    // The result element of an operation's answer to a request, as the
+    // service writes it (UTF-8); written() writes a JSON answer so.
+    QByteArray resultOf(const QString& operation, const QJsonObject& request) const;
+    static QByteArray written(const QString& operation, const QJsonObject& answer);
 
     // The update package, served when the form fields (or the query of the
     // encrypted form) name the announced version.
@@ -51,17 +59,21 @@ public:
     static QDate dayOf(const QString& text);
 
 private:
+    // Each part of a child keeps its own fields as the answers write them.
     struct Sub {
         QJsonObject fields;
+        SimulatorSchema::WrittenFields written;
         bool discipline = false;
         QList<int> records;
     };
     struct Activity {
         QJsonObject fields;
+        SimulatorSchema::WrittenFields written;
         QList<Sub> subs;
     };
     struct Child {
         QJsonObject fields;
+        SimulatorSchema::WrittenFields written;
         QList<Activity> activities;
         QJsonArray infos;
     };
@@ -69,6 +81,7 @@ private:
         int child = 0, activity = 0, sub = 0;
         QJsonObject fields;
         QDate day;
+        QByteArray element; // the whole mbPointage element
     };
     struct Choice {
         QString code;
@@ -79,7 +92,13 @@ private:
     bool passes(const Record& r, const QList<Choice>& choices) const;
     // Code and label of a criterion for one record; "VIDE" when it has none.
     std::pair<QString, QString> valueOf(const QString& criterion, const Record& r) const;
-    QJsonObject buildChild(int index, const QSet<int>& kept, bool withActivities) const;
+    using Keep = std::function<bool(const Record&)>;
+    bool hasRecord(const Child& c, const Keep& keep) const;
+    // Appends the child's element with its activities and sub-items that
+    // hold a kept record.
+    void appendChild(QByteArray& out, const Child& c, const Keep& keep) const;
+    QByteArray mobilePersonne(const QJsonObject& request) const;
+    void writeParts();
     QJsonArray criterionValues(const QJsonObject& criterion) const;
     QJsonObject ok() const;
     const Child* child(const QString& code) const;

@@ -6,6 +6,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <limits>
 
 namespace {
 using Field = SimulatorSchema::Field;
@@ -58,6 +60,21 @@ QString simpleText(const QString& type, const QJsonValue& value) {
             return text + QStringLiteral("T00:00:00Z");
     }
     return text;
+}
+// Text as an XML writer escapes it: most values need nothing, the others go
+// through QXmlStreamWriter itself so that its rules stay the only ones.
+void appendEscaped(QString& out, const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u >= 0xFFFE || u == '<' || u == '>' || u == '&' || u == '"') {
+            QString escaped;
+            QXmlStreamWriter writer(&escaped);
+            writer.writeCharacters(text);
+            out += escaped;
+            return;
+        }
+    }
+    out += text;
 }
 } // namespace
 
@@ -333,23 +350,91 @@ QByteArray SimulatorSchema::wsdl(const QUrl& endpoint) const {
     return out;
 }
 
-void SimulatorSchema::write(QXmlStreamWriter& w, const QString& element, const QString& type,
+void SimulatorSchema::write(QString& out, const QString& element, const QString& type,
                             const QJsonValue& value) const {
     if (value.isUndefined() || value.isNull())
         return;
-    w.writeStartElement(element);
+    out += QLatin1Char('<');
+    out += element;
+    const qsizetype empty = out.size();
+    out += QLatin1Char('>');
     if (isList(type)) {
         const QString item = itemType(type);
         for (const QJsonValue& v : value.toArray())
-            write(w, item, item, v);
-    } else if (m_records.contains(type)) {
-        const QJsonObject object = value.toObject();
-        for (const Field& f : m_records.value(type))
-            write(w, f.name, f.type, object.value(f.name));
+            write(out, item, item, v);
+    } else if (const auto record = m_records.constFind(type); record != m_records.constEnd()) {
+        for (const auto& [i, v] : present(type, value.toObject()))
+            write(out, record->at(i).name, record->at(i).type, v);
     } else {
-        w.writeCharacters(simpleText(type, value));
+        appendEscaped(out, simpleText(type, value));
+        out += QStringLiteral("</") + element + QLatin1Char('>');
+        return;
     }
-    w.writeEndElement();
+    if (out.size() == empty + 1) {
+        out.resize(empty);
+        out += QStringLiteral("/>");
+    } else {
+        out += QStringLiteral("</") + element + QLatin1Char('>');
+    }
+}
+
+QList<std::pair<int, QJsonValue>> SimulatorSchema::present(const QString& recordType,
+                                                           const QJsonObject& object) const {
+    const QHash<QString, int>& index = m_fieldIndex[recordType];
+    QList<std::pair<int, QJsonValue>> out;
+    out.reserve(object.size());
+    for (auto it = object.begin(); it != object.end(); ++it)
+        if (const auto at = index.constFind(it.key()); at != index.constEnd())
+            out.append({*at, it.value()});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return out;
+}
+
+SimulatorSchema::WrittenFields SimulatorSchema::writeFields(const QString& recordType,
+                                                            const QJsonObject& object) const {
+    const QList<Field> fields = m_records.value(recordType);
+    WrittenFields out;
+    QString text;
+    for (const auto& [i, v] : present(recordType, object)) {
+        text.clear();
+        write(text, fields[i].name, fields[i].type, v);
+        if (text.isEmpty())
+            continue;
+        QByteArray utf8 = text.toUtf8();
+        utf8.squeeze();
+        out.append({i, utf8});
+    }
+    return out;
+}
+
+SimulatorSchema::Appender::Appender(QByteArray& out, QByteArrayView element)
+    : m_out(out), m_element(element) {
+    m_out += '<';
+    m_out += m_element;
+    m_out += '>';
+    m_start = m_out.size();
+}
+
+SimulatorSchema::Appender::Appender(QByteArray& out, QByteArrayView element, const WrittenFields& fields)
+    : Appender(out, element) {
+    m_fields = &fields;
+}
+
+void SimulatorSchema::Appender::upTo(int fieldIndex) {
+    while (m_fields && m_next < m_fields->size() && m_fields->at(m_next).first < fieldIndex)
+        m_out += m_fields->at(m_next++).second;
+}
+
+void SimulatorSchema::Appender::close() {
+    upTo(std::numeric_limits<int>::max());
+    if (m_out.size() == m_start) {
+        m_out.chop(1);
+        m_out += "/>";
+    } else {
+        m_out += "</";
+        m_out += m_element;
+        m_out += '>';
+    }
 }
 
 QJsonValue SimulatorSchema::read(const QDomElement& element, const QString& type) const {
