@@ -3,12 +3,26 @@
 #include "platform/DeferredRelease.h"
 #include "platform/Utf8.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
 #include <chrono>
 #include <sqlite3.h>
 #include <thread>
+
+namespace {
+// Waiting a moment on a core of its own: a yield would hand the core to any
+// other runnable thread for a whole time slice, and the next query would wait
+// for it.
+inline void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+} // namespace
 
 SqlEngine::~SqlEngine() {
     close();
@@ -311,6 +325,8 @@ void AsyncSqlConnection::stop() {
     }
     m_wake.notify_one();
     m_thread->wait();
+    // The queries dropped unrun will never answer.
+    m_unanswered.store(0, std::memory_order_release);
 }
 
 void AsyncSqlConnection::work(const QString& path) {
@@ -322,7 +338,7 @@ void AsyncSqlConnection::work(const QString& path) {
         if (m_queued.load(std::memory_order_acquire) == 0) {
             const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
             while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+                spinPause();
         }
         Job job;
         {
@@ -353,6 +369,7 @@ void AsyncSqlConnection::work(const QString& path) {
                 onDone(*result, error);
             },
             Qt::QueuedConnection);
+        m_unanswered.fetch_sub(1, std::memory_order_release);
     }
     m_engine->close();
 }
@@ -365,9 +382,28 @@ void AsyncSqlConnection::query(const QString& text, const SqlParameters& params,
             return;
         m_jobs.push_back(Job{text, params, std::move(onDone)});
         m_queued.fetch_add(1, std::memory_order_release);
+        m_unanswered.fetch_add(1, std::memory_order_relaxed);
         sleeping = m_sleeping;
     }
     // A worker still looking for work takes it without being woken.
     if (sleeping)
         m_wake.notify_one();
+    if (!m_watchingBlock && QThread::currentThread() == thread()) {
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
+                    &AsyncSqlConnection::awaitBeforeBlocking, Qt::DirectConnection);
+            m_watchingBlock = true;
+        }
+    }
+}
+
+void AsyncSqlConnection::awaitBeforeBlocking() {
+    // The caller's loop would go to sleep while a short query is running:
+    // waiting a moment for its outcome spares the loop a wake-up, which on a
+    // busy machine can cost more than the query itself.
+    if (m_unanswered.load(std::memory_order_acquire) == 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+    while (m_unanswered.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+        spinPause();
 }
