@@ -11,18 +11,6 @@
 #include <sqlite3.h>
 #include <thread>
 
-namespace {
-// Waiting a moment on a core of its own: a yield would hand the core to any
-// other runnable thread for a whole time slice, and the next query would wait
-// for it.
-inline void spinPause() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-} // namespace
 
 SqlEngine::~SqlEngine() {
     close();
@@ -338,7 +326,7 @@ void AsyncSqlConnection::work(const QString& path) {
         if (m_queued.load(std::memory_order_acquire) == 0) {
             const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
             while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-                spinPause();
+                std::this_thread::yield();
         }
         Job job;
         {
@@ -405,5 +393,5 @@ void AsyncSqlConnection::awaitBeforeBlocking() {
         return;
     const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
     while (m_unanswered.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
-        spinPause();
+        std::this_thread::yield();
 }
