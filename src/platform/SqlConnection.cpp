@@ -3,6 +3,7 @@
 #include "platform/DeferredRelease.h"
 #include "platform/Utf8.h"
 
+#include <QAbstractEventDispatcher>
 #include <QByteArray>
 #include <QMetaObject>
 #include <QStringEncoder>
@@ -311,6 +312,8 @@ void AsyncSqlConnection::stop() {
     }
     m_wake.notify_one();
     m_thread->wait();
+    // The queries dropped unrun will never answer.
+    m_unanswered.store(0, std::memory_order_release);
 }
 
 void AsyncSqlConnection::work(const QString& path) {
@@ -353,6 +356,7 @@ void AsyncSqlConnection::work(const QString& path) {
                 onDone(*result, error);
             },
             Qt::QueuedConnection);
+        m_unanswered.fetch_sub(1, std::memory_order_release);
     }
     m_engine->close();
 }
@@ -365,9 +369,28 @@ void AsyncSqlConnection::query(const QString& text, const SqlParameters& params,
             return;
         m_jobs.push_back(Job{text, params, std::move(onDone)});
         m_queued.fetch_add(1, std::memory_order_release);
+        m_unanswered.fetch_add(1, std::memory_order_relaxed);
         sleeping = m_sleeping;
     }
     // A worker still looking for work takes it without being woken.
     if (sleeping)
         m_wake.notify_one();
+    if (!m_watchingBlock && QThread::currentThread() == thread()) {
+        if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
+            connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
+                    &AsyncSqlConnection::awaitBeforeBlocking, Qt::DirectConnection);
+            m_watchingBlock = true;
+        }
+    }
+}
+
+void AsyncSqlConnection::awaitBeforeBlocking() {
+    // The caller's loop would go to sleep while a short query is running:
+    // waiting a moment for its outcome spares the loop a wake-up, which on a
+    // busy machine can cost more than the query itself.
+    if (m_unanswered.load(std::memory_order_acquire) == 0)
+        return;
+    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+    while (m_unanswered.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::yield();
 }

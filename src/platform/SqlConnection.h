@@ -125,6 +125,7 @@ private:
         Callback onDone;
     };
     void work(const QString& path);
+    void awaitBeforeBlocking();
 
     std::unique_ptr<QThread> m_thread;
     std::mutex m_mutex;
@@ -132,6 +133,9 @@ private:
     std::deque<Job> m_jobs;
     // The jobs queued, read without the lock by a worker looking for work.
     std::atomic<int> m_queued{0};
+    // The queries handed over whose outcome is not yet posted back.
+    std::atomic<int> m_unanswered{0};
+    bool m_watchingBlock = false;
     // Set while the worker waits on m_wake (under m_mutex).
     bool m_sleeping = false;
     bool m_stopping = false;

@@ -3,6 +3,9 @@
 #include "platform/Clock.h"
 #include "utils/dateutils/DateUtils.h"
 
+#include <QScopeGuard>
+#include <ctime>
+
 namespace {
 QDateTime local(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime);
@@ -226,6 +229,27 @@ private slots:
         QVERIFY2(hour == 230 || hour == 330, qPrintable(QString::number(hour)));
         if (qEnvironmentVariable("TZ") == "Europe/Paris")
             QCOMPARE(hour, 330);
+    }
+
+    // The same text read again after the zone changed is read in the new zone.
+    void aChangeOfZoneIsFollowed() {
+        const QByteArray before = qgetenv("TZ");
+        const bool wasSet = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] {
+            if (wasSet)
+                qputenv("TZ", before);
+            else
+                qunsetenv("TZ");
+            tzset();
+        });
+        const QString text = QStringLiteral("2030-03-05 10:00:00");
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+        QCOMPARE(DateUtils::strToDate(text).toUTC().time(), QTime(9, 0));
+        QCOMPARE(DateUtils::strToDate(text).toUTC().time(), QTime(9, 0));
+        qputenv("TZ", "America/New_York");
+        tzset();
+        QCOMPARE(DateUtils::strToDate(text).toUTC().time(), QTime(15, 0));
     }
 
     void daysInMonth_data() {

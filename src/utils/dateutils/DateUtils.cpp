@@ -6,8 +6,12 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QTime>
+#include <array>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
 
 namespace {
 constexpr qint64 kDayMs = 86400000;
@@ -24,6 +28,54 @@ qint64 floorDiv(qint64 a, qint64 b) {
 qint64 floorMod(qint64 a, qint64 b) {
     return a - floorDiv(a, b) * b;
 }
+
+// The local moments last built from their fields: a day's reading turns the
+// same day and hours into local moments thousands of times, and each turn asks
+// the C library for the zone's offset. They hold while the named zone is the
+// same; with TZ unset the system's zone may change under the run, and nothing
+// is kept.
+class LocalMoments {
+public:
+    const QDateTime* find(const QDate& day, qint64 timeOfDay) {
+        if (!sameZone())
+            return nullptr;
+        for (const Moment& m : m_moments)
+            if (m.timeOfDay == timeOfDay && m.day == day)
+                return &m.value;
+        return nullptr;
+    }
+    void keep(const QDate& day, qint64 timeOfDay, const QDateTime& value) {
+        if (!m_named)
+            return;
+        m_moments[m_next] = {day, timeOfDay, value};
+        m_next = (m_next + 1) % int(m_moments.size());
+    }
+
+private:
+    bool sameZone() {
+        const char* zone = std::getenv("TZ");
+        if (!zone) {
+            m_named = false;
+            return false;
+        }
+        if (!m_named || m_zone != zone) {
+            m_zone = zone;
+            m_named = true;
+            m_moments.fill(Moment());
+        }
+        return true;
+    }
+
+    struct Moment {
+        QDate day;
+        qint64 timeOfDay = -1;
+        QDateTime value;
+    };
+    std::array<Moment, 8> m_moments;
+    int m_next = 0;
+    std::string m_zone;
+    bool m_named = false;
+};
 
 // A piece of a date text read as a number: blanks around it are dropped, an
 // empty piece is 0, anything else that is not a finite number fails.
@@ -210,6 +262,9 @@ QDateTime DateUtils::fromLocalFields(qint64 year, qint64 month, qint64 day, qint
     const QDate d = first.addDays(day - 1 + dayCarry);
     if (!d.isValid())
         return QDateTime();
+    static thread_local LocalMoments recent;
+    if (const QDateTime* known = recent.find(d, timeOfDay))
+        return *known;
     const QTime t = QTime::fromMSecsSinceStartOfDay(int(timeOfDay));
     QDateTime result(d, t, Qt::LocalTime);
     if (!result.isValid()) {
@@ -219,6 +274,7 @@ QDateTime DateUtils::fromLocalFields(qint64 year, qint64 month, qint64 day, qint
         const qint64 msecs = result.toMSecsSinceEpoch();
         result = QDateTime::fromMSecsSinceEpoch(msecs, Qt::LocalTime);
     }
+    recent.keep(d, timeOfDay, result);
     return result;
 }
 
