@@ -96,21 +96,6 @@ listePersonnes* grid() {
     return qobject_cast<listePersonnes*>(Road::activeView());
 }
 
-QStringList shownNames(listePersonnes* screen) {
-    QStringList out;
-    for (const auto& child : screen->shownChildren())
-        out << child->Nom() + " " + child->Prenom();
-    return out;
-}
-
-PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
-    const auto shown = screen->shownChildren();
-    for (int i = 0; i < shown.size(); ++i)
-        if (shown.at(i)->CodePers() == codePers)
-            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
-    return nullptr;
-}
-
 ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
     PtgRenderer* row = rowOf(screen, codePers);
     return row ? row->cells().getPtgGraph("CANT", "REPAS", 0) : nullptr;

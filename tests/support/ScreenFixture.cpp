@@ -2,15 +2,19 @@
 
 #include "UnloadFixture.h"
 
+#include "comps/ListePointage.h"
 #include "comps/popupInfo.h"
 #include "handler/parametreHandler.h"
+#include "model/personne.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
 #include "platform/ViewNavigator.h"
+#include "renderers/PtgRenderer.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
+#include "views/listePersonnes.h"
 
 #include <QTest>
 
@@ -48,6 +52,21 @@ ItemRenderer* rowAt(PooledList* list, int index) {
         row = list->rendererAt(index);
     }
     return row;
+}
+
+QStringList shownNames(listePersonnes* screen) {
+    QStringList out;
+    for (const auto& child : screen->shownChildren())
+        out << child->Nom() + " " + child->Prenom();
+    return out;
+}
+
+PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
+    const auto shown = screen->shownChildren();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->CodePers() == codePers)
+            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
+    return nullptr;
 }
 
 void tapRow(PooledList* list, int index) {
