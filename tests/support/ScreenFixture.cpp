@@ -3,6 +3,7 @@
 #include "UnloadFixture.h"
 
 #include "comps/ListePointage.h"
+#include "comps/WaitIndicator.h"
 #include "comps/popupInfo.h"
 #include "handler/parametreHandler.h"
 #include "model/personne.h"
@@ -16,6 +17,7 @@
 #include "views/listeFichiersView.h"
 #include "views/listePersonnes.h"
 
+#include <QLabel>
 #include <QTest>
 
 std::unique_ptr<ApplicationWindow> openWindow(int width, int height) {
@@ -93,6 +95,18 @@ popupInfo* openMessage() {
         if (auto* message = qobject_cast<popupInfo*>(popup))
             return message;
     return nullptr;
+}
+
+QString messageText() {
+    popupInfo* shown = openMessage();
+    return shown ? shown->labelPopup->text() : QString();
+}
+
+bool waiting() {
+    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
+        if (qobject_cast<WaitIndicator*>(popup))
+            return true;
+    return false;
 }
 
 void swipe(QWidget* on, int dx) {

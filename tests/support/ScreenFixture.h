@@ -56,6 +56,10 @@ PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers);
 
 // The message pop-up shown over the window, or null.
 popupInfo* openMessage();
+// Its text; empty when none is shown.
+QString messageText();
+// Whether a wait indicator is still on the screen.
+bool waiting();
 // A press on the widget and a release `dx` pixels to the side.
 void swipe(QWidget* on, int dx);
 
