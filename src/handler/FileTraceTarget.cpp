@@ -119,7 +119,7 @@ void FileTraceTarget::appendUtf8(QStringView text) {
 
 void FileTraceTarget::writePending() {
     // One system write for the lines gathered (a line, a statement's lines,
-    // or a part of a page's): once it returns they are the system's, and
+    // or a part of a long hold's): once it returns they are the system's, and
     // survive a crash of the program.
     if (m_used > 0)
         m_file.write(m_pending.get(), m_used);

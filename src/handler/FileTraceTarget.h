@@ -24,8 +24,8 @@ public:
     // While held (calls nest), lines wait in the target and reach the file
     // together at the last release: the lines of one SQL statement cost one
     // write to the disk, not one each. A release at an inner depth writes what
-    // waits once it passes kFlushBytes, so that a long hold (a page of a load)
-    // costs a write per few hundred statements and keeps little in memory.
+    // waits once it passes kFlushBytes, so that a long hold costs a write per
+    // few hundred statements and keeps little in memory.
     void hold();
     void release();
     QString filePath() const { return m_file.fileName(); }

@@ -25,7 +25,7 @@ public:
 
     // Lines written while a batch of the application log lives reach the
     // file together when the last batch ends, or in large writes while a
-    // long batch lives (a page of a load); each line is still one call of
+    // long batch lives; each line is still one call of
     // the logger.
     class Batch {
     public:

@@ -83,9 +83,15 @@ void personne::readRow(const SqlRow& row) {
     const qsizetype id = std::size(setters);
     if (at[id] >= 0)
         setId(row.integer(at[id]));
-    for (qsizetype i = 0; i < id; ++i)
-        if (at[i] >= 0)
-            (this->*setters[i])(row.text(at[i]));
+    for (qsizetype i = 0; i < id; ++i) {
+        if (at[i] < 0)
+            continue;
+        // Taken out of the array before the call: GCC 12's bounds checks
+        // (-fsanitize=bounds) compute a wrong index for a call made straight
+        // through an array element, and the call then jumps to garbage.
+        const Setter setter = setters[i];
+        (this->*setter)(row.text(at[i]));
+    }
 }
 
 std::shared_ptr<personne> personne::fromRow(const SqlRow& row) {

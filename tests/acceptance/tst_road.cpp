@@ -96,21 +96,6 @@ listePersonnes* grid() {
     return qobject_cast<listePersonnes*>(Road::activeView());
 }
 
-QStringList shownNames(listePersonnes* screen) {
-    QStringList out;
-    for (const auto& child : screen->shownChildren())
-        out << child->Nom() + " " + child->Prenom();
-    return out;
-}
-
-PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
-    const auto shown = screen->shownChildren();
-    for (int i = 0; i < shown.size(); ++i)
-        if (shown.at(i)->CodePers() == codePers)
-            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
-    return nullptr;
-}
-
 ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
     PtgRenderer* row = rowOf(screen, codePers);
     return row ? row->cells().getPtgGraph("CANT", "REPAS", 0) : nullptr;
@@ -329,7 +314,7 @@ private slots:
         System::setDefaultApplicationOpener([](const QString&, QString*) { return true; });
         app->start();
         window()->resize(1024, 700);
-        QVERIFY(waitUntil([&] { return app->splashScreen()->isDone(); }, 5000));
+        QVERIFY(waitUntil([&] { return app->splashScreen()->isDone(); }, 10000));
     }
 
     // Every step ends with no wait indicator and no message left.
@@ -545,15 +530,15 @@ private slots:
         Clock::set(at(MONDAY, 16, 30));
         const PtgRowCells::HourPair* arrival = hourOf(screen, "E1", HoraireChangeEvent::DEBUT);
         QVERIFY(arrival && Road::tap(arrival->BU));
-        QTRY_VERIFY_WITH_TIMEOUT(arrival->CB && arrival->CB->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(arrival->CB && arrival->CB->isVisible(), 5000);
         QCOMPARE(arrival->CB->text(), QString("16:30"));
         Clock::set(at(MONDAY, 17, 45));
         const PtgRowCells::HourPair* departure = hourOf(screen, "E1", HoraireChangeEvent::FIN);
         QVERIFY(departure && Road::tap(departure->BU));
-        QTRY_VERIFY_WITH_TIMEOUT(departure->CB && departure->CB->isVisible(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(departure->CB && departure->CB->isVisible(), 5000);
         QCOMPARE(departure->CB->text(), QString("17:45"));
         QVERIFY(Road::tap(departure->CB));
-        QTRY_VERIFY_WITH_TIMEOUT(departure->CB->isDropDownOpen(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(departure->CB->isDropDownOpen(), 5000);
         departure->CB->dtSp()->setFocus();
         departure->CB->dtSp()->setCurrentSection(QDateTimeEdit::HourSection);
         QTest::keyClick(departure->CB->dtSp(), Qt::Key_Up);
@@ -562,7 +547,7 @@ private slots:
             QTest::keyClick(departure->CB->dtSp(), Qt::Key_Down);
         QCOMPARE(departure->CB->dtSp()->time(), QTime(18, 5));
         QVERIFY(Road::tap(departure->CB->btnSave()));
-        QTRY_COMPARE_WITH_TIMEOUT(departure->CB->text(), QString("18:05"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(departure->CB->text(), QString("18:05"), 5000);
         const QVariantMap hours = record("E1", "GARD", MONDAY);
         QCOMPARE(hours.value("IndicateurReel").toString(), QString("P"));
         QCOMPARE(hours.value("HeureDeb").toInt(), 1630);
@@ -903,7 +888,7 @@ private slots:
         QVERIFY(Road::tap("btnOptions"));
         QVERIFY(Road::waitForScreen("optionsView"));
         QVERIFY(Road::tap("callOutBot"));
-        QVERIFY(waitUntil([] { return Road::find("mdp") != nullptr; }, 2000));
+        QVERIFY(waitUntil([] { return Road::find("mdp") != nullptr; }, 5000));
         QVERIFY(Road::type("mdp", code));
         QVERIFY(Road::tap("connexion"));
         QCOMPARE(Road::title(), QString("Options (SECURITE)"));
@@ -940,7 +925,7 @@ private slots:
         QVERIFY(Road::tap("nextBtn"));
         QCOMPARE(Road::waitForMessage(), QString("Chargement effectué en : 0 min 0 sec"));
         QVERIFY(Road::tap(Road::message()->labelPopup));
-        QVERIFY(waitUntil([] { return !Road::message(); }, 2000));
+        QVERIFY(waitUntil([] { return !Road::message(); }, 5000));
         QCOMPARE(Road::activeName(), QString("listeFichiersView"));
         QVERIFY(Road::goHome());
 

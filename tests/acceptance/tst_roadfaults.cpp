@@ -134,18 +134,6 @@ QStringList enteredRecords(const QDate& day, bool stamps = true) {
     return out;
 }
 
-bool waiting() {
-    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
-        if (qobject_cast<WaitIndicator*>(popup))
-            return true;
-    return false;
-}
-
-QString messageText() {
-    popupInfo* shown = openMessage();
-    return shown ? shown->labelPopup->text() : QString();
-}
-
 // The operations of the journal's lines from `from` on, the descriptions left out.
 QStringList operationsSince(const QString& journal, int from) {
     QStringList out;

@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(applicationLogMessagesSince(before), QStringList({"première", "deuxième", "troisième"}));
     }
 
-    // Under a long batch (a page of a load), the lines of the batches inside
+    // Under a long batch, the lines of the batches inside
     // it wait until they pass the flush size, then reach the file whole, in
     // order; the rest follows when the long batch ends.
     void aLongBatchWritesInLargeParts() {

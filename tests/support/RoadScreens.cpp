@@ -97,17 +97,11 @@ bool type(const QString& objectName, const QString& text, QWidget* in) {
 }
 
 bool waiting() {
-    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
-        if (qobject_cast<WaitIndicator*>(popup))
-            return true;
-    return false;
+    return ::waiting();
 }
 
 popupInfo* message() {
-    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
-        if (auto* shown = qobject_cast<popupInfo*>(popup))
-            return shown;
-    return nullptr;
+    return openMessage();
 }
 
 QString waitForMessage(int timeoutMs) {

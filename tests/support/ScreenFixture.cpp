@@ -2,16 +2,22 @@
 
 #include "UnloadFixture.h"
 
+#include "comps/ListePointage.h"
+#include "comps/WaitIndicator.h"
 #include "comps/popupInfo.h"
 #include "handler/parametreHandler.h"
+#include "model/personne.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/ItemRenderer.h"
 #include "platform/PooledList.h"
 #include "platform/ViewNavigator.h"
+#include "renderers/PtgRenderer.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
+#include "views/listePersonnes.h"
 
+#include <QLabel>
 #include <QTest>
 
 std::unique_ptr<ApplicationWindow> openWindow(int width, int height) {
@@ -50,6 +56,21 @@ ItemRenderer* rowAt(PooledList* list, int index) {
     return row;
 }
 
+QStringList shownNames(listePersonnes* screen) {
+    QStringList out;
+    for (const auto& child : screen->shownChildren())
+        out << child->Nom() + " " + child->Prenom();
+    return out;
+}
+
+PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
+    const auto shown = screen->shownChildren();
+    for (int i = 0; i < shown.size(); ++i)
+        if (shown.at(i)->CodePers() == codePers)
+            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
+    return nullptr;
+}
+
 void tapRow(PooledList* list, int index) {
     ItemRenderer* row = rowAt(list, index);
     if (!row) {
@@ -74,6 +95,18 @@ popupInfo* openMessage() {
         if (auto* message = qobject_cast<popupInfo*>(popup))
             return message;
     return nullptr;
+}
+
+QString messageText() {
+    popupInfo* shown = openMessage();
+    return shown ? shown->labelPopup->text() : QString();
+}
+
+bool waiting() {
+    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
+        if (qobject_cast<WaitIndicator*>(popup))
+            return true;
+    return false;
 }
 
 void swipe(QWidget* on, int dx) {

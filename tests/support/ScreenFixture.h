@@ -12,8 +12,10 @@
 class ApplicationWindow;
 class listeFichiersView;
 class ItemRenderer;
+class listePersonnes;
 class PooledList;
 class popupInfo;
+class PtgRenderer;
 
 // Stands for a screen that a test does not open for real (the home screen
 // under a workflow, the attendance screen after the criterion steps): it
@@ -47,8 +49,17 @@ void tapRow(PooledList* list, int index);
 // The labels of the rows of every item of the list's view.
 QStringList rowLabels(PooledList* list);
 
+// The names ("Nom Prénom") of the children an attendance grid shows, in order.
+QStringList shownNames(listePersonnes* screen);
+// The grid's row of that child, laid out; null when the grid does not show it.
+PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers);
+
 // The message pop-up shown over the window, or null.
 popupInfo* openMessage();
+// Its text; empty when none is shown.
+QString messageText();
+// Whether a wait indicator is still on the screen.
+bool waiting();
 // A press on the widget and a release `dx` pixels to the side.
 void swipe(QWidget* on, int dx);
 

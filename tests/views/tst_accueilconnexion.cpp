@@ -46,19 +46,6 @@ QJsonObject scenarioWith(const QString& min, const QString& sup, int announcedSi
     return scenario;
 }
 
-// A wait indicator still on the screen.
-bool waiting() {
-    for (PopUp* popup : PopUpUtils::getAllPopups(nullptr, true))
-        if (qobject_cast<WaitIndicator*>(popup))
-            return true;
-    return false;
-}
-
-QString messageText() {
-    popupInfo* message = openMessage();
-    return message ? message->labelPopup->text() : QString();
-}
-
 // Taps "oui" (btn2) or the first button of the message shown.
 void answer(bool yes = false) {
     popupInfo* message = openMessage();

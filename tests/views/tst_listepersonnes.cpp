@@ -127,21 +127,6 @@ void seed(int n = 0) {
         {{":j", kFinished.toString("yyyy-MM-dd")}});
 }
 
-QStringList labels(listePersonnes* screen) {
-    QStringList out;
-    for (const auto& child : screen->shownChildren())
-        out << child->Nom() + " " + child->Prenom();
-    return out;
-}
-
-PtgRenderer* rowOf(listePersonnes* screen, const QString& codePers) {
-    const auto shown = screen->shownChildren();
-    for (int i = 0; i < shown.size(); ++i)
-        if (shown.at(i)->CodePers() == codePers)
-            return static_cast<PtgRenderer*>(rowAt(screen->listPers, i));
-    return nullptr;
-}
-
 ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
     PtgRenderer* row = rowOf(screen, codePers);
     return row ? row->cells().getPtgGraph("A1", "E1", 0) : nullptr;
@@ -224,7 +209,7 @@ private slots:
         QCOMPARE(screen->hscrollActivated, hscroll == "true");
         QCOMPARE(screen->headHScroll != nullptr, hscroll == "true");
         // The read order: name, then first name, in the database's order.
-        QCOMPARE(labels(screen),
+        QCOMPARE(shownNames(screen),
                  QStringList({"BERNARD Hugo", "DUBOIS Adam", "MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
         QCOMPARE(screen->titleBar->text(), DateUtils::DateToString(kDay));
         QVERIFY(screen->prevDay->isHidden());
@@ -277,22 +262,22 @@ private slots:
         QVERIFY(screen);
         click(screen->btnTri);
         click(screen->TriPrenom);
-        QCOMPARE(labels(screen),
+        QCOMPARE(shownNames(screen),
                  QStringList({"DUBOIS Adam", "BERNARD Hugo", "Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
         QCOMPARE(screen->listPers->sortLabel(), ListePointage::SORT_PRENOM);
         QCOMPARE(static_cast<PtgRenderer*>(rowAt(screen->listPers, 0))->label(), QString("Adam DUBOIS"));
         click(screen->TriNom);
-        QCOMPARE(labels(screen),
+        QCOMPARE(shownNames(screen),
                  QStringList({"BERNARD Hugo", "DUBOIS Adam", "Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
 
         // Capitals match any case; a text further in does not.
         QTest::keyClicks(screen->head->recherche(), "MAR");
-        QCOMPARE(labels(screen), QStringList({"Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
+        QCOMPARE(shownNames(screen), QStringList({"Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
         screen->head->recherche()->clear();
         QTest::keyClicks(screen->head->recherche(), "in");
-        QCOMPARE(labels(screen), QStringList({"Martel Inès"}));
+        QCOMPARE(shownNames(screen), QStringList({"Martel Inès"}));
         QTest::keyClicks(screen->head->recherche(), "x");
-        QVERIFY(labels(screen).isEmpty());
+        QVERIFY(shownNames(screen).isEmpty());
     }
 
     void answers_data() {
@@ -454,7 +439,7 @@ private slots:
         QCOMPARE(back->_enfant, collection);
         QVERIFY(!PopUpUtils::hasVisiblePopups());
         QCOMPARE(back->head->recherche()->text(), QString("mar"));
-        QCOMPARE(labels(back), QStringList({"MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
+        QCOMPARE(shownNames(back), QStringList({"MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
         QTRY_COMPARE_WITH_TIMEOUT(back->listPers->verticalScrollPosition(), position, 2000);
         QVERIFY(boxOf(back, "C1")->selected());
         QCOMPARE(back->head->PresentArray.value(kPresence), 1);
