@@ -177,48 +177,39 @@ bool pointageHandler::setPointage(const ptg& record, bool ownTransaction, bool c
 }
 
 namespace {
-// The columns of a record's row, in the order of kRowColumns.
+// The columns of a record's row: those every reader selects, then the
+// record's own date that some statements add; the enumeration follows them.
 enum RowColumn {
     cCodePers,
     cCodeActi,
     cCodeElement,
     cCodeDisc,
     cCodeCreneau,
+    cTermine,
     cJour,
     cValeur,
+    cDateCharg,
+    cDateDecharg,
     cNumeroDossier,
     cIndicateurPrevu,
     cIndicateurReel,
-    cTermine,
+    cHeureDeb,
+    cHeureFin,
     cHeudeb,
     cHeufin,
     cHeudeb2,
     cHeufin2,
     cHeudeb3,
     cHeufin3,
-    cHeureDeb,
-    cHeureFin,
     cLsheudeb,
     cLsheufin,
     cLsheudeb2,
     cLsheufin2,
     cLsheudeb3,
     cLsheufin3,
-    cDatePtg,
-    cDateCharg,
-    cDateDecharg
+    cDatePtg
 };
-const QStringList kRowColumns = {
-    QStringLiteral("CodePers"),       QStringLiteral("CodeActi"),      QStringLiteral("CodeElement"),
-    QStringLiteral("CodeDisc"),       QStringLiteral("CodeCreneau"),   QStringLiteral("Jour"),
-    QStringLiteral("Valeur"),         QStringLiteral("NumeroDossier"), QStringLiteral("IndicateurPrevu"),
-    QStringLiteral("IndicateurReel"), QStringLiteral("Termine"),       QStringLiteral("Heudeb"),
-    QStringLiteral("Heufin"),         QStringLiteral("Heudeb2"),       QStringLiteral("Heufin2"),
-    QStringLiteral("Heudeb3"),        QStringLiteral("Heufin3"),       QStringLiteral("HeureDeb"),
-    QStringLiteral("HeureFin"),       QStringLiteral("Lsheudeb"),      QStringLiteral("Lsheufin"),
-    QStringLiteral("Lsheudeb2"),      QStringLiteral("Lsheufin2"),     QStringLiteral("Lsheudeb3"),
-    QStringLiteral("Lsheufin3"),      QStringLiteral("DatePtg"),       QStringLiteral("DateCharg"),
-    QStringLiteral("DateDecharg")};
+const QStringList kRowColumns = kRecordColumns + QStringList{QStringLiteral("DatePtg")};
 } // namespace
 
 void pointageHandler::fillFromRow(ptg& record, const SqlRow& row) {
