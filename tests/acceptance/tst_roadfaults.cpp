@@ -1,5 +1,6 @@
 #include "ScreenFixture.h"
 #include "SimServerProcess.h"
+#include "SimulatorFixture.h"
 #include "TestSupport.h"
 #include "UnloadFixture.h"
 
@@ -86,30 +87,19 @@ QJsonObject faultsScenario(const QJsonArray& faults) {
     }
     for (const QJsonValue& known : unloadScenario(kUnloadChildren).value("enfants").toArray())
         enfants.append(known);
-    return QJsonObject{
-        {"tablettes", QJsonArray{QJsonObject{{"CodeTab", "TAB1"}, {"LibelleUtilisateur", "Animatrice"}}}},
-        {"parametres", QJsonObject{{"TypePtg", "C"},
-                                   {"TypeDechar", "R"},
-                                   {"DureePeriode", "S"},
-                                   {"AffichageCritere", "L"},
-                                   {"HauteurLigne", 2.9},
-                                   {"HauteurPolice", 14},
-                                   {"DecallageCharg", 0}}},
-        {"criteres", QJsonArray{QJsonObject{{"CodeCritere", "GRP"},
-                                            {"Libelle", "Groupe"},
-                                            {"SelectCode", "CodeGRP"},
-                                            {"SelectLibelle", "LibelleGRP"},
-                                            {"Unic", "N"},
-                                            {"ordre", 1}}}},
-        {"structuresInfosComp",
-         QJsonArray{QJsonObject{{"Code", "SANTE"}, {"Libelle", "Santé"}, {"OrderInfo", 1}}}},
-        {"version", QJsonObject{{"VersionMin", QJsonObject{{"NumVersion", "0.0.1"}}},
-                                {"VersionSup", QJsonObject{{"NumVersion", POINTAGE_VERSION},
-                                                           {"NomFichier", "pointage.deb"}}},
-                                {"paquet", QJsonObject{{"taille", 10}}}}},
-        {"pannes", faults},
-        {"enfants", enfants},
-    };
+    // The small scenario's tablet, criterion and kinds of information, in
+    // entry mode "C", with a version that asks for no update.
+    QJsonObject scenario = smallScenario();
+    scenario["parametres"] = QJsonObject{
+        {"TypePtg", "C"},      {"TypeDechar", "R"},   {"DureePeriode", "S"}, {"AffichageCritere", "L"},
+        {"HauteurLigne", 2.9}, {"HauteurPolice", 14}, {"DecallageCharg", 0}};
+    scenario["version"] = QJsonObject{
+        {"VersionMin", QJsonObject{{"NumVersion", "0.0.1"}}},
+        {"VersionSup", QJsonObject{{"NumVersion", POINTAGE_VERSION}, {"NomFichier", "pointage.deb"}}},
+        {"paquet", QJsonObject{{"taille", 10}}}};
+    scenario["pannes"] = faults;
+    scenario["enfants"] = enfants;
+    return scenario;
 }
 
 int count(const QString& sql) {
