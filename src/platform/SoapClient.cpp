@@ -284,23 +284,23 @@ void SoapClient::received(quint64 id) {
     if (it == m_inFlight.end() || !it->reply || !it->overLimit.isEmpty() || it->timedOut)
         return;
     const QByteArray chunk = it->reply->readAll();
-    it->body += chunk;
-    if (it->body.size() > XmlTreeBuilder::kMaxAnswerBytes) {
+    XmlTreeBuilder& reader = *it->reader;
+    if (reader.bytesRead() + chunk.size() > XmlTreeBuilder::kMaxAnswerBytes) {
         it->overLimit = QStringLiteral("réponse de plus de %1 octets (limite %2)")
-                            .arg(it->body.size())
+                            .arg(reader.bytesRead() + chunk.size())
                             .arg(XmlTreeBuilder::kMaxAnswerBytes);
-    } else if (!it->reader->failed()) {
-        it->reader->addData(chunk);
-        if (it->reader->failure() == XmlTreeBuilder::Failure::Time)
-            it->timedOut = true;
-        else if (it->reader->failure() == XmlTreeBuilder::Failure::Depth ||
-                 it->reader->failure() == XmlTreeBuilder::Failure::Size)
-            it->overLimit = it->reader->errorString();
+    } else {
         // Other faults of the text are told once the status is known (an
-        // error page is no XML).
+        // error page is no XML): its bytes are kept all the same.
+        reader.addData(chunk);
+        if (reader.failure() == XmlTreeBuilder::Failure::Time)
+            it->timedOut = true;
+        else if (reader.failure() == XmlTreeBuilder::Failure::Depth ||
+                 reader.failure() == XmlTreeBuilder::Failure::Size)
+            it->overLimit = reader.errorString();
     }
     if (!it->overLimit.isEmpty() || it->timedOut) {
-        it->body.clear();
+        reader.releaseText();
         it->reply->abort();
     }
 }
@@ -322,7 +322,7 @@ void SoapClient::finished(quint64 id) {
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QByteArray& body = c.body;
+    const QByteArray& body = c.reader->text();
     trace(kInfo, QStringLiteral("Réponse %1 (n°%2) : HTTP %3, %4 octets en %5 s")
                      .arg(c.operation)
                      .arg(id)

@@ -100,10 +100,9 @@ private:
         QPointer<QNetworkReply> reply;
         bool timedOut = false;
         QElapsedTimer clock;
-        // The answer as it arrives: its bytes (for the traffic log) and its
-        // tree, read within the limits of XmlTreeBuilder.
+        // The answer as it arrives, read within the limits of XmlTreeBuilder,
+        // which also keeps its bytes (for the traffic log).
         std::shared_ptr<XmlTreeBuilder> reader;
-        QByteArray body;
         QString overLimit; // why reading stopped at a limit
     };
 

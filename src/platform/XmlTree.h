@@ -82,6 +82,7 @@ public:
 private:
     friend class XmlElement;
     friend class XmlTreeBuilder;
+    friend class TestXmlTree; // compares two readings of a document whole
 
     struct Node {
         int name = 0;   // local name id

@@ -16,10 +16,71 @@ std::shared_ptr<const XmlTree> parse(const QByteArray& text, Failure* failure = 
                                      QString* error = nullptr) {
     return XmlTreeBuilder::parse(text, {}, error, failure);
 }
+
+// Documents read both ways: from their bytes when they are plain, and by
+// Qt's stream reader. Either both fail, or both give the same tree.
+struct Reading {
+    std::shared_ptr<const XmlTree> tree;
+    Failure failure = Failure::None;
+    QString error;
+    bool plain = false;
+};
+
+Reading read(const QByteArray& text, int chunk, bool plain) {
+    XmlTreeBuilder builder;
+    builder.setPlainReading(plain);
+    for (qsizetype at = 0; at < text.size(); at += chunk)
+        builder.addData(text.mid(at, chunk));
+    Reading r;
+    r.tree = builder.finish();
+    r.failure = builder.failure();
+    r.error = builder.errorString();
+    r.plain = builder.readPlainly();
+    return r;
+}
+
+const char* const kSoap =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?><soap:Envelope "
+    "xmlns:soap=\"http://schemas.xmlsoap.org/soap/envelope/\"><soap:Body "
+    "xmlns=\"Tovak:Kalvoro:ServicesKalvoro\"><MobilePersonneResponse><MobilePersonneResult><ListePersonnes>"
+    "<mbPersonne><CodePers>C0194</CodePers><Nom>NOM0</Nom><Prenom>Prénom 194</Prenom><Observation/>"
+    "<LibelleEcole>École Jules Ferry</LibelleEcole></mbPersonne></ListePersonnes></MobilePersonneResult>"
+    "</MobilePersonneResponse></soap:Body></soap:Envelope>";
 } // namespace
 
 class TestXmlTree : public QObject {
     Q_OBJECT
+
+    // Everything a tree holds, in document order.
+    static QStringList dump(const XmlTree& t) {
+        QStringList out;
+        auto str = [&](int id) { return QLatin1Char('[') + t.string(id) + QLatin1Char(']'); };
+        for (size_t i = 0; i < t.m_nodes.size(); ++i) {
+            const XmlTree::Node& n = t.m_nodes[i];
+            QString line = QString("%1 parent %2 next %3 children %4: %5 %6 %7")
+                               .arg(i)
+                               .arg(n.parent)
+                               .arg(n.next)
+                               .arg(n.childCount)
+                               .arg(str(n.prefix), str(n.name), str(n.ns));
+            for (int a = n.attributes; a < n.attributes + n.attributeCount; ++a) {
+                const XmlTree::Attribute& at = t.m_attributes[size_t(a)];
+                line +=
+                    QString(" @%1 %2 %3=%4").arg(str(at.qualifiedName), str(at.ns), str(at.local), at.value);
+            }
+            for (int d = n.declarations; d < n.declarations + n.declarationCount; ++d)
+                line +=
+                    QString(" xmlns%1=%2")
+                        .arg(str(t.m_declarations[size_t(d)].prefix), str(t.m_declarations[size_t(d)].ns));
+            if (n.text >= 0) {
+                const QString& text = t.m_texts[size_t(n.text)];
+                line += QString(" text%1 [%2]").arg(text.isNull() ? " (null)" : "", text);
+            }
+            out << line;
+        }
+        return out;
+    }
+
 private slots:
     void readsElementsByLocalNameWhateverThePrefix() {
         const auto tree = parse("<?xml version=\"1.0\"?>"
@@ -219,6 +280,98 @@ private slots:
         Failure got = Failure::None;
         QVERIFY(!parse(text, &got));
         QCOMPARE(int(got), failure);
+    }
+
+    void plainAndStreamReadingsAgree_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("plain"); // read from its bytes to the end
+        auto row = [](const char* name, const QByteArray& text, bool plain) {
+            QTest::newRow(name) << text << plain;
+        };
+        row("answer", kSoap, true);
+        row("answer with a byte order mark", "\xEF\xBB\xBF" + QByteArray(kSoap), true);
+        row("prefixes, types and nil",
+            "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\n"
+            "<senv:Envelope xmlns:tns=\"urn:t\" xmlns:senv=\"urn:env\" "
+            "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <senv:Body>\n"
+            "    <tns:R><tns:a xsi:type=\"tns:K\" b='1' c=\"x>y\">v</tns:a>\n"
+            "      <tns:n xsi:nil=\"true\"/><tns:e /></tns:R>\n  </senv:Body>\n</senv:Envelope>\n",
+            true);
+        row("default namespace undone", "<a xmlns=\"urn:a\"><b xmlns=\"\"><c/></b><d/></a>", true);
+        row("prefix bound again below", "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/><p:c/></p:a>", true);
+        row("references",
+            "<a><b>Dupont &amp; fils</b><c>&lt;x&gt; &quot;q&quot; &apos;</c>"
+            "<d>&#233;t&#xE9; &#x1F600;</d><e>&amp; </e><f> &amp;</f></a>",
+            true);
+        row("line ends", "<a><b>un\r\ndeux\rtrois\n</b><c>\r\n</c></a>", true);
+        row("texts around elements", "<a>avant <b>x</b> milieu <c/>après</a>", true);
+        row("white space kept only in text", "<a>\n  <b>  x  </b>\n  <c>\t</c>\n</a>", true);
+        row("sections",
+            "<a><b><![CDATA[<x> & ]] >]]></b><c><![CDATA[ ]]></c><d>x<![CDATA[y]]>z</d>"
+            "<e><![CDATA[]]></e></a>",
+            true);
+        row("comments and instructions",
+            "<?xml version=\"1.0\"?><!-- début --><?app data?>"
+            "<a><!-- c --><b>x<!-- y -->z</b><?app ?></a><!-- fin -->",
+            true);
+        row("what follows the root", "<a>x</a> <!-- c --> <?p q?>\n", true);
+        row("content after the root", "<a>x</a>  <b>y</b> garbage", false);
+        row("characters beyond ASCII", "<a><b>Ça été là — 東京 𝄞</b></a>", true);
+        // Left to Qt's reader, whole.
+        row("other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9t\xE9</a>", false);
+        row("document type", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", false);
+        row("space by reference", "<a><b>&#32;</b><c>&#10;x</c></a>", false);
+        row("reference in a value", "<a v=\"x &amp; y\" w=\"&#233;\"/>", false);
+        row("white space in a value", "<a v=\"x\ty\nz\"/>", false);
+        row("name beyond ASCII", "<a><é>x</é></a>", false);
+        row("xml prefix", "<a xml:lang=\"fr\">x</a>", false);
+        // Faults.
+        row("empty", "", false);
+        row("blank", "  \n", false);
+        row("cut", "<a><b>x</b>", false);
+        row("cut in a tag", "<a><b c=\"1", false);
+        row("tags crossed", "<a><b></a></b>", false);
+        row("undeclared prefix", "<p:a/>", false);
+        row("undeclared attribute prefix", "<a q:v=\"1\"/>", false);
+        row("attribute twice", "<a v=\"1\" v=\"2\"/>", false);
+        row("attribute twice in a namespace", "<a xmlns:p=\"urn:x\" xmlns:q=\"urn:x\" p:v=\"1\" q:v=\"2\"/>",
+            false);
+        row("prefix declared twice", "<a xmlns:p=\"urn:1\" xmlns:p=\"urn:2\"/>", false);
+        row("prefix declared empty", "<a xmlns:p=\"\"/>", false);
+        row("no space between attributes", "<a v=\"1\"w=\"2\"/>", false);
+        row("unquoted value", "<a v=1/>", false);
+        row("less-than in a value", "<a v=\"<\"/>", false);
+        row("section end in text", "<a>x ]]> y</a>", false);
+        row("control character", "<a>x\x01y</a>", false);
+        row("bad UTF-8", "<a>x\xC3y</a>", false);
+        row("overlong UTF-8", "<a>\xC0\xAF</a>", false);
+        row("unknown entity", "<a>&nbsp;</a>", false);
+        row("bare ampersand", "<a>x & y</a>", false);
+        row("bad reference", "<a>&#xD800;</a>", false);
+        row("text before the root", "x<a/>", false);
+        row("two hyphens in a comment", "<a><!-- x -- y --></a>", false);
+        row("declaration not first", " <?xml version=\"1.0\"?><a/>", false);
+        row("HTML error page", "<html><body><p>Erreur<br></p></body></html>", false);
+    }
+    void plainAndStreamReadingsAgree() {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, plain);
+        for (const int chunk : {1, 5, 64, int(std::max<qsizetype>(text.size(), 1))}) {
+            const Reading mine = read(text, chunk, true);
+            const Reading qt = read(text, chunk, false);
+            const QByteArray where = "chunks of " + QByteArray::number(chunk);
+            // What came with the root's end decides for the text after
+            // it: the whole text at once is the reference.
+            if (chunk >= text.size())
+                QVERIFY2(mine.plain == plain, where.constData());
+            QVERIFY2(bool(mine.tree) == bool(qt.tree),
+                     qPrintable(where + ": " + mine.error + " / " + qt.error));
+            QCOMPARE(int(mine.failure), int(qt.failure));
+            QCOMPARE(mine.error, qt.error);
+            if (!qt.tree)
+                continue;
+            QCOMPARE(dump(*mine.tree), dump(*qt.tree));
+        }
     }
 
     void innerXmlOfAFaultDetail() {
