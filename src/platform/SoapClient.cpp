@@ -332,7 +332,8 @@ void SoapClient::finished(quint64 id) {
     if (reply->error() != QNetworkReply::NoError)
         trace(kInfo, QStringLiteral("Erreur réseau : ") + reply->errorString());
     if (!body.isEmpty())
-        trace(kDebug, QStringLiteral("Réponse %1 : %2").arg(c.operation, QString::fromUtf8(body)));
+        trace(kDebug,
+              QStringLiteral("Réponse ") + c.operation + QStringLiteral(" : ") + QString::fromUtf8(body));
 
     auto fault = [&](SoapFaultEvent::Kind kind, const QString& code, const QString& text,
                      const QString& detail = QString()) {

@@ -49,8 +49,9 @@ enum : quint8 {
     kSpace = 1,      // ' ', tab, line feed, carriage return
     kNameStart = 2,  // an ASCII letter or '_'
     kNameChar = 4,   // a letter, a digit, '_', '-', '.'
-    kTextMark = 8,   // what a text cannot hold as it is: '&', '>', a control, a byte beyond ASCII
+    kTextMark = 8,   // what a text cannot hold as it is: '&', '>', a carriage return, a control
     kValueMark = 16, // the same in an attribute value, with '<' and the white spaces other than ' '
+    kHigh = 32,      // a byte beyond ASCII
 };
 
 constexpr std::array<quint8, 256> byteClasses() {
@@ -64,10 +65,12 @@ constexpr std::array<quint8, 256> byteClasses() {
             k |= kNameStart | kNameChar;
         if ((b >= '0' && b <= '9') || b == '-' || b == '.')
             k |= kNameChar;
-        if (b == '&' || b == '>' || b == '\r' || (b < 0x20 && b != '\t' && b != '\n') || b >= 0x80)
+        if (b == '&' || b == '>' || b == '\r' || (b < 0x20 && b != '\t' && b != '\n'))
             k |= kTextMark;
         if (b == '&' || b == '<' || b < 0x20 || b >= 0x80)
             k |= kValueMark;
+        if (b >= 0x80)
+            k |= kHigh;
         c[static_cast<size_t>(b)] = k;
     }
     return c;
@@ -591,6 +594,13 @@ bool XmlTreeBuilder::readPlain() {
         // A tag: its '>' out of the quotes of its attribute values.
         qsizetype i = std::max(st.scan, from + 1);
         char quote = st.quote;
+        if (!quote) {
+            // Most tags hold no quote before their '>'.
+            const void* gt = std::memchr(s + i, '>', size_t(size - i));
+            const qsizetype end = gt ? static_cast<const char*>(gt) - s : size;
+            if (!std::memchr(s + i, '"', size_t(end - i)) && !std::memchr(s + i, '\'', size_t(end - i)))
+                i = end;
+        }
         for (; i < size; ++i) {
             const char c = s[i];
             if (quote) {
@@ -703,8 +713,13 @@ bool XmlTreeBuilder::readPlainText(qsizetype from, qsizetype to, bool cdata) {
     if (blank && !cdata)
         return true;
     QString text;
-    if (!(marks & kTextMark)) {
+    if (!(marks & (kTextMark | kHigh))) {
         text = QString::fromLatin1(s + from, to - from);
+    } else if (!(marks & kTextMark)) {
+        // Only characters beyond ASCII: the bytes as they are, once checked.
+        if (!isXmlUtf8(s + from, to - from))
+            return false;
+        text = QString::fromUtf8(s + from, to - from);
     } else {
         // References, line ends, characters beyond ASCII: checked and decoded.
         QByteArray& out = st.decoded;
@@ -712,9 +727,12 @@ bool XmlTreeBuilder::readPlainText(qsizetype from, qsizetype to, bool cdata) {
         bool ascii = true;
         for (qsizetype i = from; i < to;) {
             const char c = s[i];
-            if (!(classOf(c) & kTextMark)) {
-                out += c;
-                ++i;
+            if (!(classOf(c) & (kTextMark | kHigh))) {
+                qsizetype j = i + 1;
+                while (j < to && !(classOf(s[j]) & (kTextMark | kHigh)))
+                    ++j;
+                out.append(s + i, j - i);
+                i = j;
             } else if (c == '\r') {
                 out += '\n';
                 i += (i + 1 < to && s[i + 1] == '\n') ? 2 : 1;
