@@ -56,8 +56,15 @@ void XmlTree::buildIndex(int node) {
     for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
         m_index.push_back({m_nodes[static_cast<size_t>(c)].name, c});
     const auto begin = m_index.begin() + static_cast<std::ptrdiff_t>(first);
-    std::stable_sort(begin, m_index.end(),
-                     [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; });
+    const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
+    if (m_index.end() - begin <= 32) {
+        // A record's few fields: sorted in place, the first of a name first.
+        for (auto it = begin + 1; it < m_index.end(); ++it)
+            for (auto at = it; at > begin && byName(*at, *(at - 1)); --at)
+                std::iter_swap(at, at - 1);
+    } else {
+        std::stable_sort(begin, m_index.end(), byName);
+    }
     const auto last = std::unique(begin, m_index.end(),
                                   [](const IndexEntry& a, const IndexEntry& b) { return a.name == b.name; });
     m_index.erase(last, m_index.end());

@@ -184,6 +184,27 @@ struct XmlTreeBuilder::Plain {
     std::vector<size_t> openScopes; // size of `bindings` before each open element's own
     std::vector<Attribute> attributes;
     QByteArray decoded;
+    // Short texts read lately, by their bytes: the fields of a page repeat
+    // the same codes and labels record after record, which then share one
+    // string.
+    struct Recent {
+        QByteArray bytes;
+        QString text;
+    };
+    std::vector<Recent> recent;
+
+    QString shortText(const char* p, qsizetype n, bool ascii) {
+        if (n == 0 || n > 48)
+            return ascii ? QString::fromLatin1(p, n) : QString::fromUtf8(p, n);
+        if (recent.empty())
+            recent.resize(1024);
+        Recent& r = recent[hashOf(p, n) & 1023];
+        if (r.bytes.size() != n || std::memcmp(r.bytes.constData(), p, size_t(n)) != 0) {
+            r.bytes = QByteArray(p, n);
+            r.text = ascii ? QString::fromLatin1(p, n) : QString::fromUtf8(p, n);
+        }
+        return r.text;
+    }
 
     static uint hashOf(const char* p, qsizetype n) {
         uint h = 2166136261u;
@@ -714,12 +735,12 @@ bool XmlTreeBuilder::readPlainText(qsizetype from, qsizetype to, bool cdata) {
         return true;
     QString text;
     if (!(marks & (kTextMark | kHigh))) {
-        text = QString::fromLatin1(s + from, to - from);
+        text = st.shortText(s + from, to - from, true);
     } else if (!(marks & kTextMark)) {
         // Only characters beyond ASCII: the bytes as they are, once checked.
         if (!isXmlUtf8(s + from, to - from))
             return false;
-        text = QString::fromUtf8(s + from, to - from);
+        text = st.shortText(s + from, to - from, false);
     } else {
         // References, line ends, characters beyond ASCII: checked and decoded.
         QByteArray& out = st.decoded;

@@ -136,6 +136,16 @@ private slots:
         }
         QVERIFY(r.childText(QStringLiteral("Vide")).isNull());
         QCOMPARE(r.firstChildElement().childText(QStringLiteral("CodePers")), QString());
+        // Few or many children, a name given twice finds its first.
+        for (const int count : {6, 40}) {
+            QByteArray text = "<r>";
+            for (int i = count; i > 0; --i)
+                text += "<f" + QByteArray::number(i % 3) + ">" + QByteArray::number(i) + "</f" +
+                        QByteArray::number(i % 3) + ">";
+            const XmlElement many = parse(text + "</r>")->root();
+            QCOMPARE(many.childText("f0"), QString::number(count - count % 3));
+            QCOMPARE(many.childText("f1"), QString::number(count % 3 == 1 ? count : count - (count + 2) % 3));
+        }
     }
 
     // Handles keep their tree alive.
