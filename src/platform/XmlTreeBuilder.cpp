@@ -893,6 +893,10 @@ bool XmlTreeBuilder::readPlainTag(qsizetype from, qsizetype to) {
         }
         if (i >= to)
             return false;
+        // The checks below compare attributes two by two: an element with
+        // more than an answer ever holds is left to Qt's reader.
+        if (st.attributes.size() == 256)
+            return false;
         st.attributes.push_back({name, value, i - value});
         ++i;
     }

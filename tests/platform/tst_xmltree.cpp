@@ -335,6 +335,10 @@ private slots:
         row("white space in a value", "<a v=\"x\ty\nz\"/>", false);
         row("name beyond ASCII", "<a><é>x</é></a>", false);
         row("xml prefix", "<a xml:lang=\"fr\">x</a>", false);
+        QByteArray many = "<a";
+        for (int i = 0; i < 300; ++i)
+            many += " v" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
+        row("many attributes", many + "/>", false);
         // Faults.
         row("empty", "", false);
         row("blank", "  \n", false);
