@@ -88,10 +88,9 @@ const Plan& planFor(const QString& text, const SqlParameters& parameters) {
 }
 
 void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters) {
-    statement.clearParameters();
+    SqlParameters bound = statement.takeParameters();
     statement.text = text;
     const Plan& plan = planFor(text, parameters);
-    SqlParameters bound;
     bound.reserve(plan.kept.size());
     for (qsizetype i : plan.kept)
         bound.append(parameters.at(i));
