@@ -106,12 +106,34 @@ void TovakSQLStatement::writeErrorLines(const SqlError& error) {
     writeErrorLines(currentRun(), error);
 }
 
+namespace {
+// The UTF-8 of the statement texts logged lately, found by the address of
+// their characters: a load logs the same few texts of some hundred
+// characters for every record. Each entry holds its text, so that no other
+// text can take that address while it is there.
+QByteArrayView utf8Of(const QString& text) {
+    struct Known {
+        QString text;
+        QByteArray utf8;
+    };
+    thread_local Known known[16];
+    thread_local int next = 0;
+    for (const Known& k : known)
+        if (k.text.constData() == text.constData() && k.text.size() == text.size() && !k.text.isNull())
+            return k.utf8;
+    Known& k = known[next];
+    next = (next + 1) % 16;
+    k = {text, text.toUtf8()};
+    return k.utf8;
+}
+} // namespace
+
 void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
     lines.add({u"Requête :"});
-    lines.add({run.text});
+    lines.addUtf8(utf8Of(run.text));
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
