@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
 // The planned ranges and slot bounds, written as the answer's texts.
@@ -182,8 +183,7 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     // nothing else, and a load writes thousands of records of one shape.
     const QDateTime datePtg = DateUtils::strToDate(text(QStringLiteral("DatePtg")));
     quint32 shape = (isDiscipline ? 1u : 0u) | (datePtg.isValid() ? 2u : 0u);
-    QList<QString> codes;
-    codes.reserve(pairs.size());
+    QVarLengthArray<QString, 8> codes;
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         codes.append(text(pairs.at(i).codeChild));
         if (!codes.last().isEmpty())
@@ -212,13 +212,14 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     auto cached = cache.constFind({nameDB, shape});
     if (cached == cache.constEnd())
         cached = cache.insert({nameDB, shape},
-                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(), codes));
+                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                                   QList<QString>(codes.begin(), codes.end())));
     const Texts& texts = cached.value();
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
     const bool written =
-        Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters) !=
+        Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
         Upsert::Outcome::Failed;
     parameters.clear();
     return written;
