@@ -57,8 +57,9 @@ FileTraceTarget::Lines::~Lines() {
 void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     if (!m_target.m_file.isOpen())
         return;
-    // Room for the whole line at once, then its pieces one after the other.
-    qsizetype need = m_start.size();
+    // Room for the whole line at once, then its pieces one after the other
+    // and its end.
+    qsizetype need = m_start.size() + 1;
     for (QStringView piece : message)
         need += piece.size() * 3;
     char* out = m_target.room(need);
@@ -66,8 +67,8 @@ void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     out += m_start.size();
     for (QStringView piece : message)
         out = writeUtf8(out, piece);
+    *out++ = '\n';
     m_target.m_used = out - m_target.m_pending.get();
-    m_target.endLine();
 }
 
 void FileTraceTarget::Lines::addUtf8(QByteArrayView message) {

@@ -8,11 +8,18 @@
 #include <emmintrin.h>
 #endif
 
+// The UTF-8 of a text through Qt's encoder, out of the line of the callers.
+Q_NEVER_INLINE inline char* writeUtf8Encoded(char* out, QStringView text) {
+    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+    return encoder.appendToBuffer(out, text);
+}
+
 // Writes the UTF-8 of a text at out, which has room for three bytes a UTF-16
 // unit, and returns the end. Long texts go through Qt's encoder, fast on
 // ASCII runs but with a cost per call; short ones (names, codes, most values
-// of the log and of the statements) are copied here while they are ASCII.
-inline char* writeUtf8(char* out, QStringView text) {
+// of the log and of the statements) are copied here, in the caller's line,
+// while they are ASCII.
+Q_ALWAYS_INLINE char* writeUtf8(char* out, QStringView text) {
     const char16_t* in = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
@@ -47,6 +54,5 @@ inline char* writeUtf8(char* out, QStringView text) {
         if (i == size)
             return out;
     }
-    QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
-    return encoder.appendToBuffer(out, text.mid(i));
+    return writeUtf8Encoded(out, text.mid(i));
 }
