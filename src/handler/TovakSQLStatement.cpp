@@ -139,9 +139,9 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
             const auto shown = run.shown.constFind(name);
             if (shown != run.shown.constEnd())
                 lines.add({name, u": ", shown.value()});
-            else if (value.isNull())
+            else if (isNullParameter(value))
                 lines.add({name, u": null"});
-            else if (value.typeId() == QMetaType::QString)
+            else if (parameterType(value) == QMetaType::QString)
                 lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
             else
                 lines.add({name, u": ", value.toString()});

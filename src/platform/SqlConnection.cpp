@@ -133,9 +133,9 @@ namespace {
 // engine's buffer and bound without a copy by SQLite: the buffer stays as it
 // is until the run has cleared its bindings.
 int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
-    if (v.isNull() || !v.isValid())
+    if (isNullParameter(v))
         return sqlite3_bind_null(s, index);
-    switch (v.typeId()) {
+    switch (parameterType(v)) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -194,7 +194,7 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     // once the run is over.
     qsizetype room = 1;
     for (const auto& p : params)
-        if (p.second.typeId() == QMetaType::QString)
+        if (parameterType(p.second) == QMetaType::QString)
             room += static_cast<const QString*>(p.second.constData())->size() * 3;
     if (qsizetype(m_texts.size()) < room)
         m_texts.resize(size_t(room));
