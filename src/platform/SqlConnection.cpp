@@ -188,10 +188,9 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     sqlite3_stmt* s = prepared(text, err);
     if (!s)
         return false;
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    // A run clears its bindings however it ends: none reads the buffer
-    // once the run is over.
+    // A run resets its statement and clears its bindings however it ends:
+    // the next run finds it ready, and none reads the buffer once the run
+    // is over.
     qsizetype room = 1;
     for (const auto& p : params)
         if (parameterType(p.second) == QMetaType::QString)
