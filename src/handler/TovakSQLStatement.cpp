@@ -156,5 +156,6 @@ void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
     const logHandler::Batch batch;
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
-    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
+    log->info(QStringLiteral("Stack trace : ") +
+              QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
 }

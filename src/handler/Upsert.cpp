@@ -152,7 +152,8 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
 }
 
 Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& countText,
-                            const QString& insertText, const QString& updateText, SqlParameters&& parameters) {
+                            const QString& insertText, const QString& updateText,
+                            SqlParameters&& parameters) {
     return run(ownTransaction, check, countText, insertText, updateText, parameters, &parameters);
 }
 

@@ -28,9 +28,10 @@ const Texts& loadTextsOf(const QString& table) {
             table,
             {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
              QStringLiteral("INSERT INTO ") + table +
-                 QStringLiteral(" ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
-                                "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
-                                ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
+                 QStringLiteral(
+                     " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
+                     "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
+                     ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
              QStringLiteral("UPDATE ") + table +
                  QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
                                 "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
@@ -61,7 +62,8 @@ bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransact
     };
     const Texts& texts = loadTextsOf(nameDB);
     const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection).run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
+        Upsert(Stmt, _sqlConnection)
+            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
     const QList<XmlElement> records = A::items(xml, QStringLiteral("ListePointages"));

@@ -24,15 +24,16 @@ const Texts& loadTextsOf(const QString& table) {
     auto found = texts.constFind(table);
     if (found == texts.constEnd())
         found = texts.insert(
-            table, {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-                    QStringLiteral("INSERT INTO ") + table +
-                        QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
-                                       "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
-                                       ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
-                    QStringLiteral("UPDATE ") + table +
-                        QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
-                                       "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
-                        kKey});
+            table,
+            {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
+             QStringLiteral("INSERT INTO ") + table +
+                 QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
+                                "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
+                                ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
+             QStringLiteral("UPDATE ") + table +
+                 QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
+                                "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
+                 kKey});
     return found.value();
 }
 } // namespace
@@ -59,7 +60,8 @@ bool elementHandler::setXmlElement(const XmlElement& xml, bool ownTransaction, b
     };
     const Texts& texts = loadTextsOf(nameDB);
     const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection).run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
+        Upsert(Stmt, _sqlConnection)
+            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
     const QList<XmlElement> records = A::items(xml, QStringLiteral("ListePointages"));

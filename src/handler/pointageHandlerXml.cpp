@@ -158,7 +158,8 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     parameters.emplaceBack(QStringLiteral(":codeDisc"), codeDiscipline);
     parameters.emplaceBack(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
     parameters.emplaceBack(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
-    parameters.emplaceBack(QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
+    parameters.emplaceBack(QStringLiteral(":slot"),
+                           isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
     parameters.emplaceBack(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
     parameters.emplaceBack(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
     parameters.emplaceBack(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
@@ -177,7 +178,8 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     parameters.emplaceBack(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
     parameters.emplaceBack(QStringLiteral(":dateDecharg"),
                            DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
-    parameters.emplaceBack(QStringLiteral(":dateCharg"), dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
+    parameters.emplaceBack(QStringLiteral(":dateCharg"),
+                           dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
 
     // Which optional columns the record writes; the three texts depend on
     // nothing else, and a load writes thousands of records of one shape.
@@ -211,16 +213,16 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     static QHash<std::pair<QString, quint32>, Texts> cache;
     auto cached = cache.constFind({nameDB, shape});
     if (cached == cache.constEnd())
-        cached = cache.insert({nameDB, shape},
-                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(),
-                                                   QList<QString>(codes.begin(), codes.end())));
+        cached =
+            cache.insert({nameDB, shape}, recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                                               QList<QString>(codes.begin(), codes.end())));
     const Texts& texts = cached.value();
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
-    const bool written =
-        Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
-        Upsert::Outcome::Failed;
+    const bool written = Upsert(Stmt, _sqlConnection)
+                             .run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
+                         Upsert::Outcome::Failed;
     parameters.clear();
     return written;
 }

@@ -120,7 +120,8 @@ int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizety
     }
     auto found = indexes.byName.constFind(name);
     if (found == indexes.byName.constEnd())
-        found = indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
+        found =
+            indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
     if (position < indexes.lastRun.size())
         indexes.lastRun[position] = {name, found.value()};
     else if (position == indexes.lastRun.size())

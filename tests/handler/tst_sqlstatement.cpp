@@ -64,10 +64,10 @@ private slots:
         QTest::addColumn<QString>("logged");
         QTest::addColumn<bool>("storedNull");
         QTest::newRow("no value") << QVariant() << ":v: null" << true;
-        QTest::newRow("empty value of a text type") << QVariant(QMetaType::fromType<QString>()) << ":v: null"
-                                                    << true;
-        QTest::newRow("null pointer") << QVariant::fromValue(static_cast<QObject*>(nullptr)) << ":v: null"
-                                      << true;
+        QTest::newRow("empty value of a text type")
+            << QVariant(QMetaType::fromType<QString>()) << ":v: null" << true;
+        QTest::newRow("null pointer")
+            << QVariant::fromValue(static_cast<QObject*>(nullptr)) << ":v: null" << true;
         QTest::newRow("null text") << QVariant(QString()) << ":v: " << false;
         QTest::newRow("text") << QVariant(QString("Activité")) << ":v: Activité" << false;
         QTest::newRow("zero") << QVariant(0) << ":v: 0" << false;
