@@ -34,30 +34,48 @@ void FileTraceTarget::write(const QString& level, const QString& category,
     QMutexLocker lock(&m_mutex);
     if (!m_file.isOpen())
         return;
-    appendLatin1(lineStart(QDateTime::currentMSecsSinceEpoch(), level, category));
+    appendBytes(lineStart(QDateTime::currentMSecsSinceEpoch(), level, category));
     for (QStringView piece : message)
         appendUtf8(piece);
     endLine();
 }
 
 FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
-    : m_target(target) {
-    QMutexLocker lock(&target.m_mutex);
+    : m_target(target), m_lock(&target.m_mutex) {
     ++target.m_held;
     m_start = target.lineStart(QDateTime::currentMSecsSinceEpoch(), level, category);
 }
 
 FileTraceTarget::Lines::~Lines() {
-    m_target.release();
+    // As release(), under the lock the writer holds.
+    if (--m_target.m_held == 0 || m_target.m_used >= kFlushBytes) {
+        if (m_target.m_file.isOpen())
+            m_target.writePending();
+    }
 }
 
 void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
-    QMutexLocker lock(&m_target.m_mutex);
     if (!m_target.m_file.isOpen())
         return;
-    m_target.appendLatin1(m_start);
+    // Room for the whole line at once, then its pieces one after the other
+    // and its end.
+    qsizetype need = m_start.size() + 1;
     for (QStringView piece : message)
-        m_target.appendUtf8(piece);
+        need += piece.size() * 3;
+    char* out = m_target.room(need);
+    std::memcpy(out, m_start.constData(), size_t(m_start.size()));
+    out += m_start.size();
+    for (QStringView piece : message)
+        out = writeUtf8(out, piece);
+    *out++ = '\n';
+    m_target.m_used = out - m_target.m_pending.get();
+}
+
+void FileTraceTarget::Lines::addUtf8(QByteArrayView message) {
+    if (!m_target.m_file.isOpen())
+        return;
+    m_target.appendBytes(m_start);
+    m_target.appendBytes(message);
     m_target.endLine();
 }
 
@@ -73,7 +91,7 @@ char* FileTraceTarget::room(qsizetype n) {
     return m_pending.get() + m_used;
 }
 
-void FileTraceTarget::appendLatin1(const QByteArray& bytes) {
+void FileTraceTarget::appendBytes(QByteArrayView bytes) {
     std::memcpy(room(bytes.size()), bytes.constData(), size_t(bytes.size()));
     m_used += bytes.size();
 }

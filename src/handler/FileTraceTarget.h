@@ -35,7 +35,9 @@ public:
 
     // Lines of one level and category written together, as while the target
     // is held: a statement's lines, once it has run. They carry the time at
-    // which the writer was made, whose start of line is formatted once.
+    // which the writer was made, whose start of line is formatted once. The
+    // target stays locked while the writer lives (one lock for all its
+    // lines): nothing else may be logged to it from the same thread then.
     class Lines {
     public:
         Lines(FileTraceTarget& target, const QString& level, const QString& category);
@@ -43,9 +45,12 @@ public:
         Lines(const Lines&) = delete;
         Lines& operator=(const Lines&) = delete;
         void add(std::initializer_list<QStringView> message);
+        // A line of a text already in UTF-8.
+        void addUtf8(QByteArrayView message);
 
     private:
         FileTraceTarget& m_target;
+        QMutexLocker<QMutex> m_lock;
         QByteArray m_start;
     };
 
@@ -54,7 +59,7 @@ private:
     // Room for n more bytes at m_pending.get() + m_used.
     char* room(qsizetype n);
     void appendUtf8(QStringView text);
-    void appendLatin1(const QByteArray& bytes);
+    void appendBytes(QByteArrayView bytes);
     // The start of a line at that time: "date time.ms [level] category ".
     const QByteArray& lineStart(qint64 now, const QString& level, const QString& category);
     void endLine();

@@ -106,20 +106,42 @@ void TovakSQLStatement::writeErrorLines(const SqlError& error) {
     writeErrorLines(currentRun(), error);
 }
 
+namespace {
+// The UTF-8 of the statement texts logged lately, found by the address of
+// their characters: a load logs the same few texts of some hundred
+// characters for every record. Each entry holds its text, so that no other
+// text can take that address while it is there.
+QByteArrayView utf8Of(const QString& text) {
+    struct Known {
+        QString text;
+        QByteArray utf8;
+    };
+    thread_local Known known[16];
+    thread_local int next = 0;
+    for (const Known& k : known)
+        if (k.text.constData() == text.constData() && k.text.size() == text.size() && !k.text.isNull())
+            return k.utf8;
+    Known& k = known[next];
+    next = (next + 1) % 16;
+    k = {text, text.toUtf8()};
+    return k.utf8;
+}
+} // namespace
+
 void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
     lines.add({u"Requête :"});
-    lines.add({run.text});
+    lines.addUtf8(utf8Of(run.text));
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
             if (shown != run.shown.constEnd())
                 lines.add({name, u": ", shown.value()});
-            else if (value.isNull())
+            else if (isNullParameter(value))
                 lines.add({name, u": null"});
-            else if (value.typeId() == QMetaType::QString)
+            else if (parameterType(value) == QMetaType::QString)
                 lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
             else
                 lines.add({name, u": ", value.toString()});
@@ -134,5 +156,6 @@ void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {
     const logHandler::Batch batch;
     log->info(QStringLiteral("Details:") + error.details);
     log->info(QStringLiteral("Erreur SQL : ") + error.message);
-    log->info(QStringLiteral("Stack trace : ") + QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
+    log->info(QStringLiteral("Stack trace : ") +
+              QStringLiteral("SQLite %1, requête : %2").arg(error.code).arg(run.text));
 }

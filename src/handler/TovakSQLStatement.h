@@ -18,6 +18,16 @@ public:
     void setParameters(SqlParameters parameters);
     // The same, for parameters whose names the caller knows to be distinct.
     void setDistinctParameters(SqlParameters parameters) { m_parameters = std::move(parameters); }
+    // The parameters' list, emptied, to be filled and given back with
+    // setParameters or setDistinctParameters: its room is kept from one run
+    // to the next when nothing else holds it. Clears as clearParameters.
+    SqlParameters takeParameters() {
+        SqlParameters taken = std::move(m_parameters);
+        m_parameters = SqlParameters();
+        taken.clear();
+        m_shown.clear();
+        return taken;
+    }
     void clearParameters() {
         m_parameters.clear();
         m_shown.clear();

@@ -20,5 +20,8 @@ bool TovakSynchSQLStatement::execute() {
         writeErrorLines(m_error);
         m_result = SqlResult();
     }
+    // Logged: the parameters' list is then the statement's alone, and the
+    // next takeParameters keeps its room.
+    m_runParameters = SqlParameters();
     return ok;
 }

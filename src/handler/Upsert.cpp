@@ -87,14 +87,23 @@ const Plan& planFor(const QString& text, const SqlParameters& parameters) {
     return *plan;
 }
 
-void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters) {
-    statement.clearParameters();
+// Binds the statement with the parameters its text names: copies of them, or
+// with taken, the values themselves (taken is the same list as parameters).
+void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters,
+          SqlParameters* taken = nullptr) {
+    SqlParameters bound = statement.takeParameters();
     statement.text = text;
     const Plan& plan = planFor(text, parameters);
-    SqlParameters bound;
     bound.reserve(plan.kept.size());
-    for (qsizetype i : plan.kept)
-        bound.append(parameters.at(i));
+    if (taken) {
+        for (qsizetype i : plan.kept) {
+            auto& [name, value] = (*taken)[i];
+            bound.emplaceBack(name, std::move(value));
+        }
+    } else {
+        for (qsizetype i : plan.kept)
+            bound.append(parameters.at(i));
+    }
     // As setParameter one by one: a name given twice keeps its first place
     // and its last value. The writers give each name once.
     if (plan.distinct)
@@ -139,6 +148,18 @@ bool Upsert::execute(TovakSynchSQLStatement& statement, const QString& text,
 Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& countText,
                             const QString& insertText, const QString& updateText,
                             const SqlParameters& parameters) {
+    return run(ownTransaction, check, countText, insertText, updateText, parameters, nullptr);
+}
+
+Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& countText,
+                            const QString& insertText, const QString& updateText,
+                            SqlParameters&& parameters) {
+    return run(ownTransaction, check, countText, insertText, updateText, parameters, &parameters);
+}
+
+Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& countText,
+                            const QString& insertText, const QString& updateText,
+                            const SqlParameters& parameters, SqlParameters* taken) {
     if (!m_connection || !m_connection->connected())
         return Outcome::Failed;
     if (ownTransaction && !m_connection->begin())
@@ -163,7 +184,8 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
         exists = m_statement.getResult().data.first().value(0).toLongLong() > 0;
     }
 
-    if (!execute(m_statement, exists ? updateText : insertText, parameters))
+    bind(m_statement, exists ? updateText : insertText, parameters, taken);
+    if (!m_statement.execute() && isDatabaseFailure(m_statement.lastError()))
         return fail();
     if (ownTransaction && !m_connection->commit())
         return Outcome::Failed;

@@ -31,6 +31,11 @@ public:
 
     Outcome run(bool ownTransaction, bool check, const QString& countText, const QString& insertText,
                 const QString& updateText, const SqlParameters& parameters);
+    // The same, the insert or the update taking the values of the parameters
+    // it names rather than copies: the caller's list keeps its names and
+    // room, not those values.
+    Outcome run(bool ownTransaction, bool check, const QString& countText, const QString& insertText,
+                const QString& updateText, SqlParameters&& parameters);
 
     // Runs one statement bound with the parameters it names; false only for a
     // failure of the database itself (isDatabaseFailure), not for an SQL error
@@ -45,6 +50,9 @@ public:
     static bool isDatabaseFailure(const SqlError& error);
 
 private:
+    Outcome run(bool ownTransaction, bool check, const QString& countText, const QString& insertText,
+                const QString& updateText, const SqlParameters& parameters, SqlParameters* taken);
+
     TovakSynchSQLStatement& m_statement;
     SqlConnection* m_connection;
 };

@@ -11,7 +11,9 @@
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
+#include <QHash>
 #include <QStringList>
+#include <utility>
 
 namespace {
 // A pair of columns written only when its code is not empty (OrganisationPairs.h).
@@ -33,20 +35,13 @@ Pair columnPair(const QString& codeColumn, const QString& labelColumn, const QSt
             code,       label};
 }
 
-Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,
-                         const ActivityRow& row, bool ownTransaction, bool check) {
-    SqlParameters parameters = {
-        {QStringLiteral(":codePers"), row.codePers},
-        {QStringLiteral(":codeActi"), row.codeActi},
-        {QStringLiteral(":codeActiEdi"), row.codeActiEdi},
-        {QStringLiteral(":libelleActi"), row.libelleActi},
-        {QStringLiteral(":dateDeb"), row.dateDebut},
-        {QStringLiteral(":dateFin"), row.dateFin},
-        {QStringLiteral(":ordre"), row.ordre},
-        {QStringLiteral(":TypePtg"), row.typePtg},
-        {QStringLiteral(":TypePtgHorAvecPrev"), row.typePtgHorAvecPrev},
-        {QStringLiteral(":IsTap"), row.isTap},
-    };
+struct Texts {
+    QString count, insert, update;
+};
+
+// The count, insert and update texts of an activity whose pairs of those
+// positions have a code (bit i: row.pairs[i]).
+Texts textsOf(const QString& table, const QList<Pair>& pairs, quint32 given) {
     QStringList insertColumns = {
         QStringLiteral("CodePers"),    QStringLiteral("CodeActi"),  QStringLiteral("CodeActiEdi"),
         QStringLiteral("LibelleActi"), QStringLiteral("DateDebut"), QStringLiteral("DateFin"),
@@ -64,15 +59,14 @@ Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* conne
                            QStringLiteral("TypePtg = :TypePtg"),
                            QStringLiteral("TypePtgHorAvecPrev = :TypePtgHorAvecPrev"),
                            QStringLiteral("IsTap = :IsTap")};
-    for (const Pair& pair : row.pairs) {
-        if (pair.code.isEmpty())
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        if (!(given & (1u << i)))
             continue;
+        const Pair& pair = pairs.at(i);
         insertColumns << pair.codeColumn << pair.labelColumn;
         insertValues << pair.codeParameter << pair.labelParameter;
         updates << pair.codeColumn + QStringLiteral(" = ") + pair.codeParameter
                 << pair.labelColumn + QStringLiteral(" = ") + pair.labelParameter;
-        parameters.append({pair.codeParameter, pair.code});
-        parameters.append({pair.labelParameter, pair.label});
     }
     const QString key = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
     const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
@@ -81,7 +75,43 @@ Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* conne
                            insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
     const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
                            updates.join(QStringLiteral(", ")) + key;
-    return Upsert(statement, connection).run(ownTransaction, check, count, insert, update, parameters);
+    return {count, insert, update};
+}
+
+Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,
+                         const ActivityRow& row, bool ownTransaction, bool check) {
+    SqlParameters parameters = {
+        {QStringLiteral(":codePers"), row.codePers},
+        {QStringLiteral(":codeActi"), row.codeActi},
+        {QStringLiteral(":codeActiEdi"), row.codeActiEdi},
+        {QStringLiteral(":libelleActi"), row.libelleActi},
+        {QStringLiteral(":dateDeb"), row.dateDebut},
+        {QStringLiteral(":dateFin"), row.dateFin},
+        {QStringLiteral(":ordre"), row.ordre},
+        {QStringLiteral(":TypePtg"), row.typePtg},
+        {QStringLiteral(":TypePtgHorAvecPrev"), row.typePtgHorAvecPrev},
+        {QStringLiteral(":IsTap"), row.isTap},
+    };
+    // The pairs are those of organisationPairs(), in its order, then for a
+    // loaded activity its discipline: the positions of the pairs with a
+    // code tell the texts apart, and a load writes thousands of one shape.
+    quint32 given = 0;
+    for (qsizetype i = 0; i < row.pairs.size(); ++i) {
+        const Pair& pair = row.pairs.at(i);
+        if (pair.code.isEmpty())
+            continue;
+        given |= 1u << i;
+        parameters.append({pair.codeParameter, pair.code});
+        parameters.append({pair.labelParameter, pair.label});
+    }
+    static QHash<std::pair<QString, quint32>, Texts> cache;
+    const std::pair<QString, quint32> shape{table, given | quint32(row.pairs.size()) << 16};
+    auto cached = cache.constFind(shape);
+    if (cached == cache.constEnd())
+        cached = cache.insert(shape, textsOf(table, row.pairs, given));
+    const Texts& texts = cached.value();
+    return Upsert(statement, connection)
+        .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
 }
 } // namespace
 
@@ -129,12 +159,21 @@ bool activiteHandler::setXmlActivite(const XmlElement& xml, bool ownTransaction,
     // The planned hours are the entered hours of a fresh record, except in
     // an hours activity, where the child's own arrival and departure are awaited.
     const bool copyPlannedHours = row.typePtg != Activite::HORAIRE;
-    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeElements")))
-        if (!elementHandler().setXmlElement(item, ownTransaction, true, copyPlannedHours))
-            return false;
-    for (const XmlElement& item : A::items(xml, QStringLiteral("ListeDisciplines")))
-        if (!disciplineHandler().setXmlDiscipline(item, ownTransaction, true))
-            return false;
+    // One store for all the activity's elements, one for its disciplines.
+    const QList<XmlElement> elements = A::items(xml, QStringLiteral("ListeElements"));
+    if (!elements.isEmpty()) {
+        elementHandler store;
+        for (const XmlElement& item : elements)
+            if (!store.setXmlElement(item, ownTransaction, true, copyPlannedHours))
+                return false;
+    }
+    const QList<XmlElement> disciplines = A::items(xml, QStringLiteral("ListeDisciplines"));
+    if (!disciplines.isEmpty()) {
+        disciplineHandler store;
+        for (const XmlElement& item : disciplines)
+            if (!store.setXmlDiscipline(item, ownTransaction, true))
+                return false;
+    }
     return true;
 }
 

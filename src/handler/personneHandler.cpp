@@ -11,6 +11,7 @@
 #include "handler/structInfosCompHandler.h"
 #include "platform/SqlConnection.h"
 
+#include <QHash>
 #include <QMap>
 
 namespace {
@@ -41,6 +42,39 @@ QString refreshPeriod() {
 const char* const kFields[] = {"Nom",     "Prenom",      "Sexe",         "Age",        "NumDossier",
                                "TypeIns", "Observation", "Observation2", "RentreSeul", "TelPortable",
                                "Pai",     "DroitImage",  "Handicape"};
+
+// The fields of a loaded child with their parameters, and the texts that
+// write them, built once for the table: the engine and the binding plans know
+// a text run before by the address of its characters.
+struct LoadTexts {
+    QList<std::pair<QString, QString>> fields;
+    QString count, insert, update;
+};
+
+const LoadTexts& loadTextsOf(const QString& table) {
+    static QHash<QString, LoadTexts> cache;
+    auto found = cache.constFind(table);
+    if (found != cache.constEnd())
+        return found.value();
+    LoadTexts texts;
+    QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
+    for (const char* field : kFields) {
+        const QString name = QLatin1String(field);
+        const QString parameter = QLatin1Char(':') + name;
+        texts.fields.append({name, parameter});
+        columns.append(name);
+        values.append(parameter);
+        updates.append(name + QStringLiteral(" = ") + parameter);
+    }
+    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
+    texts.count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
+    texts.insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
+                   columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
+                   values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
+    texts.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
+                   updates.join(QStringLiteral(", ")) + QStringLiteral(", DateChar = datetime('now')") + key;
+    return cache.insert(table, texts).value();
+}
 } // namespace
 
 personneHandler::personneHandler() : m_chain(*this, QStringLiteral("Aucune personne trouvée.")) {
@@ -225,24 +259,15 @@ std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) 
 
 bool personneHandler::setXmlPersonne(const XmlElement& child, bool ownTransaction, bool check, bool refresh) {
     const QString codePers = ServerAnswer::text(child, QStringLiteral("CodePers"));
-    SqlParameters parameters = {{QStringLiteral(":codePers"), codePers}};
-    QStringList columns = {QStringLiteral("CodePers")}, values = {QStringLiteral(":codePers")}, updates;
-    for (const char* field : kFields) {
-        const QString name = QLatin1String(field);
-        const QString parameter = QLatin1Char(':') + name;
+    const LoadTexts& texts = loadTextsOf(nameDB);
+    SqlParameters parameters;
+    parameters.reserve(1 + texts.fields.size());
+    parameters.append({QStringLiteral(":codePers"), codePers});
+    for (const auto& [name, parameter] : texts.fields)
         parameters.append({parameter, ServerAnswer::text(child, name)});
-        columns.append(name);
-        values.append(parameter);
-        updates.append(name + QStringLiteral(" = ") + parameter);
-    }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
-    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                           columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
-                           values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
-    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) +
-                           QStringLiteral(", DateChar = datetime('now')") + key;
+    const QString& count = texts.count;
+    const QString& insert = texts.insert;
+    const QString& update = texts.update;
     // A child due for a refresh is rewritten, never inserted.
     switch (Upsert(Stmt, _sqlConnection)
                 .run(ownTransaction, check, count, refresh ? update : insert, update, parameters)) {

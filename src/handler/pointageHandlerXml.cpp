@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace {
 // The planned ranges and slot bounds, written as the answer's texts.
@@ -145,47 +146,52 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     const QString heudeb = text(QStringLiteral("Heudeb"));
     const QString heufin = text(QStringLiteral("Heufin"));
 
-    SqlParameters parameters = {
-        {QStringLiteral(":codePers"), text(QStringLiteral("CodePers"))},
-        {QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi"))},
-        {QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement"))},
-        {QStringLiteral(":codeDisc"), codeDiscipline},
-        {QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline"))},
-        {QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau"))},
-        {QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0},
-        {QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour")))},
-        {QStringLiteral(":valeur"), text(QStringLiteral("Valeur"))},
-        {QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier"))},
-        {QStringLiteral(":indicateurPrevu"), text(QStringLiteral("IndicateurPrevu"))},
-        {QStringLiteral(":indicateurReel"), text(QStringLiteral("IndicateurReel"))},
-        {QStringLiteral(":indicateurPrevuN"), textOrNull(text(QStringLiteral("IndicateurPrevu")))},
-        {QStringLiteral(":indicateurReelN"), textOrNull(text(QStringLiteral("IndicateurReel")))},
-        {QStringLiteral(":heudeb"), heudeb},
-        {QStringLiteral(":heufin"), heufin},
-        {QStringLiteral(":heudebN"), textOrNull(heudeb)},
-        {QStringLiteral(":heufinN"), textOrNull(heufin)},
-        // A record of an hours activity waits for the child's own arrival and departure.
-        {QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0")},
-        {QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0")},
-        {QStringLiteral(":dateDecharg"),
-         DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg"))))},
-        {QStringLiteral(":dateCharg"), dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg"))))},
-    };
+    // The record's parameters go to a list kept from one record to the next,
+    // with its room: a load fills it for each of its tens of thousands of
+    // records. Emptied once written, so that it holds no text of the answer.
+    thread_local SqlParameters parameters;
+    const QList<OrganisationPair>& pairs = organisationPairs();
+    parameters.reserve(22 + 2 * kHours.size() + 1 + 2 * pairs.size());
+    parameters.emplaceBack(QStringLiteral(":codePers"), text(QStringLiteral("CodePers")));
+    parameters.emplaceBack(QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi")));
+    parameters.emplaceBack(QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement")));
+    parameters.emplaceBack(QStringLiteral(":codeDisc"), codeDiscipline);
+    parameters.emplaceBack(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
+    parameters.emplaceBack(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
+    parameters.emplaceBack(QStringLiteral(":slot"),
+                           isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
+    parameters.emplaceBack(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
+    parameters.emplaceBack(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
+    parameters.emplaceBack(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
+    const QString planned = text(QStringLiteral("IndicateurPrevu"));
+    const QString real = text(QStringLiteral("IndicateurReel"));
+    parameters.emplaceBack(QStringLiteral(":indicateurPrevu"), planned);
+    parameters.emplaceBack(QStringLiteral(":indicateurReel"), real);
+    parameters.emplaceBack(QStringLiteral(":indicateurPrevuN"), textOrNull(planned));
+    parameters.emplaceBack(QStringLiteral(":indicateurReelN"), textOrNull(real));
+    parameters.emplaceBack(QStringLiteral(":heudeb"), heudeb);
+    parameters.emplaceBack(QStringLiteral(":heufin"), heufin);
+    parameters.emplaceBack(QStringLiteral(":heudebN"), textOrNull(heudeb));
+    parameters.emplaceBack(QStringLiteral(":heufinN"), textOrNull(heufin));
+    // A record of an hours activity waits for the child's own arrival and departure.
+    parameters.emplaceBack(QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0"));
+    parameters.emplaceBack(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
+    parameters.emplaceBack(QStringLiteral(":dateDecharg"),
+                           DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
+    parameters.emplaceBack(QStringLiteral(":dateCharg"),
+                           dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
 
     // Which optional columns the record writes; the three texts depend on
     // nothing else, and a load writes thousands of records of one shape.
     const QDateTime datePtg = DateUtils::strToDate(text(QStringLiteral("DatePtg")));
-    const QList<OrganisationPair>& pairs = organisationPairs();
     quint32 shape = (isDiscipline ? 1u : 0u) | (datePtg.isValid() ? 2u : 0u);
-    QList<QString> codes;
-    codes.reserve(pairs.size());
+    QVarLengthArray<QString, 8> codes;
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         codes.append(text(pairs.at(i).codeChild));
         if (!codes.last().isEmpty())
             shape |= 4u << i;
     }
 
-    parameters.reserve(parameters.size() + 2 * kHours.size() + 1 + 2 * pairs.size());
     for (const HourParameters& hour : hourParameters()) {
         const QString value = text(hour.column);
         parameters.append({hour.parameter, value});
@@ -207,12 +213,16 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     static QHash<std::pair<QString, quint32>, Texts> cache;
     auto cached = cache.constFind({nameDB, shape});
     if (cached == cache.constEnd())
-        cached = cache.insert({nameDB, shape},
-                              recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(), codes));
+        cached =
+            cache.insert({nameDB, shape}, recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                                               QList<QString>(codes.begin(), codes.end())));
     const Texts& texts = cached.value();
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
-    return Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters) !=
-           Upsert::Outcome::Failed;
+    const bool written = Upsert(Stmt, _sqlConnection)
+                             .run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
+                         Upsert::Outcome::Failed;
+    parameters.clear();
+    return written;
 }

@@ -120,7 +120,8 @@ int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizety
     }
     auto found = indexes.byName.constFind(name);
     if (found == indexes.byName.constEnd())
-        found = indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
+        found =
+            indexes.byName.insert(name, sqlite3_bind_parameter_index(statement, name.toUtf8().constData()));
     if (position < indexes.lastRun.size())
         indexes.lastRun[position] = {name, found.value()};
     else if (position == indexes.lastRun.size())
@@ -133,9 +134,9 @@ namespace {
 // engine's buffer and bound without a copy by SQLite: the buffer stays as it
 // is until the run has cleared its bindings.
 int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
-    if (v.isNull() || !v.isValid())
+    if (isNullParameter(v))
         return sqlite3_bind_null(s, index);
-    switch (v.typeId()) {
+    switch (parameterType(v)) {
     case QMetaType::Bool:
     case QMetaType::Int:
     case QMetaType::UInt:
@@ -188,13 +189,12 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
     sqlite3_stmt* s = prepared(text, err);
     if (!s)
         return false;
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    // A run clears its bindings however it ends: none reads the buffer
-    // once the run is over.
+    // A run resets its statement and clears its bindings however it ends:
+    // the next run finds it ready, and none reads the buffer once the run
+    // is over.
     qsizetype room = 1;
     for (const auto& p : params)
-        if (p.second.typeId() == QMetaType::QString)
+        if (parameterType(p.second) == QMetaType::QString)
             room += static_cast<const QString*>(p.second.constData())->size() * 3;
     if (qsizetype(m_texts.size()) < room)
         m_texts.resize(size_t(room));

@@ -76,3 +76,19 @@ struct SqlResult {
 
 // Named parameters as the caller set them, each name with its leading colon.
 using SqlParameters = QList<std::pair<QString, QVariant>>;
+
+// A parameter's type and whether it is NULL, as QVariant::typeId and
+// QVariant::isNull tell them (no value, no type, or a null pointer), read in
+// the caller's line: every parameter of every statement is asked, to be bound
+// and to be logged.
+inline int parameterType(const QVariant& value) {
+    return value.data_ptr().typeId();
+}
+inline bool isNullParameter(const QVariant& value) {
+    const QVariant::Private& d = value.data_ptr();
+    if (d.is_null || !d.typeInterface())
+        return true;
+    if (d.type().flags() & QMetaType::IsPointer)
+        return d.get<const void*>() == nullptr;
+    return false;
+}

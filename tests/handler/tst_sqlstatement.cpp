@@ -57,6 +57,40 @@ private slots:
         QVERIFY(isDurationLine(lines[4]));
     }
 
+    // What the log shows of a value and what the table holds of it, for
+    // each kind of value a store may bind.
+    void valueLoggedAndBound_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<bool>("storedNull");
+        QTest::newRow("no value") << QVariant() << ":v: null" << true;
+        QTest::newRow("empty value of a text type")
+            << QVariant(QMetaType::fromType<QString>()) << ":v: null" << true;
+        QTest::newRow("null pointer")
+            << QVariant::fromValue(static_cast<QObject*>(nullptr)) << ":v: null" << true;
+        QTest::newRow("null text") << QVariant(QString()) << ":v: " << false;
+        QTest::newRow("text") << QVariant(QString("Activité")) << ":v: Activité" << false;
+        QTest::newRow("zero") << QVariant(0) << ":v: 0" << false;
+        QTest::newRow("whole number") << QVariant(qlonglong(42)) << ":v: 42" << false;
+    }
+    void valueLoggedAndBound() {
+        QFETCH(QVariant, value);
+        QFETCH(QString, logged);
+        QFETCH(bool, storedNull);
+        auto s = synch();
+        s.text = "DELETE FROM T WHERE k = 'kind'";
+        QVERIFY(s.execute());
+        const int before = int(applicationLogMessages().size());
+        s.text = "INSERT INTO T (k, v) VALUES ('kind', :v)";
+        s.setParameter(":v", value);
+        QVERIFY(s.execute());
+        QCOMPARE(applicationLogMessagesSince(before).value(2), logged);
+        s.clearParameters();
+        s.text = "SELECT v IS NULL AS n FROM T WHERE k = 'kind'";
+        QVERIFY(s.execute());
+        QCOMPARE(s.getResult().data.value(0).integer("n") == 1, storedNull);
+    }
+
     // One text run again with its names in another order, or with one left
     // out, binds each value to its own name and nothing from the run before.
     void namesBoundWhateverTheirOrder() {

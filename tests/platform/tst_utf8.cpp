@@ -15,6 +15,10 @@ private slots:
         QTest::newRow("accent first") << QString("École");
         QTest::newRow("accent after four") << QString("Requête :");
         QTest::newRow("accent at the end") << QString("Activité");
+        QTest::newRow("accent after eight") << QString("Libellé d'activité");
+        QTest::newRow("accent after sixteen") << QString(":indicateurPrevuNé");
+        QTest::newRow("private use among eight") << (QString("abc") + QChar(0xE000) + QString("defghijk"));
+        QTest::newRow("Greek among eight") << (QString("abcdef") + QChar(0x3A9) + QString("ghijk"));
         QTest::newRow("long with accents") << QString("Accueils périscolaires, ").repeated(4);
         QTest::newRow("outside the basic plane") << QString::fromUtf8("abc \xF0\x9F\x98\x80 def");
         QTest::newRow("unpaired surrogate") << (QString("abcd") + QChar(0xD800) + QString("ef"));
