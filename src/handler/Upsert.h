@@ -2,6 +2,7 @@
 
 #include "platform/SqlTypes.h"
 
+#include <QHash>
 #include <QString>
 
 class SqlConnection;
@@ -26,6 +27,21 @@ public:
         // The database could not do the work (transaction, input-output, disk full, busy...).
         Failed,
     };
+
+    // A store's three texts for a table (and a shape of its rows).
+    struct Texts {
+        QString count, insert, update;
+    };
+    // The texts of that key, built by `build` the first time only: the engine
+    // and the binding plans know a text run before by the address of its
+    // characters.
+    template <typename Key, typename Build>
+    static const Texts& textsFor(QHash<Key, Texts>& cache, const Key& key, Build build) {
+        auto found = cache.constFind(key);
+        if (found == cache.constEnd())
+            found = cache.insert(key, build());
+        return found.value();
+    }
 
     Upsert(TovakSynchSQLStatement& statement, SqlConnection* connection);
 

@@ -35,13 +35,9 @@ Pair columnPair(const QString& codeColumn, const QString& labelColumn, const QSt
             code,       label};
 }
 
-struct Texts {
-    QString count, insert, update;
-};
-
 // The count, insert and update texts of an activity whose pairs of those
 // positions have a code (bit i: row.pairs[i]).
-Texts textsOf(const QString& table, const QList<Pair>& pairs, quint32 given) {
+Upsert::Texts textsOf(const QString& table, const QList<Pair>& pairs, quint32 given) {
     QStringList insertColumns = {
         QStringLiteral("CodePers"),    QStringLiteral("CodeActi"),  QStringLiteral("CodeActiEdi"),
         QStringLiteral("LibelleActi"), QStringLiteral("DateDebut"), QStringLiteral("DateFin"),
@@ -104,12 +100,10 @@ Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* conne
         parameters.append({pair.codeParameter, pair.code});
         parameters.append({pair.labelParameter, pair.label});
     }
-    static QHash<std::pair<QString, quint32>, Texts> cache;
+    static QHash<std::pair<QString, quint32>, Upsert::Texts> cache;
     const std::pair<QString, quint32> shape{table, given | quint32(row.pairs.size()) << 16};
-    auto cached = cache.constFind(shape);
-    if (cached == cache.constEnd())
-        cached = cache.insert(shape, textsOf(table, row.pairs, given));
-    const Texts& texts = cached.value();
+    const Upsert::Texts& texts =
+        Upsert::textsFor(cache, shape, [&] { return textsOf(table, row.pairs, given); });
     return Upsert(statement, connection)
         .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
 }

@@ -14,29 +14,22 @@ const QString kKey =
 const QString kDisc = QStringLiteral("DISC");
 const QString kGrp = QStringLiteral("GRP");
 
-struct Texts {
-    QString count, insert, update;
-};
-
-// The texts of a loaded discipline, built once for the table: the engine and
-// the binding plans know a text run before by the address of its characters.
-const Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Texts> texts;
-    auto found = texts.constFind(table);
-    if (found == texts.constEnd())
-        found = texts.insert(
-            table,
-            {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-             QStringLiteral("INSERT INTO ") + table +
-                 QStringLiteral(
-                     " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
-                     "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
-                     ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
-             QStringLiteral("UPDATE ") + table +
-                 QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
-                                "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
-                 kKey});
-    return found.value();
+// The texts of a loaded discipline, built once for the table.
+const Upsert::Texts& loadTextsOf(const QString& table) {
+    static QHash<QString, Upsert::Texts> texts;
+    return Upsert::textsFor(texts, table, [&] {
+        return Upsert::Texts{
+            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
+            QStringLiteral("INSERT INTO ") + table +
+                QStringLiteral(
+                    " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
+                    "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
+                    ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
+            QStringLiteral("UPDATE ") + table +
+                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
+                               "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
+                kKey};
+    });
 }
 } // namespace
 
@@ -60,21 +53,14 @@ bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransact
         {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
         {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
     };
-    const Texts& texts = loadTextsOf(nameDB);
+    const Upsert::Texts& texts = loadTextsOf(nameDB);
     const Upsert::Outcome outcome =
         Upsert(Stmt, _sqlConnection)
             .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
-    const QList<XmlElement> records = A::items(xml, QStringLiteral("ListePointages"));
-    if (records.isEmpty())
-        return true;
-    // One store for the discipline's records, not one each.
-    pointageHandler store;
-    for (const XmlElement& record : records)
-        if (!store.setXmlPointage(record, ownTransaction, check, true))
-            return false;
-    return true;
+    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
+                                            check, true);
 }
 
 void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,

@@ -13,28 +13,21 @@ namespace {
 const QString kKey =
     QStringLiteral(" WHERE CodePers = :codePers AND CodeElement = :codeElem AND CodeActi = :codeActi");
 
-struct Texts {
-    QString count, insert, update;
-};
-
-// The texts of a loaded element, built once for the table: the engine and
-// the binding plans know a text run before by the address of its characters.
-const Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Texts> texts;
-    auto found = texts.constFind(table);
-    if (found == texts.constEnd())
-        found = texts.insert(
-            table,
-            {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-             QStringLiteral("INSERT INTO ") + table +
-                 QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
-                                "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
-                                ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
-             QStringLiteral("UPDATE ") + table +
-                 QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
-                                "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
-                 kKey});
-    return found.value();
+// The texts of a loaded element, built once for the table.
+const Upsert::Texts& loadTextsOf(const QString& table) {
+    static QHash<QString, Upsert::Texts> texts;
+    return Upsert::textsFor(texts, table, [&] {
+        return Upsert::Texts{
+            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
+            QStringLiteral("INSERT INTO ") + table +
+                QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
+                               "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
+                               ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
+            QStringLiteral("UPDATE ") + table +
+                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
+                               "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
+                kKey};
+    });
 }
 } // namespace
 
@@ -58,21 +51,14 @@ bool elementHandler::setXmlElement(const XmlElement& xml, bool ownTransaction, b
         {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
         {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
     };
-    const Texts& texts = loadTextsOf(nameDB);
+    const Upsert::Texts& texts = loadTextsOf(nameDB);
     const Upsert::Outcome outcome =
         Upsert(Stmt, _sqlConnection)
             .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
     if (outcome != Upsert::Outcome::Written)
         return outcome != Upsert::Outcome::Failed;
-    const QList<XmlElement> records = A::items(xml, QStringLiteral("ListePointages"));
-    if (records.isEmpty())
-        return true;
-    // One store for the element's records, not one each.
-    pointageHandler store;
-    for (const XmlElement& record : records)
-        if (!store.setXmlPointage(record, ownTransaction, check, copyPlannedHours))
-            return false;
-    return true;
+    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
+                                            check, copyPlannedHours);
 }
 
 bool elementHandler::setElement(const element& record, bool ownTransaction, bool check) {

@@ -45,6 +45,10 @@ public:
     // database could not do the work.
     bool setXmlPointage(const XmlElement& record, bool ownTransaction = true, bool check = true,
                         bool copyPlannedHours = true);
+    // The records of a loaded element or discipline, one after the other
+    // through one store; false at the first the database could not write.
+    static bool setXmlPointages(const QList<XmlElement>& records, bool ownTransaction, bool check,
+                                bool copyPlannedHours);
 
     // The records of a sub-item on a day, as presence records when the
     // sub-item's TypePtg is "N", else as hours records. The discipline code,

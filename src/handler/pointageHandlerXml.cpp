@@ -124,6 +124,17 @@ Texts recordTextsOf(const QString& nameDB, bool isDiscipline, bool hasDatePtg, c
 }
 } // namespace
 
+bool pointageHandler::setXmlPointages(const QList<XmlElement>& records, bool ownTransaction, bool check,
+                                      bool copyPlannedHours) {
+    if (records.isEmpty())
+        return true;
+    pointageHandler store;
+    for (const XmlElement& record : records)
+        if (!store.setXmlPointage(record, ownTransaction, check, copyPlannedHours))
+            return false;
+    return true;
+}
+
 bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction, bool check,
                                      bool copyPlannedHours) {
     using A = ServerAnswer;
@@ -207,16 +218,11 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
         parameters.append({pairNames.at(i).second, text(pairs.at(i).labelChild)});
     }
 
-    struct Texts {
-        QString count, insert, update;
-    };
-    static QHash<std::pair<QString, quint32>, Texts> cache;
-    auto cached = cache.constFind({nameDB, shape});
-    if (cached == cache.constEnd())
-        cached =
-            cache.insert({nameDB, shape}, recordTextsOf<Texts>(nameDB, isDiscipline, datePtg.isValid(),
-                                                               QList<QString>(codes.begin(), codes.end())));
-    const Texts& texts = cached.value();
+    static QHash<std::pair<QString, quint32>, Upsert::Texts> cache;
+    const Upsert::Texts& texts = Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
+        return recordTextsOf<Upsert::Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                            QList<QString>(codes.begin(), codes.end()));
+    });
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
