@@ -56,26 +56,11 @@ QJsonObject faultsScenario(const QJsonArray& faults) {
     QJsonArray enfants;
     for (int c = 1; c <= kChildren; ++c) {
         const bool petit = c % 2;
-        const QJsonObject cantine{
-            {"CodeStr", "PERI"},
-            {"LibelleStr", "Accueils périscolaires"},
-            {"CodeGroupe", petit ? "PET" : "GRA"},
-            {"LibelleGroupe", petit ? "Les Petits" : "Les Grands"},
-            {"CodeActi", "CANT"},
-            {"LibelleActi", "Restauration scolaire"},
-            {"DateDebut", "2027-01-04"},
-            {"DateFin", "2027-01-05"},
-            {"TypePtg", "P"},
-            {"IsTap", 0},
-            {"ordre", 1},
-            {"ListeElements",
-             QJsonArray{QJsonObject{
-                 {"CodeElement", "REPAS"},
-                 {"LibelleElem", "Repas"},
-                 {"TypePtg", "N"},
-                 {"ordre", 1},
-                 {"ListePointages", QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05"}},
-                                                           {"IndicateurPrevu", "P"}}}}}}}};
+        QJsonObject cantine = canteenActivity(QJsonArray{"2027-01-04", "2027-01-05"});
+        cantine["CodeStr"] = "PERI";
+        cantine["LibelleStr"] = "Accueils périscolaires";
+        cantine["CodeGroupe"] = petit ? "PET" : "GRA";
+        cantine["LibelleGroupe"] = petit ? "Les Petits" : "Les Grands";
         const QString code = QString("K%1").arg(c, 2, 10, QChar('0'));
         enfants.append(QJsonObject{{"CodePers", code},
                                    {"Nom", "NOM" + QString::number(c)},

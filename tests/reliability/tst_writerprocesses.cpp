@@ -41,22 +41,7 @@ QString loadCode(int i) {
 QJsonObject loadScenario() {
     QJsonArray enfants;
     for (int c = 1; c <= kLoadChildren; ++c) {
-        QJsonObject cantine{
-            {"CodeActi", "CANT"},
-            {"LibelleActi", "Restauration scolaire"},
-            {"DateDebut", "2027-01-04"},
-            {"DateFin", "2027-01-04"},
-            {"TypePtg", "P"},
-            {"IsTap", 0},
-            {"ordre", 1},
-            {"ListeElements",
-             QJsonArray{QJsonObject{
-                 {"CodeElement", "REPAS"},
-                 {"LibelleElem", "Repas"},
-                 {"TypePtg", "N"},
-                 {"ordre", 1},
-                 {"ListePointages",
-                  QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04"}}, {"IndicateurPrevu", "P"}}}}}}}};
+        const QJsonObject cantine = canteenActivity(QJsonArray{"2027-01-04"});
         enfants.append(QJsonObject{{"CodePers", loadCode(c)},
                                    {"Nom", "NOM" + QString::number(c)},
                                    {"NumDossier", "F" + loadCode(c)},

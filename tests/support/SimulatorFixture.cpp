@@ -170,28 +170,31 @@ HttpAnswer httpPost(const QUrl& url, const QByteArray& body, const QByteArray& c
     return wait(manager().post(request, body));
 }
 
+QJsonObject canteenActivity(const QJsonArray& days) {
+    return QJsonObject{
+        {"CodeActi", "CANT"},
+        {"LibelleActi", "Restauration scolaire"},
+        {"DateDebut", days.first()},
+        {"DateFin", days.last()},
+        {"TypePtg", "P"},
+        {"IsTap", 0},
+        {"ordre", 1},
+        {"ListeElements",
+         QJsonArray{QJsonObject{
+             {"CodeElement", "REPAS"},
+             {"LibelleElem", "Repas"},
+             {"TypePtg", "N"},
+             {"ordre", 1},
+             {"ListePointages", QJsonArray{QJsonObject{{"jours", days}, {"IndicateurPrevu", "P"}}}}}}}};
+}
+
 QJsonObject peopleScenario(int children) {
     QJsonArray enfants;
     for (int c = 1; c <= children; ++c) {
         const QString code = QString("K%1").arg(c, 3, 10, QChar('0'));
-        QJsonObject cantine{
-            {"CodeActi", "CANT"},
-            {"LibelleActi", "Restauration scolaire"},
-            {"DateDebut", "2027-01-04"},
-            {"DateFin", "2027-01-05"},
-            {"TypePtg", "P"},
-            {"IsTap", 0},
-            {"ordre", 1},
-            {"CodeGroupe", c % 2 ? "PET" : "GRA"},
-            {"LibelleGroupe", c % 2 ? "Les Petits" : "Les Grands"},
-            {"ListeElements",
-             QJsonArray{QJsonObject{
-                 {"CodeElement", "REPAS"},
-                 {"LibelleElem", "Repas"},
-                 {"TypePtg", "N"},
-                 {"ordre", 1},
-                 {"ListePointages", QJsonArray{QJsonObject{{"jours", QJsonArray{"2027-01-04", "2027-01-05"}},
-                                                           {"IndicateurPrevu", "P"}}}}}}}};
+        QJsonObject cantine = canteenActivity(QJsonArray{"2027-01-04", "2027-01-05"});
+        cantine["CodeGroupe"] = c % 2 ? "PET" : "GRA";
+        cantine["LibelleGroupe"] = c % 2 ? "Les Petits" : "Les Grands";
         enfants.append(QJsonObject{{"CodePers", code},
                                    {"Nom", "NOM" + QString::number(c)},
                                    {"Prenom", "Prénom " + QString::number(c)},

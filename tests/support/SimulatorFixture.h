@@ -17,6 +17,9 @@ std::unique_ptr<SimulatedServer> startDemoSimulator();
 // Three children over two days (4 and 5 January 2027), one criterion
 // (GRP), kinds of information, a version: small enough to reason about.
 QJsonObject smallScenario();
+// The canteen (CANT, one element REPAS, every child expected "P") on those
+// days, from the first to the last.
+QJsonObject canteenActivity(const QJsonArray& days);
 // `children` children K001..., each at the canteen (one element) on 4 and 5
 // January 2027, and one kind of complementary information.
 QJsonObject peopleScenario(int children);
