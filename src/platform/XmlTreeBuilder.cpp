@@ -683,7 +683,6 @@ bool XmlTreeBuilder::plainEpilogue(qsizetype from) const {
 
 bool XmlTreeBuilder::readPlainInstruction(qsizetype from, qsizetype to) {
     // `from` at "<?", `to` past "?>".
-    Plain& st = *m_plainState;
     const char* s = m_text.constData();
     qsizetype i = from + 2;
     if (i >= to - 2 || !(classOf(s[i]) & kNameStart))
@@ -711,7 +710,6 @@ bool XmlTreeBuilder::readPlainInstruction(qsizetype from, qsizetype to) {
     for (const char c : rest)
         if (static_cast<unsigned char>(c) < 0x20 && !(classOf(c) & kSpace))
             return false;
-    Q_UNUSED(st);
     return true;
 }
 
