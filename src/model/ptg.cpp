@@ -19,6 +19,54 @@ int ptg::n(const QDateTime& hour) {
     return DateUtils::getHeureToInt(hour);
 }
 
+bool ptg::isMidnight(const QDateTime& hour) {
+    return hour.isValid() && n(hour) == 0;
+}
+
+bool ptg::refuseMidnight(const QDateTime& hour, int typeHeure) {
+    if (!isMidnight(hour))
+        return false;
+    raiseHoraireErreur(MSG_MINUIT, typeHeure);
+    return true;
+}
+
+ptg::HourEntry::HourEntry(ptg& record, int typeHeure)
+    : m_keep(record.sharedSelf()), m_record(record), m_typeHeure(typeHeure) {
+    if (m_record.m_entryDepth++ == 0) {
+        m_record.m_entryFailed = false;
+        m_before = m_record.entryState();
+    }
+}
+
+ptg::HourEntry::~HourEntry() {
+    --m_record.m_entryDepth;
+    if (!m_before || !m_record.m_entryFailed)
+        return;
+    m_record.m_entryFailed = false;
+    m_record.restore(*m_before);
+    m_record.raiseHoraireChange(
+        m_typeHeure == HoraireChangeEvent::FIN ? m_record._heureFin : m_record._heureDebut, m_typeHeure);
+    m_record.raiseHoraireErreur(MSG_NON_ENREGISTRE, m_typeHeure);
+}
+
+ptg::EntryState ptg::entryState() const {
+    EntryState state;
+    state.heureDebut = _heureDebut;
+    state.heureFin = _heureFin;
+    state.indicateurReel = m_IndicateurReel;
+    state.datePtg = m_DatePtg;
+    state.dateDecharg = m_DateDecharg;
+    return state;
+}
+
+void ptg::restore(const EntryState& state) {
+    _heureDebut = state.heureDebut;
+    _heureFin = state.heureFin;
+    setIndicateurReel(state.indicateurReel);
+    m_DatePtg = state.datePtg;
+    m_DateDecharg = state.dateDecharg;
+}
+
 ptg::ptg(const ptg& source)
     : model(source), std::enable_shared_from_this<ptg>(), _heureDebut(source._heureDebut),
       _heureFin(source._heureFin), m_CodePers(source.m_CodePers), m_CodeElement(source.m_CodeElement),
@@ -51,8 +99,9 @@ bool ptg::arrivalAccepted(const QDateTime& h, const QString& ptgAuto) const {
 }
 
 void ptg::setHeureDebut(const QDateTime& value) {
-    // A listener may drop the record's last owner while the rule still runs.
-    const auto keepAlive = sharedSelf();
+    const HourEntry entry(*this, HoraireChangeEvent::DEBUT);
+    if (refuseMidnight(value, HoraireChangeEvent::DEBUT))
+        return;
     const QString ptgAuto = subItemPtgAuto();
     if (arrivalAccepted(value, ptgAuto)) {
         _heureDebut = value;
@@ -73,7 +122,9 @@ void ptg::setHeureDebut(const QDateTime& value) {
 }
 
 void ptg::setHeureFin(const QDateTime& value) {
-    const auto keepAlive = sharedSelf();
+    const HourEntry entry(*this, HoraireChangeEvent::FIN);
+    if (refuseMidnight(value, HoraireChangeEvent::FIN))
+        return;
     if (!_heureDebut.isValid()) {
         raiseHoraireErreur(MSG_FIN_SANS_DEBUT, HoraireChangeEvent::FIN);
     } else if (!value.isValid() || n(value) >= n(_heureDebut)) {
@@ -109,13 +160,19 @@ QString ptg::subItemPtgAuto() const {
     return QString();
 }
 
-void ptg::savePointage() {
-    // A failed save is logged by the store; the record keeps its new state.
-    pointageHandler pointages;
-    pointages.setPointage(*this);
+bool ptg::savePointage() {
+    // The store logs a failed save; the open entry puts the record back.
+    if (m_entryFailed)
+        return false;
+    if (pointageHandler().setPointage(*this))
+        return true;
+    m_entryFailed = m_entryDepth > 0;
+    return false;
 }
 
 void ptg::raiseHoraireChange(const QDateTime& heure, int typeHeure) {
+    if (m_entryFailed)
+        return;
     dispatchEvent(HoraireChangeEvent(QStringLiteral("ptgHoraireChange"), heure, typeHeure, m_CodeActi,
                                      getSubCode(), m_CodeCreneau, true));
 }

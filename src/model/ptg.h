@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
 
 class Event;
 class ptgChangeEvent;
@@ -32,6 +33,14 @@ public:
         QStringLiteral("Veuillez positionner l'heure de début avant l'heure de fin");
     static inline const QString MSG_FIN_AVANT_DEBUT =
         QStringLiteral("Veuillez sélectionner une heure de fin supérieure à l'heure de début : ");
+    // 00:00 has the hour number 0, which the table, the unloading and the
+    // server's planned hours all read as no hour: it is refused before it is
+    // taken rather than lost at the next reading.
+    static inline const QString MSG_MINUIT =
+        QStringLiteral("L'heure 00:00 ne peut pas être enregistrée : veuillez sélectionner une autre heure.");
+    // Shown when an entry could not be saved.
+    static inline const QString MSG_NON_ENREGISTRE =
+        QStringLiteral("Le pointage n'a pas pu être enregistré.");
 
     ptg();
     // A copy keeps the codes, the day, the values, the load and unload
@@ -93,7 +102,8 @@ public:
     // The setters apply the hour rules: an accepted hour is stored, stamped
     // and saved and answered by "ptgHoraireChange"; a refused one is answered
     // by "ptgHoraireErreur" (an empty message asks the grid to reopen the
-    // time selector). Only the time of day of an hour counts.
+    // time selector). Only the time of day of an hour counts; 00:00 is
+    // refused with MSG_MINUIT. Each setter is an HourEntry of its own.
     const QDateTime& heureDebut() const { return _heureDebut; }
     virtual void setHeureDebut(const QDateTime& value);
     const QDateTime& heureFin() const { return _heureFin; }
@@ -144,8 +154,26 @@ public:
     std::shared_ptr<ptg> sharedSelf() { return weak_from_this().lock(); }
 
 protected:
+    // What an entry changes, as it stood before the entry.
+    struct EntryState {
+        QDateTime heureDebut;
+        QDateTime heureFin;
+        QString indicateurReel;
+        QDateTime datePtg;
+        QDateTime dateDecharg;
+        bool selected = false;
+    };
+    virtual EntryState entryState() const;
+    // Puts the record back as the state says; a presence record tells its
+    // tick again by "ptgChange".
+    virtual void restore(const EntryState& state);
+
     // An hour as the rules compare it: its hour number (830 for 8:30).
     static int n(const QDateTime& hour);
+    // An hour at 00:00, which reads back as no hour.
+    static bool isMidnight(const QDateTime& hour);
+    // Refuses 00:00 with MSG_MINUIT; true when it did.
+    bool refuseMidnight(const QDateTime& hour, int typeHeure);
     // The tap rule; only presence records have one.
     virtual void onTap(ptgChangeEvent& event);
     // The PtgAuto of the record's sub-item on its day, read afresh from the
@@ -153,16 +181,44 @@ protected:
     QString subItemPtgAuto() const;
     // Whether the arrival rule takes the arrival h, given the sub-item's PtgAuto.
     bool arrivalAccepted(const QDateTime& h, const QString& ptgAuto) const;
-    // Saves the record alone, in a transaction of its own.
-    void savePointage();
+    // Saves the record alone, in a transaction of its own. A failure marks
+    // the open entry, whose later saves are skipped.
+    bool savePointage();
     // Presence from hours, run when an hour is accepted while the other one
     // is set; only presence records have it.
     virtual void presenceFromHours() {}
+    // No change is told once a save of the open entry failed: the entry
+    // tells the stored hour as it closes.
     void raiseHoraireChange(const QDateTime& heure, int typeHeure);
     void raiseHoraireErreur(const QString& message, int typeHeure);
 
+public:
+    // The changes made to a record while an entry is open are kept or put
+    // back together: when one of its saves fails, the outermost entry, as it
+    // closes, gives the record back the state it had when it opened, raises
+    // "ptgHoraireChange" with the hour of typeHeure it holds again (so the
+    // row shows the stored hours) and "ptgHoraireErreur" with
+    // MSG_NON_ENREGISTRE. Entries nest; the record is kept alive meanwhile.
+    class HourEntry {
+    public:
+        HourEntry(ptg& record, int typeHeure);
+        ~HourEntry();
+        HourEntry(const HourEntry&) = delete;
+        HourEntry& operator=(const HourEntry&) = delete;
+
+    private:
+        std::shared_ptr<ptg> m_keep;
+        ptg& m_record;
+        int m_typeHeure;
+        // The state to go back to; only the outermost entry keeps one.
+        std::optional<EntryState> m_before;
+    };
+
 private:
     static void assignDate(QDateTime& field, const QVariant& value);
+
+    int m_entryDepth = 0;
+    bool m_entryFailed = false;
 
     QString m_CodePers;
     QString m_CodeElement;

@@ -20,7 +20,9 @@ void ptgHoraire::dechargerPointage() {
 }
 
 void ptgHoraire::setHeureDebut(const QDateTime& value) {
-    const auto keepAlive = sharedSelf();
+    const HourEntry entry(*this, HoraireChangeEvent::DEBUT);
+    if (refuseMidnight(value, HoraireChangeEvent::DEBUT))
+        return;
     const QString ptgAuto = subItemPtgAuto();
     if (value.isValid())
         setIndicateurReel(PRESENT);
@@ -35,7 +37,10 @@ void ptgHoraire::setHeureDebut(const QDateTime& value) {
         raiseHoraireChange(value, HoraireChangeEvent::DEBUT);
     } else if (n(value) >= n(_heureFin)) {
         const QDateTime fin = _heureFin;
-        ptg::setHeureDebut(DateUtils::dateAdd(DateUtils::MINUTES, -1, fin));
+        // A departure at 00:01 leaves no earlier hour to take.
+        const QDateTime nearest = DateUtils::dateAdd(DateUtils::MINUTES, -1, fin);
+        if (!isMidnight(nearest))
+            ptg::setHeureDebut(nearest);
         raiseHoraireErreur(MSG_DEBUT_APRES_FIN + DateUtils::afficherHeure(fin), HoraireChangeEvent::DEBUT);
     } else {
         raiseHoraireErreur(MSG_ANNULER_DEBUT, HoraireChangeEvent::DEBUT);
@@ -43,7 +48,9 @@ void ptgHoraire::setHeureDebut(const QDateTime& value) {
 }
 
 void ptgHoraire::setHeureFin(const QDateTime& value) {
-    const auto keepAlive = sharedSelf();
+    const HourEntry entry(*this, HoraireChangeEvent::FIN);
+    if (refuseMidnight(value, HoraireChangeEvent::FIN))
+        return;
     if (value.isValid())
         setIndicateurReel(PRESENT);
     else if (!_heureDebut.isValid() || m_ptgAuto == QLatin1String("O"))
@@ -61,7 +68,10 @@ void ptgHoraire::setHeureFin(const QDateTime& value) {
     } else {
         const QDateTime debut = _heureDebut;
         const bool debutAVenir = n(debut) >= n(Clock::now());
-        ptg::setHeureFin(DateUtils::dateAdd(DateUtils::MINUTES, 1, debut));
+        // An arrival at 23:59 leaves no later hour to take.
+        const QDateTime nearest = DateUtils::dateAdd(DateUtils::MINUTES, 1, debut);
+        if (!isMidnight(nearest))
+            ptg::setHeureFin(nearest);
         if (debutAVenir)
             raiseHoraireErreur(QString(""), HoraireChangeEvent::FIN);
         else

@@ -45,11 +45,7 @@ void ptgPresence::onTap(ptgChangeEvent& event) {
         return;
     }
 
-    const bool oldSelected = selected;
-    const QString oldReel = IndicateurReel();
-    const QDateTime oldPtg = DatePtg();
-    const QDateTime oldDecharg = DateDecharg();
-
+    const EntryState before = entryState();
     selected = ticked;
     setIndicateurReel(value);
     setDatePtg(Clock::now());
@@ -59,16 +55,22 @@ void ptgPresence::onTap(ptgChangeEvent& event) {
 
     // Not saved: the record, and through "ptgChange" its check box, show the
     // stored state again, and the user is told.
-    setIndicateurReel(oldReel);
-    selected = oldSelected;
-    setDatePtg(oldPtg.isValid() ? QVariant(oldPtg) : QVariant());
-    setDateDecharg(oldDecharg.isValid() ? QVariant(oldDecharg) : QVariant());
-    ptgChangeEvent back(ptgChangeEvent::ENABLE_CHANGED, oldSelected, CodeActi(), getSubCode(), CodeCreneau(),
+    restore(before);
+    raiseHoraireErreur(MSG_NON_ENREGISTRE, ErreurEvent::AUCUNE_HEURE);
+}
+
+ptg::EntryState ptgPresence::entryState() const {
+    EntryState state = ptg::entryState();
+    state.selected = selected;
+    return state;
+}
+
+void ptgPresence::restore(const EntryState& state) {
+    ptg::restore(state);
+    selected = state.selected;
+    ptgChangeEvent back(ptgChangeEvent::ENABLE_CHANGED, selected, CodeActi(), getSubCode(), CodeCreneau(),
                         true);
     dispatchEvent(back);
-    ErreurEvent error(QStringLiteral("ptgHoraireErreur"), MSG_NON_ENREGISTRE, ErreurEvent::AUCUNE_HEURE,
-                      CodeActi(), getSubCode(), CodeCreneau(), true);
-    dispatchEvent(error);
 }
 
 void ptgPresence::setSelected(bool value) {

@@ -21,9 +21,6 @@ public:
     // The question of entry mode "C" when the tapped value is the expected one.
     static inline const QString QUESTION_ANNULATION =
         QStringLiteral("Souhaitez-vous annuler la valeur du pointage ?");
-    // Shown when a tap could not be saved.
-    static inline const QString MSG_NON_ENREGISTRE =
-        QStringLiteral("Le pointage n'a pas pu être enregistré.");
 
     // Ticks ("P") or unticks ("A") the record and raises "ptgChange" with the
     // new tick, every time. Neither stamps nor saves: its callers do.
@@ -49,4 +46,6 @@ protected:
     // "ptgHoraireErreur" with MSG_NON_ENREGISTRE.
     void onTap(ptgChangeEvent& event) override;
     void presenceFromHours() override { calculerIndicateurPrescence(); }
+    EntryState entryState() const override;
+    void restore(const EntryState& state) override;
 };

@@ -727,6 +727,8 @@ void PtgRowCells::dateSelectRetour(Event& e) {
         if (ret.typeRetour() == DateSelectorEvent::REMOVE) {
             start ? r->setHeureDebut(QDateTime()) : r->setHeureFin(QDateTime());
         } else if (ret.typeRetour() == DateSelectorEvent::UNDO) {
+            // The indicator goes back with the hour when the hour cannot be saved.
+            const ptg::HourEntry entry(*r, ret.typeHeure());
             r->setIndicateurReel(r->IndicateurPrevu());
             start ? r->setHeureDebut(DateUtils::setHeureFromInt(r->Heudeb()))
                   : r->setHeureFin(DateUtils::setHeureFromInt(r->Heufin()));

@@ -76,6 +76,11 @@ struct SavedRecord {
     }
 };
 
+// The field keeps the filter as typed; names are compared in lower case.
+QString filterKey(const QString& typed) {
+    return typed.toLower();
+}
+
 // The stored state of a presence record that takes the value `present`.
 void markPresence(ptgPresence& record, bool present, const QVariant& datePtg) {
     record.setSelected(present);
@@ -204,7 +209,7 @@ void listePersonnes::initialize() {
 
     if (m_saved) {
         _enfant = m_saved->dp;
-        m_filterText = m_saved->filterstring;
+        m_filterText = filterKey(m_saved->filterstring);
         head->recherche()->setText(m_saved->filterstring);
     }
 
@@ -353,7 +358,7 @@ bool listePersonnes::nameFilter(const personne& child) const {
 }
 
 void listePersonnes::applyFilter() {
-    m_filterText = head->recherche()->text().toLower();
+    m_filterText = filterKey(head->recherche()->text());
     if (_enfant)
         _enfant->refresh();
 }

@@ -185,6 +185,8 @@ private slots:
         const QString before = "Veuillez sélectionner une heure de fin supérieure à l'heure de début : ";
         const QString clearing = "Vous ne pouvez pas annuler l'heure début avant l'heure de fin.";
         const QString noStart = "Veuillez positionner l'heure de début avant l'heure de fin";
+        const QString midnight =
+            "L'heure 00:00 ne peut pas être enregistrée : veuillez sélectionner une autre heure.";
 
         // Presence records: an accepted hour while the other is set stamps the
         // record and works out presence from the hours (bounds 9:15-11:45).
@@ -252,6 +254,39 @@ private slots:
             << "09:30"
             << "D"
             << "08:00" << QStringList{"erreur D " + later + "00:00"} << "" << 0;
+        // 00:00 would be stored as 0 and read back as no hour: refused before anything changes.
+        QTest::newRow("presence: arrival at midnight")
+            << "N"
+            << ""
+            << ""
+            << "17:00"
+            << "09:30"
+            << "D"
+            << "00:00" << QStringList{"erreur D " + midnight} << "" << 0;
+        QTest::newRow("hours: arrival at midnight")
+            << "O"
+            << ""
+            << ""
+            << ""
+            << "09:30"
+            << "D"
+            << "00:00" << QStringList{"erreur D " + midnight} << "" << 0;
+        QTest::newRow("hours: departure at midnight")
+            << "O"
+            << ""
+            << "23:00"
+            << ""
+            << "23:30"
+            << "F"
+            << "00:00" << QStringList{"erreur F " + midnight} << "" << 0;
+        QTest::newRow("hours: arrival at 00:01")
+            << "O"
+            << ""
+            << ""
+            << ""
+            << "09:30"
+            << "D"
+            << "00:01" << QStringList{"change D 00:01", "change D 00:01"} << "00:01|none|P|now|none" << 2;
         QTest::newRow("presence: clearing the departure")
             << "N"
             << ""
@@ -402,6 +437,64 @@ private slots:
         QCOMPARE(memory(*r), expected);
         QCOMPARE(savesSince(mark), saves);
         QCOMPARE(row(), rowOf(expected));
+    }
+
+    // An entry the database refuses puts the record back as stored, tells
+    // the stored hour and the not-saved message; a presence record its tick.
+    void aRefusedSavePutsTheRecordBack_data() {
+        const QString notSaved = "Le pointage n'a pas pu être enregistré.";
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("which");
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QStringList>("events");
+        QTest::newRow("presence: departure, present from the hours")
+            << "N"
+            << "08:00"
+            << ""
+            << "F"
+            << "17:00"
+            << QStringList{"change F 17:00", "ptgChange P", "ptgChange A", "change F none",
+                           "erreur F " + notSaved};
+        QTest::newRow("hours: arrival") << "O"
+                                        << ""
+                                        << ""
+                                        << "D"
+                                        << "08:00" << QStringList{"change D none", "erreur D " + notSaved};
+        QTest::newRow("hours: arrival after departure, corrected")
+            << "O"
+            << ""
+            << "17:00"
+            << "D"
+            << "18:00"
+            << QStringList{
+                   "erreur D Veuillez sélectionner une heure de début inférieure à l'heure de fin : 17:00",
+                   "change D none", "erreur D " + notSaved};
+    }
+    void aRefusedSavePutsTheRecordBack() {
+        QFETCH(QString, kind);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, which);
+        QFETCH(QString, entered);
+        QFETCH(QStringList, events);
+        const auto r = recordOfElement(kind, "", start, end);
+        Clock::set(hour("09:30"));
+        const QString before = memory(*r);
+        Recorder recorder;
+        recorder.listen(*r);
+        query("PRAGMA query_only = 1");
+        if (which == "D")
+            r->setHeureDebut(hour(entered));
+        else
+            r->setHeureFin(hour(entered));
+        query("PRAGMA query_only = 0");
+        QCOMPARE(recorder.events, events);
+        QCOMPARE(memory(*r), before);
+        QCOMPARE(row(), rowOf(before));
+        if (kind == "N")
+            QVERIFY(!std::static_pointer_cast<ptgPresence>(r)->isSelected());
     }
 
     // The base departure rule tells its listeners before it stamps and

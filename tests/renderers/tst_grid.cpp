@@ -10,6 +10,8 @@
 #include "events/HoraireChangeEvent.h"
 #include "events/headerClickEvent.h"
 #include "handler/parametreHandler.h"
+#include "handler/pointageHandler.h"
+#include "handler/sqlHandler.h"
 #include "model/Activite.h"
 #include "model/SubListe.h"
 #include "model/element.h"
@@ -20,12 +22,14 @@
 #include "model/tovakSkin.h"
 #include "platform/CalloutButton.h"
 #include "platform/Clock.h"
+#include "platform/SqlConnection.h"
 #include "platform/ViewNavigator.h"
 #include "renderers/DateSelectorComponent.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 #include "skins/TextButtonSkin.h"
 
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -42,6 +46,33 @@ void setMode(const QString& mode) {
 
 QDateTime at(int h, int m) {
     return QDateTime(kDay, QTime(h, m), Qt::LocalTime);
+}
+
+// "HH:mm" on the grid's day; the empty text is no hour, and back.
+QDateTime hourAt(const QString& text) {
+    return text.isEmpty() ? QDateTime() : QDateTime(kDay, QTime::fromString(text, "HH:mm"), Qt::LocalTime);
+}
+QString shownHour(const QDateTime& h) {
+    return h.isValid() ? h.toString("HH:mm") : QString();
+}
+
+void setQueryOnly(bool on) {
+    SqlResult result;
+    sqlHandler::getInstance()->sqlConnection()->engine()->run(
+        on ? "PRAGMA query_only = 1" : "PRAGMA query_only = 0", {}, &result, nullptr);
+}
+
+// HeureDeb, HeureFin and IndicateurReel of the one stored record.
+QString storedRow() {
+    SqlResult result;
+    sqlHandler::getInstance()->sqlConnection()->engine()->run(
+        "SELECT HeureDeb, HeureFin, IndicateurReel FROM MB_POINTAGE", {}, &result, nullptr);
+    if (result.size() != 1)
+        return QString("%1 rows").arg(result.size());
+    const SqlRow& r = result.data.first();
+    return QStringList(
+               {r.value("HeureDeb").toString(), r.value("HeureFin").toString(), r.text("IndicateurReel")})
+        .join('|');
 }
 
 // The x range a widget covers in window coordinates.
@@ -396,6 +427,124 @@ private slots:
         QVERIFY(end->CB->isDropDownOpen());
         QVERIFY(screen->errors.isEmpty());
         QCOMPARE(end->CB->listenerCount("ptgHoraireClick"), 1);
+    }
+
+    // One child with an hours element of two columns, its record stored
+    // with these hours, expected present and entered absent; planned 9:00.
+    std::shared_ptr<ptg> hoursRecord(const QString& start, const QString& end) {
+        const Grid grid{activity("A1", "P", {{"E1", "O", ""}})};
+        auto p1 = child("P1", "Martin", "Léa", "F", grid, "P");
+        const std::shared_ptr<ptg> r = p1->getPointage("A1", "E1", 0);
+        r->_heureDebut = hourAt(start);
+        r->_heureFin = hourAt(end);
+        r->setIndicateurReel("A");
+        r->setHeudeb(900);
+        store(*p1);
+        pointageHandler records;
+        records.setPointage(*r); // inserts the row
+        records.setPointage(*r); // and writes the hours as the record has them
+        show(grid, {p1});
+        return r;
+    }
+
+    // An hours entry the database refuses is told, and the record, its row
+    // and its cell show the stored hours again.
+    void hourNotSavedIsUndone_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("typeHeure");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("arrival") << "tap" << int(HoraireChangeEvent::DEBUT) << ""
+                                 << ""
+                                 << "||A";
+        QTest::newRow("departure") << "tap" << int(HoraireChangeEvent::FIN) << "08:00"
+                                   << ""
+                                   << "800||A";
+        QTest::newRow("clear") << "btnRemove" << int(HoraireChangeEvent::FIN) << "08:00"
+                               << "17:00"
+                               << "800|1700|A";
+        QTest::newRow("undo") << "btnUndo" << int(HoraireChangeEvent::DEBUT) << "08:00"
+                              << "17:00"
+                              << "800|1700|A";
+    }
+    void hourNotSavedIsUndone() {
+        QFETCH(QString, command);
+        QFETCH(int, typeHeure);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(QString, stored);
+        Clock::set(at(9, 5));
+        const std::shared_ptr<ptg> r = hoursRecord(start, end);
+        QCOMPARE(storedRow(), stored);
+        const auto* pair = screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, typeHeure);
+        const QString hour = typeHeure == HoraireChangeEvent::DEBUT ? start : end;
+
+        setQueryOnly(true);
+        if (command == "tap") {
+            QVERIFY(pair->BU->isVisible());
+            QTest::mouseClick(pair->BU, Qt::LeftButton);
+        } else {
+            QVERIFY(pair->CB->isVisible());
+            QTest::mouseClick(pair->CB, Qt::LeftButton);
+            QTest::mouseClick(pair->CB->calloutContent()->findChild<QPushButton*>(command), Qt::LeftButton);
+        }
+        QCoreApplication::processEvents();
+        setQueryOnly(false);
+
+        QCOMPARE(screen->errors, QStringList({"Le pointage n'a pas pu être enregistré."}));
+        QCOMPARE(storedRow(), stored);
+        QCOMPARE(shownHour(r->heureDebut()), start);
+        QCOMPARE(shownHour(r->heureFin()), end);
+        QCOMPARE(r->IndicateurReel(), QString("A"));
+        QVERIFY(!r->DatePtg().isValid());
+        const auto* shown = screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, typeHeure);
+        QCOMPARE(shown->CB->isVisible(), !hour.isEmpty());
+        QCOMPARE(shown->BU->isVisible(), hour.isEmpty());
+        if (!hour.isEmpty())
+            QCOMPARE(shown->CB->text(), hour);
+    }
+
+    // What the time selector saves is the hour read back with the day;
+    // 00:00, which would read back as no hour, is refused and told.
+    void hourChosenIsTheHourReadBack_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("kept");
+        QTest::addColumn<QStringList>("errors");
+        QTest::newRow("00:00") << "00:00"
+                               << "08:00"
+                               << QStringList{"L'heure 00:00 ne peut pas être enregistrée : veuillez "
+                                              "sélectionner une autre heure."};
+        QTest::newRow("00:01") << "00:01"
+                               << "00:01" << QStringList{};
+        QTest::newRow("12:00") << "12:00"
+                               << "12:00" << QStringList{};
+        QTest::newRow("23:59") << "23:59"
+                               << "23:59" << QStringList{};
+    }
+    void hourChosenIsTheHourReadBack() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, kept);
+        QFETCH(QStringList, errors);
+        Clock::set(at(9, 5));
+        const std::shared_ptr<ptg> r = hoursRecord("08:00", "");
+        const auto* start =
+            screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::DEBUT);
+        QTest::mouseClick(start->CB, Qt::LeftButton);
+        QVERIFY(start->CB->isDropDownOpen());
+        start->CB->calloutContent()->findChild<QDateTimeEdit*>("dtSp")->setTime(
+            QTime::fromString(chosen, "HH:mm"));
+        QTest::mouseClick(start->CB->calloutContent()->findChild<QPushButton*>("btnSave"), Qt::LeftButton);
+        QCoreApplication::processEvents();
+
+        QCOMPARE(screen->errors, errors);
+        QCOMPARE(shownHour(r->heureDebut()), kept);
+        QCOMPARE(start->CB->text(), kept);
+        const QList<std::shared_ptr<ptg>> read =
+            pointageHandler().getPointagesElement("P1", "A1", "E1", 0, kDay);
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(shownHour(read.first()->heureDebut()), kept);
+        QCOMPARE(read.first()->IndicateurReel(), QString(errors.isEmpty() ? "P" : "A"));
     }
 
     void selectAllTicksShownBoxesWithoutRebinding() {

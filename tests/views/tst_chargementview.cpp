@@ -246,6 +246,34 @@ private slots:
         QCOMPARE(view->debut(), QDate(2028, 2, 15));
     }
 
+    // A period of one day (start equal to end) is a period: it goes on.
+    void aOneDayPeriodGoesOn_data() {
+        QTest::addColumn<bool>("calendars");
+        QTest::addColumn<bool>("bySwipe");
+        QTest::newRow("calendars") << true << false;
+        QTest::newRow("spinners, by swipe") << false << true;
+    }
+    void aOneDayPeriodGoesOn() {
+        QFETCH(bool, calendars);
+        QFETCH(bool, bySwipe);
+        settings("", "J");
+        Clock::set(QDateTime(QDate(2028, 2, 15), QTime(9, 0)));
+        chargementView* view = open(calendars);
+        QVERIFY(view);
+        QCOMPARE(view->fin(), std::optional<QDate>(view->debut()));
+        StandInView::lastData = {};
+        if (bySwipe)
+            swipe(view->containerPrincipal, -200);
+        else
+            QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
+        QVERIFY(!openMessage());
+        QCOMPARE(navigator()->activeView()->objectName(), QString("StandInView"));
+        const ScreenParams* params = StandInView::lastData.params();
+        QVERIFY(params);
+        QCOMPARE(params->debut, QDateTime(QDate(2028, 2, 15), QTime(0, 0)));
+        QCOMPARE(params->fin, params->debut);
+    }
+
     void swipeRightGoesBackAndHomeGoesHome() {
         chargementView* view = open(true);
         QVERIFY(view);

@@ -19,6 +19,7 @@
 #include "handler/sqlHandler.h"
 #include "model/PersonnePersistenceList.h"
 #include "model/personne.h"
+#include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/CalloutButton.h"
@@ -342,6 +343,15 @@ private slots:
         QCOMPARE(dbValue("C2", "IndicateurReel"), QString("A"));
         QVERIFY(!box->selected());
         QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
+        // The record in memory is the stored one, which the next count reads.
+        std::shared_ptr<ptgPresence> record;
+        for (const auto& c : screen->shownChildren())
+            if (c->CodePers() == "C2")
+                record = std::dynamic_pointer_cast<ptgPresence>(c->getPointage("A1", "E1", 0));
+        QVERIFY(record);
+        QCOMPARE(record->IndicateurReel(), QString("A"));
+        QVERIFY(!record->isSelected());
+        QVERIFY(!record->DatePtg().isValid());
         run("DROP TRIGGER refus");
     }
 
@@ -414,11 +424,17 @@ private slots:
         QCOMPARE(screen->shownChildren().size(), children);
     }
 
+    void nameTapAndBack_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("lower case") << "mar";
+        QTest::newRow("capitals") << "MAR";
+    }
     void nameTapAndBack() {
+        QFETCH(QString, typed);
         window->resize(1024, 330);
         listePersonnes* screen = open();
         QVERIFY(screen);
-        QTest::keyClicks(screen->head->recherche(), "mar");
+        QTest::keyClicks(screen->head->recherche(), typed);
         click(boxOf(screen, "C1"));
         click(waitMessage()->btn2);
         QVERIFY(screen->listPers->maxVerticalScrollPosition() > 0);
@@ -438,12 +454,17 @@ private slots:
         // The same collection, at once: nothing read again.
         QCOMPARE(back->_enfant, collection);
         QVERIFY(!PopUpUtils::hasVisiblePopups());
-        QCOMPARE(back->head->recherche()->text(), QString("mar"));
+        QCOMPARE(back->head->recherche()->text(), typed);
         QCOMPARE(shownNames(back), QStringList({"MARTIN Léa", "MARTINEZ Zoé", "Martel Inès"}));
         QTRY_COMPARE_WITH_TIMEOUT(back->listPers->verticalScrollPosition(), position, 2000);
         QVERIFY(boxOf(back, "C1")->selected());
         QCOMPARE(back->head->PresentArray.value(kPresence), 1);
         QCOMPARE(back->listPers->sortLabel(), ListePointage::SORT_NOM);
+        // The restored filter filters the next sort as the one typed did.
+        click(back->btnTri);
+        click(back->TriPrenom);
+        QCOMPARE(shownNames(back), QStringList({"Martel Inès", "MARTIN Léa", "MARTINEZ Zoé"}));
+        QCOMPARE(back->head->recherche()->text(), typed);
         window->resize(1024, 700);
     }
 
