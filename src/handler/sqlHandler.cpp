@@ -7,7 +7,9 @@
 #include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 
 sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("pointage.db3"))) {
@@ -47,7 +49,19 @@ void sqlHandler::shutdown() {
 
 bool sqlHandler::copyDatabase(const QString& target) {
     const QString partial = target + QStringLiteral(".part");
+    // What an interrupted copy left beside the copies goes, whatever its moment.
+    const QDir folder = QFileInfo(target).dir();
+    const QString leftOver = QStringLiteral("*") + QFileInfo(m_path).fileName() + QStringLiteral(".part");
+    for (const QString& name : folder.entryList({leftOver}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
     QFile::remove(partial);
+    // SQLite would create it under the umask; it holds the children's data
+    // and the settings: owner only, and VACUUM INTO accepts an empty file.
+    if (!PrivateFiles::createFile(partial)) {
+        logHandler::getInstance()->error(QStringLiteral("Copie de la base de données impossible : ") +
+                                         partial);
+        return false;
+    }
     TovakSynchSQLStatement statement;
     statement.sqlConnection = m_sqlConnection.get();
     statement.text = QStringLiteral("VACUUM INTO :target");

@@ -22,7 +22,9 @@ public:
     // A whole copy of the database at `target`, made by SQLite on the
     // read-write connection (so what waits in the write-ahead log is in it)
     // under a temporary name, then renamed into place, replacing a file of
-    // that name. False, with nothing left at the temporary name, on failure.
+    // that name; private, like every file of the program. A temporary copy
+    // an interrupted copy left in that folder is removed first. False, with
+    // nothing left at the temporary name, on failure.
     bool copyDatabase(const QString& target);
 
     // The criteria clause of every criterion of the list, in list order: for
