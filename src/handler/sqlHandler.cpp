@@ -19,15 +19,14 @@ sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("point
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         PrivateFiles::restrict(m_path + QLatin1String(suffix));
     auto engine = std::make_unique<SqlEngine>();
-    SqlError error;
-    if (engine->open(m_path, false, &error)) {
-        // WAL lets a read in progress on the other connection go on beside a write.
-        engine->run(QStringLiteral("PRAGMA journal_mode=WAL"), {}, nullptr, nullptr);
+    m_check = DatabaseCheck::open(*engine, m_path);
+    if (m_check.usable()) {
         m_sqlConnection = std::make_unique<SqlConnection>(std::move(engine));
         m_sqlAsynchConnection = std::make_unique<AsyncSqlConnection>(m_path);
     } else {
-        logHandler::getInstance()->info(QStringLiteral("Impossible d'ouvrir la base de données ") + m_path +
-                                        QStringLiteral(" : ") + error.message);
+        // No connection at all: no statement of the run may touch the file.
+        logHandler::getInstance()->error(QStringLiteral("Base de données inutilisable ") + m_path +
+                                         QStringLiteral(" : ") + m_check.detail);
         m_sqlConnection = std::make_unique<SqlConnection>(nullptr);
     }
 }
