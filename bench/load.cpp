@@ -3,7 +3,9 @@
 // elements each over 5 days (45,000 attendance records), loaded page by page
 // to its "result" as the day list does it; then the same records inserted
 // into an empty copy of the schema with one prepared statement in one
-// transaction. Prints the records per second of both and their ratio.
+// transaction. Prints the records per second of both and their ratio, and
+// what the start-up check of the database (a quick check and the WAL mode)
+// costs on the file the load left.
 // Logging stays on, into the benchmark's own temporary folder.
 
 #include "handler/activiteHandler.h"
@@ -14,6 +16,7 @@
 #include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
+#include "platform/DatabaseCheck.h"
 #include "platform/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ProgressEvent.h"
@@ -343,6 +346,28 @@ int main(int argc, char** argv) {
     out() << "log: " << QFileInfo(logHandler::getInstance()->applicationLogPath()).size() / 1024
           << " KiB, wbs " << QFileInfo(logHandler::getInstance()->webServiceLogPath()).size() / 1024 << " KiB"
           << Qt::endl;
+
+    {
+        // As the next start finds the file: its log folded in by the close.
+        SqlEngine* engine = sqlHandler::getInstance()->sqlConnection()->engine();
+        engine->run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"), {}, nullptr, nullptr);
+        const QString path = sqlHandler::getInstance()->databasePath();
+        double best = 0;
+        bool usable = true;
+        for (int run = 0; run < 5; ++run) {
+            SqlEngine fresh;
+            QElapsedTimer check;
+            check.start();
+            usable = usable && DatabaseCheck::open(fresh, path).usable();
+            const double ms = double(check.nsecsElapsed()) / 1e6;
+            best = run == 0 ? ms : std::min(best, ms);
+        }
+        out() << "start check: " << (usable ? "usable" : "UNUSABLE") << ", "
+              << QString::number(double(QFileInfo(path).size()) / (1024 * 1024), 'f', 1)
+              << " MiB file, best of 5 " << QString::number(best, 'f', 1) << " ms" << Qt::endl;
+        if (!usable)
+            return 1;
+    }
 
     int inserted = 0;
     const double rawSeconds = rawInsert(readBack(), folder.filePath(QStringLiteral("raw.db3")), &inserted);

@@ -4,17 +4,26 @@
 #include "handler/handler.h"
 #include "handler/logHandler.h"
 #include "handler/securityHandler.h"
+#include "handler/sqlHandler.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
+#include "platform/DatabaseCheck.h"
+#include "platform/Directories.h"
 #include "platform/PersistedStore.h"
+#include "platform/PrivateFiles.h"
 #include "platform/SplashScreen.h"
+#include "platform/StartupMessage.h"
 #include "platform/System.h"
 #include "platform/ViewNavigator.h"
 #include "skins/PointageStyle.h"
 #include "views/pointageAccueilView.h"
 
+#include <QDir>
+#include <QLayout>
 #include <QLocale>
+#include <QLockFile>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 
 namespace {
@@ -31,6 +40,32 @@ const char* const kBuiltInStyle =
     "MonthCalendar CalendarArrowButton#prevMonth { qproperty-image: url(:/assets/prev.svg); }"
     "MonthCalendar CalendarArrowButton#nextMonth { qproperty-image: url(:/assets/suiv.svg); }";
 } // namespace
+
+const QString pointage::MSG_DEJA_OUVERTE = QStringLiteral("L'application est déjà ouverte.");
+
+QString pointage::startFailureMessage(const DatabaseCheck& check) {
+    const QString path = QDir::toNativeSeparators(check.path);
+    switch (check.problem) {
+    case DatabaseCheck::Problem::None:
+        return QString();
+    case DatabaseCheck::Problem::Damaged:
+        return QStringLiteral("La base de données est endommagée ou n'est pas une base de données :\n") +
+               path +
+               QStringLiteral("\nLe fichier a été laissé tel quel. L'application ne peut pas démarrer.");
+    case DatabaseCheck::Problem::ReadOnly:
+        return QStringLiteral(
+                   "La base de données ne peut pas être modifiée : le fichier ou son dossier est en "
+                   "lecture seule.\n") +
+               path + QStringLiteral("\nL'application ne peut pas démarrer.");
+    case DatabaseCheck::Problem::DiskFull:
+        return QStringLiteral("Le disque est plein : la base de données ne peut pas être enregistrée.\n") +
+               path + QStringLiteral("\nLibérez de la place, puis relancez l'application.");
+    case DatabaseCheck::Problem::CannotOpen:
+        break;
+    }
+    return QStringLiteral("La base de données ne peut pas être ouverte :\n") + path +
+           QStringLiteral("\nL'application ne peut pas démarrer.");
+}
 
 pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
     setApplicationName(QStringLiteral("pointage"));
@@ -64,10 +99,47 @@ void pointage::start() {
     if (m_started)
         return;
     m_started = true;
+    // Before anything of the storage is touched: a second instance would
+    // clear the first one's run state and send its records a second time.
+    if (!takeInstanceLock()) {
+        refuseStart(MSG_DEJA_OUVERTE);
+        return;
+    }
     dispatchEvent(Event(QStringLiteral("preinitialize")));
     dispatchEvent(Event(QStringLiteral("initialize")));
+    if (!m_startFailure.isEmpty()) {
+        logHandler::getInstance()->error(
+            QString(m_startFailure).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        refuseStart(m_startFailure);
+        return;
+    }
     navigator()->pushView(firstView);
     m_splash->dismiss();
+}
+
+bool pointage::takeInstanceLock() {
+    const QString path = Directories::storageFile(QStringLiteral("pointage.lock"));
+    m_instanceLock = std::make_unique<QLockFile>(path);
+    // A lock is stale only when its process is gone (a crash): a run lasts
+    // a whole day.
+    m_instanceLock->setStaleLockTime(0);
+    if (m_instanceLock->tryLock(0)) {
+        PrivateFiles::restrict(path);
+        return true;
+    }
+    // A folder that refuses the lock file is told by the database check.
+    return m_instanceLock->error() != QLockFile::LockFailedError;
+}
+
+void pointage::refuseStart(const QString& reason) {
+    m_startupMessage = new StartupMessage(reason, m_window.get());
+    connect(m_startupMessage, &StartupMessage::closed, this, [] { QCoreApplication::exit(1); });
+    navigator()->hide();
+    m_window->layout()->addWidget(m_startupMessage);
+    if (QScreen* screen = m_window->screen())
+        m_window->setGeometry(screen->geometry());
+    m_window->showFullScreen();
+    m_startupMessage->quitter->setFocus();
 }
 
 void pointage::onPreinitialize() {
@@ -88,8 +160,14 @@ void pointage::onPreinitialize() {
 }
 
 void pointage::onInitialize() {
-    // Its creation opens the database, builds the settings table and loads
-    // the sheet of the size class.
+    // A tablet must not take attendance on a file it cannot keep.
+    const DatabaseCheck& check = sqlHandler::getInstance()->startCheck();
+    if (!check.usable()) {
+        m_startFailure = startFailureMessage(check);
+        return;
+    }
+    // Its creation builds the settings table and loads the sheet of the size
+    // class.
     tovakSkin::getInstance();
     // Covering the screen also where no window manager applies the request.
     if (QScreen* screen = m_window->screen())

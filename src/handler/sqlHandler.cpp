@@ -7,7 +7,9 @@
 #include "platform/PrivateFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <filesystem>
 
 sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("pointage.db3"))) {
@@ -17,15 +19,14 @@ sqlHandler::sqlHandler() : m_path(Directories::storageFile(QStringLiteral("point
     for (const char* suffix : {"", "-wal", "-shm", "-journal"})
         PrivateFiles::restrict(m_path + QLatin1String(suffix));
     auto engine = std::make_unique<SqlEngine>();
-    SqlError error;
-    if (engine->open(m_path, false, &error)) {
-        // WAL lets a read in progress on the other connection go on beside a write.
-        engine->run(QStringLiteral("PRAGMA journal_mode=WAL"), {}, nullptr, nullptr);
+    m_check = DatabaseCheck::open(*engine, m_path);
+    if (m_check.usable()) {
         m_sqlConnection = std::make_unique<SqlConnection>(std::move(engine));
         m_sqlAsynchConnection = std::make_unique<AsyncSqlConnection>(m_path);
     } else {
-        logHandler::getInstance()->info(QStringLiteral("Impossible d'ouvrir la base de données ") + m_path +
-                                        QStringLiteral(" : ") + error.message);
+        // No connection at all: no statement of the run may touch the file.
+        logHandler::getInstance()->error(QStringLiteral("Base de données inutilisable ") + m_path +
+                                         QStringLiteral(" : ") + m_check.detail);
         m_sqlConnection = std::make_unique<SqlConnection>(nullptr);
     }
 }
@@ -47,7 +48,19 @@ void sqlHandler::shutdown() {
 
 bool sqlHandler::copyDatabase(const QString& target) {
     const QString partial = target + QStringLiteral(".part");
+    // What an interrupted copy left beside the copies goes, whatever its moment.
+    const QDir folder = QFileInfo(target).dir();
+    const QString leftOver = QStringLiteral("*") + QFileInfo(m_path).fileName() + QStringLiteral(".part");
+    for (const QString& name : folder.entryList({leftOver}, QDir::Files | QDir::Hidden | QDir::System))
+        QFile::remove(folder.filePath(name));
     QFile::remove(partial);
+    // SQLite would create it under the umask; it holds the children's data
+    // and the settings: owner only, and VACUUM INTO accepts an empty file.
+    if (!PrivateFiles::createFile(partial)) {
+        logHandler::getInstance()->error(QStringLiteral("Copie de la base de données impossible : ") +
+                                         partial);
+        return false;
+    }
     TovakSynchSQLStatement statement;
     statement.sqlConnection = m_sqlConnection.get();
     statement.text = QStringLiteral("VACUUM INTO :target");

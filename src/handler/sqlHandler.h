@@ -2,6 +2,7 @@
 
 #include "handler/CriteriaClause.h"
 #include "model/critere.h"
+#include "platform/DatabaseCheck.h"
 #include "platform/SqlConnection.h"
 
 #include <QHash>
@@ -19,10 +20,15 @@ public:
     SqlConnection* sqlConnection() const { return m_sqlConnection.get(); }
     AsyncSqlConnection* sqlAsynchConnection() const { return m_sqlAsynchConnection.get(); }
     QString databasePath() const { return m_path; }
+    // What the opening found: when the file is not usable, both connections
+    // are absent and the application must not start on it.
+    const DatabaseCheck& startCheck() const { return m_check; }
     // A whole copy of the database at `target`, made by SQLite on the
     // read-write connection (so what waits in the write-ahead log is in it)
     // under a temporary name, then renamed into place, replacing a file of
-    // that name. False, with nothing left at the temporary name, on failure.
+    // that name; private, like every file of the program. A temporary copy
+    // an interrupted copy left in that folder is removed first. False, with
+    // nothing left at the temporary name, on failure.
     bool copyDatabase(const QString& target);
 
     // The criteria clause of every criterion of the list, in list order: for
@@ -51,6 +57,7 @@ private:
     static QHash<QString, QStringList> s_columns;
 
     QString m_path;
+    DatabaseCheck m_check;
     std::unique_ptr<SqlConnection> m_sqlConnection;
     std::unique_ptr<AsyncSqlConnection> m_sqlAsynchConnection;
 };

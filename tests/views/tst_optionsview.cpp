@@ -40,6 +40,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
+#include <sys/stat.h>
 
 // The settings screen: what it shows and stores, the disconnection rule,
 // the security mode, the reset of the data and the copies of the database.
@@ -445,6 +446,45 @@ private slots:
         QVERIFY(!QFile::exists(blocked + ".part"));
         QCOMPARE(save(view), QString("Paramètres enregistrés"));
         QDir(blocked).removeRecursively();
+    }
+
+    // The copy holds the children's data and the settings: owner only, in a
+    // Documents folder open to others and under the usual umask; what an
+    // interrupted copy left there goes at the next copy.
+    void copyIsPrivateAndLeavesNoPartBehind() {
+        Clock::set(QDateTime(QDate(2026, 3, 28), QTime(9, 30, 0)));
+        const QString documents = Directories::documentsDirectory();
+        QVERIFY(QFile::setPermissions(documents, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                     QFile::ExeOther));
+        const QStringList leftOver{"20260301-120000-TAB01-pointage.db3.part",
+                                   "20260328-093000-TAB01-pointage.db3.part"};
+        for (const QString& name : leftOver) {
+            QFile part(QDir(documents).filePath(name));
+            QVERIFY(part.open(QIODevice::WriteOnly));
+            part.write("interrompue");
+        }
+        QFile other(QDir(documents).filePath("notes.part"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+
+        const mode_t before = ::umask(022);
+        optionsView* view = open();
+        view->code->setText("TAB01");
+        QTest::mouseClick(view->btnCopie, Qt::LeftButton);
+        ::umask(before);
+        const QString path = QDir(documents).filePath("20260328-093000-TAB01-pointage.db3");
+        QCOMPARE(answer(), "Le fichier de base de données à été copié à l'emplacement suivant :\n" +
+                               QDir::toNativeSeparators(path));
+        QCOMPARE(QFile::permissions(path),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QCOMPARE(valueInFile(path, "PA_CODE"), stored("PA_CODE"));
+        for (const QString& name : leftOver)
+            QVERIFY2(!QFile::exists(QDir(documents).filePath(name)), qPrintable(name));
+        // Only the program's own.
+        QVERIFY(other.exists());
+        QFile::remove(path);
+        other.remove();
     }
 
     // The form goes portrait once wider than the screen, and stays so.

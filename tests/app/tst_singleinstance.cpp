@@ -1,0 +1,86 @@
+#include "AppProcess.h"
+#include "TestSupport.h"
+
+#include "platform/Directories.h"
+#include "platform/PersistedStore.h"
+#include "platform/SecretStore.h"
+#include "platform/SplashScreen.h"
+#include "platform/StartupMessage.h"
+#include "platform/ViewNavigator.h"
+#include "pointage.h"
+
+#include <QLabel>
+#include <QLockFile>
+#include <QPushButton>
+#include <QTimer>
+
+// One instance per storage: a second start while the application runs opens
+// nothing and says so; the lock a crashed instance left is taken over.
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    explicit TestSingleInstance(pointage* app) : app(app) {}
+
+private slots:
+    void secondStartIsRefusedWhileTheFirstKeepsWorking() {
+        QVERIFY(first.start());
+        QCOMPARE(lockHolder(), first.pid());
+        // The first one's run state, which a second start must not clear.
+        PersistedStore::setValue("connected", true);
+        const int banners = startBannersInLog();
+
+        app->start();
+        StartupMessage* refusal = app->startupMessage();
+        QVERIFY(refusal);
+        QVERIFY(refusal->isVisible());
+        QCOMPARE(refusal->message->text(), QString("L'application est déjà ouverte."));
+        QCOMPARE(app->navigator()->length(), 0);
+        QVERIFY(!app->splashScreen()->isVisible());
+        QCOMPARE(PersistedStore::boolValue("connected"), true);
+        QCOMPARE(startBannersInLog(), banners);
+
+        // "Quitter" ends the run; the first instance goes on, still the holder.
+        QTimer::singleShot(0, refusal->quitter,
+                           [refusal] { QTest::mouseClick(refusal->quitter, Qt::LeftButton); });
+        QCOMPARE(app->exec(), 1);
+        QVERIFY(first.running());
+        QCOMPARE(lockHolder(), first.pid());
+    }
+
+    void lockOfACrashedInstanceIsTakenOver() {
+        first.kill();
+        QVERIFY(QFile::exists(lockPath()));
+        AppProcess next;
+        QVERIFY(next.start());
+        QCOMPARE(lockHolder(), next.pid());
+    }
+
+private:
+    static QString lockPath() { return Directories::storageFile("pointage.lock"); }
+
+    // The process holding the storage's lock, 0 when none does.
+    static qint64 lockHolder() {
+        QLockFile probe(lockPath());
+        probe.setStaleLockTime(0);
+        if (probe.tryLock(0)) {
+            probe.unlock();
+            return 0;
+        }
+        qint64 pid = 0;
+        QString host, name;
+        return probe.getLockInfo(&pid, &host, &name) ? pid : -1;
+    }
+
+    pointage* app;
+    AppProcess first;
+};
+
+int main(int argc, char** argv) {
+    pointage app(argc, argv);
+    SecretStore::setBackend(SecretStore::Backend::KeyFile);
+    TestSingleInstance tc(&app);
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_singleinstance.moc"
