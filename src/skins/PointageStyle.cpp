@@ -2,6 +2,7 @@
 
 #include "skins/CustomButtonSkin.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
@@ -46,6 +47,11 @@ std::unique_ptr<callOutBgSkin> PointageStyle::createCalloutSkin() const {
 
 void PointageStyle::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
+    // The sheets size spinners without asking this style: a finger's height
+    // for them, unless set higher.
+    if (auto* spinner = qobject_cast<QAbstractSpinBox*>(widget);
+        spinner && spinner->minimumHeight() < s_touchSize)
+        spinner->setMinimumHeight(s_touchSize);
     if (auto* button = qobject_cast<QPushButton*>(widget); button && !ButtonSkin::hasOwnSkin(button))
         ButtonSkin::setOn(button, new CustomButtonSkin());
 }
