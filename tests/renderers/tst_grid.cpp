@@ -597,6 +597,7 @@ private slots:
         QTRY_VERIFY(arrival->CB->isVisible());
         QCOMPARE(arrival->CB->text(), QString("07:50"));
         QVERIFY(applicationLogMessagesSince(before).filter("Pointage non affiché").isEmpty());
+        renderIfAsked("demo-accueil-periscolaire");
     }
 
     void selectAllOnSavedChildrenAfterTheScreenIsGone() {
