@@ -112,8 +112,10 @@ def child_activities(period, code, school, level, klass, group):
                          "ListePointages": planned([d for d in weekdays if rng.random() < 0.8], 0.05,
                                                    Heudeb=1630, Heufin=rng.choice([1730, 1800, 1830]),
                                                    Lsheudeb=1630, Lsheufin=1900)})
+        # Of kind "P": its hours sub-items each get arrival and departure cells
+        # in the grid (the sub-items of an activity of kind "H" hold presences).
         acts.append(dict(org, CodeActi="PERI", CodeActiEdi="PERI", LibelleActi="Accueil périscolaire",
-                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="H", TypePtgHorAvecPrev="N",
+                         DateDebut=iso(period[0]), DateFin=iso(period[-1]), TypePtg="P", TypePtgHorAvecPrev="N",
                          IsTap=0, ordre=2, ListeElements=elements))
     if rng.random() < 0.5:
         days = [d for d in period if d.weekday() in (1, 4)]

@@ -27,6 +27,8 @@ InfoCard::InfoCard(QWidget* parent) : QWidget(parent) {
     lblTitle = new QLabel(entete);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setTextFormat(Qt::PlainText);
+    // The screen does not scroll sideways: long texts wrap at their words.
+    lblTitle->setWordWrap(true);
     band->addWidget(lblTitle);
     column->addWidget(entete);
 
@@ -44,6 +46,7 @@ QLabel* InfoCard::newValueLabel(const QString& name, QWidget* parent) const {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
     return label;
 }
 

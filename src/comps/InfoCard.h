@@ -32,7 +32,8 @@ protected:
     // The value's place under the header band.
     QVBoxLayout* valueArea() const { return m_valueArea; }
     void setTitle(const infosCompGraph& info);
-    // A value label of a card: server text shown as plain text.
+    // A value label of a card: server text shown as plain text, wrapped at
+    // its words.
     QLabel* newValueLabel(const QString& name, QWidget* parent) const;
     // The first line's value; a block without lines shows nothing.
     static QString firstValue(const infosCompGraph& info);

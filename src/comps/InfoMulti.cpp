@@ -6,7 +6,6 @@
 InfoMulti::InfoMulti(QWidget* parent) : InfoCard(parent) {
     setObjectName(QStringLiteral("InfoMulti"));
     lblValue = newValueLabel(QStringLiteral("lblValue"), this);
-    lblValue->setWordWrap(true);
     valueArea()->addWidget(lblValue);
 }
 

@@ -142,6 +142,8 @@ void header::onInputChange() {
 QPushButton* header::makeButton(QWidget* parent, const QString& text, int width, int fontSize) {
     auto* b = new QPushButton(text, parent);
     styleButton(b, width, fontSize);
+    // A title or an hours column does nothing on a tap: the tap is not its own.
+    b->setAttribute(Qt::WA_TransparentForMouseEvents);
     return b;
 }
 
@@ -215,6 +217,10 @@ QWidget* header::buildBlock(const std::shared_ptr<Activite>& a, const QList<Grid
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(5);
     auto* row = new ColumnRow(block);
+    // The column buttons open their select-all callouts: a finger's height
+    // even where the size class's button height is less (the label is drawn
+    // as it would be).
+    const int rowHeight = qMax(m_heightsize, tovakSkin::getInstance()->gettouchSize());
     int rowWidth = 0;
     int hoursSubItems = 0;
     // Consecutive columns of one owner make one button.
@@ -243,11 +249,12 @@ QWidget* header::buildBlock(const std::shared_ptr<Activite>& a, const QList<Grid
             button->setObjectName(key);
             CBArray.insert(key, button);
         }
+        button->setFixedHeight(rowHeight);
         button->move(rowWidth, 0);
         rowWidth += width;
         i += span;
     }
-    row->setFixedSize(rowWidth, m_heightsize);
+    row->setFixedSize(rowWidth, rowHeight);
     const QString titleText = m_titreParam == QStringLiteral("C") ? a->CodeActiEdi : a->LibelleActi;
     QPushButton* title =
         makeButton(block, titleText, rowWidth - 2 * hoursSubItems, tovakSkin::getInstance()->getheadFont());

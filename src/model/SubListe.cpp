@@ -16,3 +16,10 @@ std::shared_ptr<ptg> SubListe::pointageOfSlot(const QList<std::shared_ptr<ptg>>&
     }
     return nullptr;
 }
+
+bool SubListe::slotHasPointage(const QList<std::shared_ptr<ptg>>& list, int creneau) {
+    for (const auto& record : list)
+        if (record && record->CodeCreneau() == creneau)
+            return true;
+    return false;
+}

@@ -29,8 +29,11 @@ public:
     // and as an hours record otherwise; none when no record has the slot or
     // that record is of the other kind.
     virtual std::shared_ptr<ptg> getPointage(int creneau) const = 0;
+    // Whether a record, of either kind, has the slot.
+    virtual bool hasPointage(int creneau) const = 0;
 
 protected:
     static std::shared_ptr<ptg> pointageOfSlot(const QList<std::shared_ptr<ptg>>& list,
                                                const QString& typePtg, int creneau);
+    static bool slotHasPointage(const QList<std::shared_ptr<ptg>>& list, int creneau);
 };

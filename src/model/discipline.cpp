@@ -14,6 +14,10 @@ std::shared_ptr<ptg> discipline::getPointage(int creneau) const {
     return pointageOfSlot(ListePointages, m_TypePtg, creneau);
 }
 
+bool discipline::hasPointage(int creneau) const {
+    return slotHasPointage(ListePointages, creneau);
+}
+
 void discipline::loadPointage(const QDate& jour) {
     ListePointages = pointageHandler().getPointagesDiscipline(m_CodePers, m_CodeActi, m_CodeDiscipline,
                                                               m_CodeCreneau, jour);
@@ -22,6 +26,7 @@ void discipline::loadPointage(const QDate& jour) {
 void discipline::loadAsynchPointage(const QDate& jour) {
     const QString codePers = m_CodePers, codeActi = m_CodeActi, code = m_CodeDiscipline;
     m_readPointages.start(
-        *this, [=](pointageHandler& store) { store.getAsynchPointagesDiscipline(codePers, codeActi, code, jour); },
+        *this,
+        [=](pointageHandler& store) { store.getAsynchPointagesDiscipline(codePers, codeActi, code, jour); },
         [this](pointageHandler& store) { ListePointages = store.ListePointage; });
 }

@@ -54,6 +54,7 @@ public:
     void setTypePtg(const QString& value) override { m_TypePtg = value; }
     void setPtgAuto(const QString& value) override { m_PtgAuto = value; }
     std::shared_ptr<ptg> getPointage(int creneau) const override;
+    bool hasPointage(int creneau) const override;
 
     // Replaces ListePointages by the sub-item's records of the day, read at once.
     void loadPointage(const QDate& jour);

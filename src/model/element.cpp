@@ -14,6 +14,10 @@ std::shared_ptr<ptg> element::getPointage(int creneau) const {
     return pointageOfSlot(ListePointages, m_TypePtg, creneau);
 }
 
+bool element::hasPointage(int creneau) const {
+    return slotHasPointage(ListePointages, creneau);
+}
+
 void element::loadPointage(const QDate& jour) {
     ListePointages = pointageHandler().getPointagesElement(m_CodePers, m_CodeActi, m_CodeElement, 0, jour);
 }
@@ -21,6 +25,7 @@ void element::loadPointage(const QDate& jour) {
 void element::loadAsynchPointage(const QDate& jour) {
     const QString codePers = m_CodePers, codeActi = m_CodeActi, code = m_CodeElement;
     m_readPointages.start(
-        *this, [=](pointageHandler& store) { store.getAsynchPointagesElement(codePers, codeActi, code, jour); },
+        *this,
+        [=](pointageHandler& store) { store.getAsynchPointagesElement(codePers, codeActi, code, jour); },
         [this](pointageHandler& store) { ListePointages = store.ListePointage; });
 }

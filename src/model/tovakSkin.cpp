@@ -4,6 +4,7 @@
 #include "handler/parametreHandler.h"
 #include "platform/Directories.h"
 #include "platform/HorizontalScrollPolicy.h"
+#include "skins/PointageStyle.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,6 +19,7 @@ constexpr int kHeadWidth[] = {40, 55, 70};
 constexpr int kHeadFont[] = {8, 10, 12};
 constexpr int kButton[] = {35, 50, 65};
 constexpr int kLine[] = {47, 62, 77};
+constexpr int kTouch[] = {30, 40, 40};
 // Icon sides: the list icons fit the day list's rows, the load icon the
 // bottom bar's buttons.
 constexpr int kListIcon[] = {28, 36, 46};
@@ -38,6 +40,8 @@ tovakSkin* tovakSkin::getInstance() {
 
 void tovakSkin::setCurrentSize(int size) {
     m_currentSize = size;
+    // Before the sheet: applying it lays every control out again.
+    PointageStyle::setTouchSize(gettouchSize());
     setCssFile(size);
 }
 
@@ -113,6 +117,9 @@ int tovakSkin::getbuttonWidth() const {
 }
 int tovakSkin::getlineHeight() const {
     return kLine[sizeIndex()];
+}
+int tovakSkin::gettouchSize() const {
+    return kTouch[sizeIndex()];
 }
 
 CheckBoxSkin tovakSkin::getButtonSkin(bool ticked) const {

@@ -43,6 +43,9 @@ public:
     int getbuttonHeight() const;
     int getbuttonWidth() const;
     int getlineHeight() const;
+    // The smallest side of the area where a control reacts to a finger:
+    // 30 in the small class, 40 in the others.
+    int gettouchSize() const;
     int lineHeight() const { return getlineHeight(); }
 
     // The presence check box's skin of the current class for that state.

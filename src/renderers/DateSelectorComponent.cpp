@@ -2,9 +2,11 @@
 
 #include "events/DateSelectorEvent.h"
 #include "events/HoraireChangeEvent.h"
+#include "handler/keyboardHandler.h"
 #include "model/tovakSkin.h"
 #include "platform/Clock.h"
 #include "platform/Directories.h"
+#include "skins/PointageStyle.h"
 #include "skins/TextButtonSkin.h"
 #include "utils/dateutils/DateUtils.h"
 
@@ -12,6 +14,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 
 DateSelectorComponent::DateSelectorComponent(QWidget* parent) : CalloutButton(parent), m_time(Clock::now()) {
@@ -50,6 +54,18 @@ void DateSelectorComponent::buildCalloutControls() {
     spinnerFont.setPixelSize(side * 2 / 5);
     m_dtSp->setFont(spinnerFont);
     m_dtSp->setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    // Room for the hour beside its two finger-sized steps (the sheets size
+    // spinners without them).
+    m_dtSp->setMinimumWidth(m_dtSp->sizeHint().width() + 2 * PointageStyle::touchSize());
+    // Typed digits replace the part chosen: the hours when the callout opens,
+    // else the part a finger tapped.
+    m_dtSpField = m_dtSp->findChild<QLineEdit*>();
+    if (m_dtSpField)
+        m_dtSpField->installEventFilter(this);
+    connect(callout(), &Callout::opened, this, [this] {
+        m_dtSp->setFocus(Qt::PopupFocusReason);
+        m_dtSp->setSelectedSection(QDateTimeEdit::HourSection);
+    });
     row->addWidget(m_btnCourant);
     row->addWidget(m_btnSave);
     row->addWidget(m_btnUndo);
@@ -99,6 +115,16 @@ void DateSelectorComponent::removeAllEventListeners(const QString& type) {
     EventDispatcher::removeAllEventListeners(type);
 }
 
+bool DateSelectorComponent::eventFilter(QObject* watched, QEvent* event) {
+    // The press has put the cursor in the part tapped: choose that part.
+    if (watched == m_dtSpField && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_dtSp->setSelectedSection(m_dtSp->currentSection());
+        keyboardHandler::getInstance()->showKeyboard();
+    }
+    return CalloutButton::eventFilter(watched, event);
+}
+
 bool DateSelectorComponent::event(QEvent* event) {
     const bool handled = CalloutButton::event(event);
     if (event->type() == QEvent::Polish && !m_creationComplete) {
@@ -119,8 +145,11 @@ void DateSelectorComponent::onCourant() {
 }
 
 void DateSelectorComponent::onSave() {
+    // Digits still being typed count, as the spinner shows them.
+    m_dtSp->interpretText();
+    const QDateTime chosen = m_dtSp->dateTime();
     closeDropDown();
-    sendHour(m_dtSp->dateTime());
+    sendHour(chosen);
 }
 
 void DateSelectorComponent::onUndo() {

@@ -17,6 +17,11 @@ class QPushButton;
 // (DateSelectorEvent, UNDO or REMOVE). Neither changes the label: the row
 // writes time when the record has taken the hour.
 //
+// The spinner takes typed digits: it has the focus with its hours chosen
+// when the callout opens, and a tap on its hours or its minutes chooses
+// them (asking for the touch keyboard), so that "1845" gives 18:45; save
+// takes what was typed. Its steps are finger-sized (PointageStyle).
+//
 // Rebinding it (another code, or removeAllEventListeners) closes an open
 // callout, so that an hour chosen for one child is never saved on the next
 // one a recycled row shows.
@@ -63,6 +68,7 @@ protected:
     virtual void onCourant();
 
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ensureCalloutControls() const;
@@ -82,4 +88,5 @@ private:
     QPushButton* m_btnUndo = nullptr;
     QPushButton* m_btnRemove = nullptr;
     QDateTimeEdit* m_dtSp = nullptr;
+    QObject* m_dtSpField = nullptr;
 };

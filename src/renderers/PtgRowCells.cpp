@@ -8,6 +8,7 @@
 #include "events/HoraireChangeEvent.h"
 #include "events/QuestionEvent.h"
 #include "events/ptgChangeEvent.h"
+#include "handler/logHandler.h"
 #include "model/Activite.h"
 #include "model/SubListe.h"
 #include "model/element.h"
@@ -23,6 +24,7 @@
 
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QTimer>
 #include <cmath>
@@ -48,6 +50,23 @@ void setShown(QWidget* w, bool shown) {
 void setPairShown(const PtgRowCells::HourPair& pair, bool selector, bool button) {
     setShown(pair.CB, selector);
     setShown(pair.BU, button);
+}
+
+// A child's record of a sub-item that is not of the kind the grid shows there
+// (hours where presences are taken, or the other way): its cells stay hidden,
+// and the log says so once per run (rows are bound again at every scroll).
+void logUnshown(const personne& child, const QString& codeActi, const SubListe& sub, bool presenceExpected) {
+    static QSet<QString> logged;
+    const QString key = child.CodePers() + QLatin1Char('/') + codeActi + QLatin1Char('/') + sub.getId();
+    if (logged.contains(key))
+        return;
+    logged.insert(key);
+    logHandler::getInstance()->error(
+        QStringLiteral("Pointage non affiché dans la grille : enfant ") + child.CodePers() +
+        QStringLiteral(", activité ") + codeActi + QStringLiteral(", sous-élément ") + sub.getCode() +
+        QStringLiteral(" (créneau ") + QString::number(sub.getCreneau()) + QStringLiteral(") : ") +
+        (presenceExpected ? QStringLiteral("pointage horaire, pointage de présence attendu")
+                          : QStringLiteral("pointage de présence, pointage horaire attendu")));
 }
 
 // The table of the hour cells of an hours sub-item.
@@ -478,8 +497,11 @@ void PtgRowCells::bind(const std::shared_ptr<personne>& child) {
                     continue;
                 cs->setTypePtg(element::TYPE_PTG_PRESENCE);
                 const std::shared_ptr<ptg> r = cs->getPointage(s->getCreneau());
-                if (!r)
+                if (!r) {
+                    if (cs->hasPointage(s->getCreneau()))
+                        logUnshown(*child, a->CodeActi, *cs, true);
                     continue;
+                }
                 m_listenedRecords.append(r);
                 if (!driver) {
                     // The first grid sub-item the child has drives the cells.
@@ -520,6 +542,8 @@ void PtgRowCells::bind(const std::shared_ptr<personne>& child) {
             const std::shared_ptr<ptg> r = cs ? cs->getPointage(s->getCreneau()) : nullptr;
             if (!r) {
                 // No record, or one of the other kind: nothing to show or hear.
+                if (cs && cs->hasPointage(s->getCreneau()))
+                    logUnshown(*child, a->CodeActi, *cs, sub.presence);
                 hideSub(sub);
                 continue;
             }

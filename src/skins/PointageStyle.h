@@ -24,6 +24,15 @@
 //
 // The sheets therefore need no rule for either skin; they keep their
 // colours, fonts and paddings on QPushButton and Callout.
+//
+// Touch: every control a finger taps reacts over at least touchSize() x
+// touchSize() pixels (the size manager sets it with the size class): push
+// buttons, fields and spinners are at least that high (and wide), a radio
+// entry or a check box reacts over its whole box, not only over its circle
+// and label, the two steps of a spinner stand side by side at its right,
+// each touchSize() wide and the spinner's full height, and slider handles
+// and scroll bars are touchSize() thick. Fixed sizes set in code still win:
+// where a control's drawn size is fixed, the control grows its own area.
 class PointageStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -41,6 +50,22 @@ public:
     static std::unique_ptr<callOutBgSkin> calloutSkin();
     virtual std::unique_ptr<callOutBgSkin> createCalloutSkin() const;
 
+    // 40 at first; the size manager sets it with each size class, before its
+    // sheet is applied (which lays every widget out again).
+    static int touchSize();
+    static void setTouchSize(int side);
+
     void polish(QWidget* widget) override;
     using QProxyStyle::polish;
+
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
+                    const QWidget* widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override;
+    QRect subElementRect(SubElement element, const QStyleOption* option,
+                         const QWidget* widget) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl sub,
+                         const QWidget* widget) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
 };

@@ -115,6 +115,11 @@ void chargementView::creationComplete() {
         calendar->setPrevYearSkin(std::make_shared<DateChooserPrevYearSkin>());
         calendar->setRollOverIndicatorSkin(std::make_shared<DateChooserRollOverIndicatorSkin>());
         calendar->setSelectionIndicatorSkin(std::make_shared<DateChooserSelectionIndicatorSkin>());
+        // The skins draw small arrows; the buttons around them are for a finger.
+        const int touch = tovakSkin::getInstance()->gettouchSize();
+        for (CalendarArrowButton* arrow :
+             {calendar->prevYear, calendar->prevMonth, calendar->nextMonth, calendar->nextYear})
+            arrow->setMinimumSize(touch, touch);
     }
     botBar->addEventListener(
         QStringLiteral("onNextClick"), [this](Event&) { gotoNextView(); }, this);

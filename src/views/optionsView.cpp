@@ -113,7 +113,7 @@ void optionsView::buildForm() {
     formulaire->setStyleSheet(QStringLiteral("QLabel, QLineEdit, QRadioButton { font-size: %1px; } "
                                              "QLineEdit { min-height: %2px; }")
                                   .arg(button / 5 + 8)
-                                  .arg(button * 6 / 10));
+                                  .arg(qMax(button * 6 / 10, tovakSkin::getInstance()->gettouchSize())));
     m_grid = new QGridLayout(formulaire);
     m_grid->setContentsMargins(20, 15, 20, 15);
     m_grid->setHorizontalSpacing(20);

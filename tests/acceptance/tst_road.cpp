@@ -504,6 +504,15 @@ private slots:
         shoot(10, "grille", true);
         screen = waitForGrid(MONDAY);
 
+        // The canteen column's select-all callout.
+        shoot(21, "tout-selectionner", false, [] {
+            auto* column = qobject_cast<CalloutButton*>(grid()->head->CBArray.value(CANTINE));
+            if (!column->isDropDownOpen())
+                QVERIFY(Road::tap(column));
+            QVERIFY(column->isDropDownOpen());
+        });
+        qobject_cast<CalloutButton*>(screen->head->CBArray.value(CANTINE))->closeDropDown();
+
         // The canteen column all ticked in one tap, then all unticked.
         QVERIFY(tapSelectAll(screen, "Tout sélectionner"));
         QCOMPARE(screen->head->PresentArray.value(CANTINE), 4);
@@ -539,12 +548,18 @@ private slots:
         QCOMPARE(departure->CB->text(), QString("17:45"));
         QVERIFY(Road::tap(departure->CB));
         QTRY_VERIFY_WITH_TIMEOUT(departure->CB->isDropDownOpen(), 5000);
-        departure->CB->dtSp()->setFocus();
-        departure->CB->dtSp()->setCurrentSection(QDateTimeEdit::HourSection);
-        QTest::keyClick(departure->CB->dtSp(), Qt::Key_Up);
-        departure->CB->dtSp()->setCurrentSection(QDateTimeEdit::MinuteSection);
-        for (int i = 0; i < 40; ++i)
-            QTest::keyClick(departure->CB->dtSp(), Qt::Key_Down);
+        shoot(22, "selecteur-horaire", false, [] {
+            DateSelectorComponent* selector = hourOf(grid(), "E1", HoraireChangeEvent::FIN)->CB;
+            if (!selector->isDropDownOpen())
+                QVERIFY(Road::tap(selector));
+            QVERIFY(selector->isDropDownOpen());
+        });
+        departure = hourOf(screen, "E1", HoraireChangeEvent::FIN);
+        if (!departure->CB->isDropDownOpen())
+            QVERIFY(Road::tap(departure->CB));
+        QTRY_VERIFY_WITH_TIMEOUT(departure->CB->isDropDownOpen(), 5000);
+        // The hour typed, as a new user does on the touch keyboard.
+        QTest::keyClicks(departure->CB->dtSp(), "1805");
         QCOMPARE(departure->CB->dtSp()->time(), QTime(18, 5));
         QVERIFY(Road::tap(departure->CB->btnSave()));
         QTRY_COMPARE_WITH_TIMEOUT(departure->CB->text(), QString("18:05"), 5000);
@@ -567,6 +582,13 @@ private slots:
         QVERIFY(Road::type("recherche", "MAR"));
         QCOMPARE(shownNames(screen), QStringList({"MARTIN Léa", "MARTINEZ Anna"}));
         QVERIFY(Road::tap("btnTri"));
+        shoot(23, "tri", false, [] {
+            if (!grid()->btnTri->isDropDownOpen())
+                QVERIFY(Road::tap("btnTri"));
+            QVERIFY(grid()->btnTri->isDropDownOpen());
+        });
+        if (!screen->btnTri->isDropDownOpen())
+            QVERIFY(Road::tap("btnTri"));
         QVERIFY(Road::tap(Road::find("TriPrenom", screen->btnTri->calloutContent())));
         QCOMPARE(shownNames(screen), QStringList({"MARTINEZ Anna", "MARTIN Léa"}));
         QCOMPARE(rowAt(screen->listPers, 0)->label(), QString("Anna MARTINEZ"));
@@ -889,6 +911,7 @@ private slots:
         QVERIFY(Road::waitForScreen("optionsView"));
         QVERIFY(Road::tap("callOutBot"));
         QVERIFY(waitUntil([] { return Road::find("mdp") != nullptr; }, 5000));
+        shoot(24, "code-securite");
         QVERIFY(Road::type("mdp", code));
         QVERIFY(Road::tap("connexion"));
         QCOMPARE(Road::title(), QString("Options (SECURITE)"));

@@ -9,7 +9,9 @@
 #include "utils/PopUpUtils.h"
 
 #include <QDateTimeEdit>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionSpinBox>
 
 namespace {
 class DispatchingWidget : public QWidget, public EventDispatcher {
@@ -126,6 +128,87 @@ private slots:
         QVERIFY(sent[0].bubbles && sent[0].cancelable && sent[0].isEnabled);
         QCOMPARE(selector->text(), QString("14:30"));
         QCOMPARE(selector->time(), AT_1430);
+    }
+
+    // Typed digits set the hour and the minutes: at once when the callout
+    // opens, or after a tap on the hours or on the minutes.
+    void typedDigitsSetTheHourAndTheMinutes_data() {
+        QTest::addColumn<QString>("tapped"); // "", "hours", "minutes"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QTime>("sent");
+        QTest::newRow("as it opens") << ""
+                                     << "1845" << QTime(18, 45);
+        QTest::newRow("the hours tapped") << "hours"
+                                          << "0905" << QTime(9, 5);
+        QTest::newRow("the minutes tapped") << "minutes"
+                                            << "45" << QTime(14, 45);
+        QTest::newRow("one digit, then save") << "hours"
+                                              << "9" << QTime(9, 30);
+    }
+    void typedDigitsSetTheHourAndTheMinutes() {
+        QFETCH(QString, tapped);
+        QFETCH(QString, typed);
+        QFETCH(QTime, sent);
+        selector->setTime(AT_1430);
+        tap(selector);
+        QVERIFY(selector->isDropDownOpen());
+        QDateTimeEdit* spinner = selector->dtSp();
+        QTRY_VERIFY(spinner->hasFocus());
+        if (!tapped.isEmpty()) {
+            // Away from the part first, so that the tap has to choose it.
+            spinner->setSelectedSection(tapped == "hours" ? QDateTimeEdit::MinuteSection
+                                                          : QDateTimeEdit::HourSection);
+            // Between the two digits of the part: "1|4:30" or "14:3|0".
+            auto* field = spinner->findChild<QLineEdit*>();
+            const int inside = tapped == "hours" ? 1 : 4;
+            QPoint at;
+            for (int x = 0; x < field->width() && at.isNull(); ++x)
+                if (field->cursorPositionAt(QPoint(x, field->height() / 2)) == inside)
+                    at = QPoint(x, field->height() / 2);
+            QVERIFY(!at.isNull());
+            QTest::mouseClick(field, Qt::LeftButton, {}, at);
+        }
+        QTest::keyClicks(spinner, typed);
+        tap(selector->btnSave());
+        QCOMPARE(this->sent.size(), 1);
+        QCOMPARE(this->sent[0].heure.time(), sent);
+    }
+
+    // Each step of the spinner reacts over a finger's area in every class.
+    void theSpinnersStepsAreFingerSized_data() {
+        QTest::addColumn<int>("sizeClass");
+        QTest::addColumn<int>("least");
+        QTest::newRow("small") << tovakSkin::SMALL_SIZE << 30;
+        QTest::newRow("medium") << tovakSkin::MEDIUM_SIZE << 40;
+        QTest::newRow("big") << tovakSkin::BIG_SIZE << 40;
+    }
+    void theSpinnersStepsAreFingerSized() {
+        QFETCH(int, sizeClass);
+        QFETCH(int, least);
+        tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        auto* cell = new DateSelectorComponent(row);
+        cell->setGeometry(100, 0, 50, 50);
+        cell->setTime(AT_1430);
+        cell->show();
+        QVERIFY(cell->openDropDown());
+        QCoreApplication::processEvents();
+        QDateTimeEdit* spinner = cell->dtSp();
+        QStyleOptionSpinBox option;
+        option.initFrom(spinner);
+        option.rect = spinner->rect();
+        option.buttonSymbols = spinner->buttonSymbols();
+        option.subControls = QStyle::SC_All;
+        for (auto sub : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown}) {
+            const QRect step = spinner->style()->subControlRect(QStyle::CC_SpinBox, &option, sub, spinner);
+            QVERIFY2(step.width() >= least && step.height() >= least,
+                     qPrintable(QString("%1x%2").arg(step.width()).arg(step.height())));
+            QVERIFY(spinner->rect().contains(step));
+        }
+        // A tap on the up step adds to the part chosen (the hours when it opens).
+        const QRect up =
+            spinner->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spinner);
+        QTest::mouseClick(spinner, Qt::LeftButton, {}, up.center());
+        QCOMPARE(spinner->time(), QTime(15, 30));
     }
 
     void nowSendsTheCurrentTime() {

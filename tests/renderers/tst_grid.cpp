@@ -30,6 +30,10 @@
 #include "skins/TextButtonSkin.h"
 
 #include <QDateTimeEdit>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -665,10 +669,84 @@ private slots:
             QVERIFY(!cells.getPtgGraphHor("A1", "E2", 0, 0)->BU->isVisible());
             QCOMPARE(cells.getPtgGraph("A1", "E1", 0)->listenerCount("ptgButtonClick"), 0);
         }
+        QVERIFY(
+            applicationLogMessages().contains("Pointage non affiché dans la grille : enfant P1, activité A1, "
+                                              "sous-élément E1 (créneau 0) : pointage horaire, pointage de "
+                                              "présence attendu"));
         // No columns and no children: the field alone.
         show({}, {});
         QCOMPARE(screen->bar->CBArray.size(), 0);
         QVERIFY(screen->bar->recherche()->isVisible());
+    }
+
+    // Records of the other kind than the grid shows (hours records under an
+    // activity of kind "H", as the demo once had): the cells stay hidden and
+    // the log says why, once per sub-item of the child, however often the
+    // row is bound.
+    void recordsOfTheOtherKindAreLoggedOnce() {
+        const Grid grid{activity("H9", "H", {{"MATIN", "O"}, {"SOIR", "O", "F"}})};
+        auto p = child("P9", "Petit", "Jade", "F", grid, "P");
+        for (const std::shared_ptr<SubListe>& s : p->getActivite("H9")->getSubList())
+            std::static_pointer_cast<element>(s)->ListePointages = {std::make_shared<ptgHoraire>()};
+        const int before = applicationLogMessages().size();
+        show(grid, {p});
+        PtgRowCells& cells = screen->rowOf(0)->cells();
+        cells.bind(p);
+        cells.bind(p);
+        for (int type : {HoraireChangeEvent::DEBUT, HoraireChangeEvent::FIN}) {
+            const auto* pair = cells.getPtgGraphPavun("H9", type);
+            QVERIFY(!pair->CB->isVisible() && !pair->BU->isVisible());
+        }
+        const QStringList logged = applicationLogMessagesSince(before).filter("Pointage non affiché");
+        QCOMPARE(
+            logged,
+            QStringList({"Pointage non affiché dans la grille : enfant P9, activité H9, sous-élément MATIN "
+                         "(créneau 0) : pointage horaire, pointage de présence attendu",
+                         "Pointage non affiché dans la grille : enfant P9, activité H9, sous-élément SOIR "
+                         "(créneau 0) : pointage horaire, pointage de présence attendu"}));
+    }
+
+    // The demo's after-school care, as its scenario defines it: a child
+    // expected there sees an arrival and a departure cell for the morning and
+    // an arrival cell for the evening, and an hour tapped is shown.
+    void theDemosHoursActivityShowsItsCells() {
+        QFile file(QStringLiteral(POINTAGE_SIMULATOR_SCENARIOS "/demo.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QJsonObject care;
+        for (const QJsonValue& c :
+             QJsonDocument::fromJson(file.readAll()).object().value("enfants").toArray())
+            for (const QJsonValue& a : c.toObject().value("ListeActivites").toArray())
+                if (care.isEmpty() && a.toObject().value("CodeActi").toString() == "PERI" &&
+                    a.toObject().value("ListeElements").toArray().size() == 2)
+                    care = a.toObject();
+        QVERIFY(!care.isEmpty());
+        QList<Sub> subs;
+        for (const QJsonValue& e : care.value("ListeElements").toArray())
+            subs.append(Sub{e.toObject().value("CodeElement").toString(),
+                            e.toObject().value("TypePtg").toString(),
+                            e.toObject().value("PtgAuto").toString()});
+        const Grid grid{activity("PERI", care.value("TypePtg").toString(), subs)};
+        auto p = child("P8", "Roux", "Lina", "F", grid, "P");
+        store(*p);
+        const int before = applicationLogMessages().size();
+        show(grid, {p});
+        PtgRowCells& cells = screen->rowOf(0)->cells();
+        QCOMPARE(cells.nbColonne, 3);
+        for (const auto& [code, type, shown] : {std::tuple{"MATIN", HoraireChangeEvent::DEBUT, true},
+                                                std::tuple{"MATIN", HoraireChangeEvent::FIN, true},
+                                                std::tuple{"SOIR", HoraireChangeEvent::DEBUT, true},
+                                                std::tuple{"SOIR", HoraireChangeEvent::FIN, false}}) {
+            const auto* pair = cells.getPtgGraphHor("PERI", code, 0, type);
+            QVERIFY2(pair && pair->BU->isVisible() == shown && pair->BU->isEnabled() == shown,
+                     qPrintable(QString("%1 %2").arg(code).arg(type)));
+        }
+        Clock::set(at(7, 50));
+        const auto* arrival = cells.getPtgGraphHor("PERI", "MATIN", 0, HoraireChangeEvent::DEBUT);
+        QTest::mouseClick(arrival->BU, Qt::LeftButton);
+        QTRY_VERIFY(arrival->CB->isVisible());
+        QCOMPARE(arrival->CB->text(), QString("07:50"));
+        QVERIFY(applicationLogMessagesSince(before).filter("Pointage non affiché").isEmpty());
+        renderIfAsked("demo-accueil-periscolaire");
     }
 
     void selectAllOnSavedChildrenAfterTheScreenIsGone() {

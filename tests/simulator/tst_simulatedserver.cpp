@@ -119,10 +119,19 @@ private slots:
         QCOMPARE(s.days().first(), QDate(2027, 1, 4));
         QCOMPARE(s.days().last(), QDate(2027, 1, 15));
         QSet<QString> kinds, displays;
-        bool slotList = false;
+        bool slotList = false, hoursSubItems = false;
         for (const QJsonValue& c : s.source().value("enfants").toArray()) {
             for (const QJsonValue& a : c.toObject().value("ListeActivites").toArray()) {
-                kinds << a.toObject().value("TypePtg").toString();
+                const QString kind = a.toObject().value("TypePtg").toString();
+                kinds << kind;
+                // As the grid reads them: hours sub-items under an activity of
+                // kind "P", presence sub-items only under one of kind "H".
+                for (const QJsonValue& e : a.toObject().value("ListeElements").toArray()) {
+                    const QString sub = e.toObject().value("TypePtg").toString();
+                    QVERIFY2(kind == "P" || sub == "N",
+                             qPrintable(a.toObject().value("CodeActi").toString()));
+                    hoursSubItems = hoursSubItems || sub == "O";
+                }
                 if (a.toObject().value("IsTap").toInt() == 1) {
                     QSet<int> used;
                     for (const QJsonValue& d : a.toObject().value("ListeDisciplines").toArray())
@@ -134,7 +143,8 @@ private slots:
             for (const QJsonValue& i : c.toObject().value("infos").toArray())
                 displays << i.toObject().value("TypeAffichage").toString();
         }
-        QCOMPARE(kinds, (QSet<QString>{"P", "H"}));
+        QCOMPARE(kinds, (QSet<QString>{"P"}));
+        QVERIFY(hoursSubItems);
         QVERIFY(slotList);
         QCOMPARE(displays, (QSet<QString>{"LIBELL", "MULTI", "GRILLE"}));
 

@@ -1,5 +1,7 @@
 #include "ScreenShots.h"
 
+#include "platform/Calendar.h"
+
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -9,6 +11,11 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QSaveFile>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOptionSlider>
+#include <QStyleOptionSpinBox>
+#include <QTabBar>
 #include <QWidget>
 
 namespace {
@@ -33,6 +40,75 @@ bool oneColour(const QImage& image) {
                 return false;
     }
     return true;
+}
+
+// Where a tap lands and how a control draws its parts are protected in Qt:
+// reached through classes that make them public.
+struct ButtonProbe : QAbstractButton {
+    using QAbstractButton::hitButton;
+};
+struct SpinBoxProbe : QAbstractSpinBox {
+    using QAbstractSpinBox::initStyleOption;
+};
+struct SliderProbe : QSlider {
+    using QSlider::initStyleOption;
+};
+struct ScrollBarProbe : QScrollBar {
+    using QScrollBar::initStyleOption;
+};
+
+// The box around the points of the button where a tap lands.
+QRect hitBox(const QAbstractButton* button) {
+    const auto hits = &ButtonProbe::hitButton;
+    const int step = qMax(1, qMax(button->width(), button->height()) / 200);
+    QRect box;
+    for (int y = 0; y < button->height(); y += step)
+        for (int x = 0; x < button->width(); x += step)
+            if ((button->*hits)(QPoint(x, y)))
+                box |= QRect(x, y, step, step);
+    return box & button->rect();
+}
+
+// The parts of the control a finger taps, by name, in its own coordinates.
+QList<QPair<QString, QRect>> tapAreas(QWidget* w) {
+    QList<QPair<QString, QRect>> areas;
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        areas.append({QString(), hitBox(button)});
+    } else if (auto* spinner = qobject_cast<QAbstractSpinBox*>(w)) {
+        areas.append({QString(), w->rect()});
+        if (spinner->buttonSymbols() != QAbstractSpinBox::NoButtons) {
+            QStyleOptionSpinBox option;
+            (spinner->*(&SpinBoxProbe::initStyleOption))(&option);
+            areas.append({QStringLiteral("up step"),
+                          w->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, w)});
+            areas.append(
+                {QStringLiteral("down step"),
+                 w->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, w)});
+        }
+    } else if (auto* bar = qobject_cast<QScrollBar*>(w)) {
+        QStyleOptionSlider option;
+        (bar->*(&ScrollBarProbe::initStyleOption))(&option);
+        const QRect handle =
+            w->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, w);
+        areas.append({QString(), w->rect()});
+        areas.append({QStringLiteral("handle"), handle});
+    } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+        QStyleOptionSlider option;
+        (slider->*(&SliderProbe::initStyleOption))(&option);
+        areas.append({QStringLiteral("handle"),
+                      w->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, w)});
+    } else if (auto* tabs = qobject_cast<QTabBar*>(w)) {
+        for (int i = 0; i < tabs->count(); ++i)
+            areas.append({QStringLiteral("tab \"%1\"").arg(tabs->tabText(i)), tabs->tabRect(i)});
+    } else if (auto* calendar = qobject_cast<MonthCalendar*>(w)) {
+        const QDate day(calendar->displayedYear(), calendar->displayedMonth(), 15);
+        areas.append({QStringLiteral("day"), calendar->days->cellRect(day).toRect().translated(
+                                                 calendar->days->mapTo(calendar, QPoint(0, 0)))});
+    } else if (qobject_cast<QComboBox*>(w) || w->inherits("ItemRenderer") ||
+               (qobject_cast<QLineEdit*>(w) && !qobject_cast<QAbstractSpinBox*>(w->parentWidget()))) {
+        areas.append({QString(), w->rect()});
+    }
+    return areas;
 }
 
 } // namespace
@@ -76,6 +152,29 @@ QStringList controlsOutside(QWidget* window) {
     return out;
 }
 
+QStringList controlsTooSmall(QWidget* window, int minimum) {
+    QStringList out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        // A control that lets taps through to what lies under it reacts to none.
+        if (!w->isVisible() || w->isWindow() || w->testAttribute(Qt::WA_TransparentForMouseEvents))
+            continue;
+        for (const auto& [part, area] : tapAreas(w)) {
+            if (area.width() >= minimum && area.height() >= minimum)
+                continue;
+            const QPoint at = w->mapTo(window, area.topLeft());
+            out << QStringLiteral("%1 (%2)%3 reacts over %4x%5 at %6,%7, less than %8x%8")
+                       .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()),
+                            part.isEmpty() ? QString() : QStringLiteral(" ") + part)
+                       .arg(area.width())
+                       .arg(area.height())
+                       .arg(at.x())
+                       .arg(at.y())
+                       .arg(minimum);
+        }
+    }
+    return out;
+}
+
 QStringList shoot(QWidget* window, int sizeClass, int number, const QString& name) {
     QStringList faults;
     const QString dir = folder(sizeClass);
@@ -91,6 +190,8 @@ QStringList shoot(QWidget* window, int sizeClass, int number, const QString& nam
     if (oneColour(image))
         faults << QStringLiteral("%1 is of one colour").arg(file);
     for (const QString& c : controlsOutside(window))
+        faults << QStringLiteral("%1: %2").arg(file, c);
+    for (const QString& c : controlsTooSmall(window, sizeClass == 0 ? 30 : 40))
         faults << QStringLiteral("%1: %2").arg(file, c);
     return faults;
 }

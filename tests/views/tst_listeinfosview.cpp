@@ -289,6 +289,46 @@ private slots:
         QCOMPARE(navigator()->length(), 1);
     }
 
+    // A long value wraps at its words: the whole text stands inside the
+    // screen, which does not scroll sideways, in every size class.
+    void aLongValueIsShownWhole_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("sizeClass");
+        for (const QString type : {"LIBELL", "MULTI"})
+            for (int size = 0; size < 3; ++size)
+                QTest::addRow("%s %s", qPrintable(type), qPrintable(tovakSkin::tabLibSkinSize.at(size)))
+                    << type << size;
+    }
+    void aLongValueIsShownWhole() {
+        QFETCH(QString, type);
+        QFETCH(int, sizeClass);
+        QString value;
+        while (value.size() < 100)
+            value += QString("Allergie%1 ").arg(value.size());
+        value = value.trimmed();
+        auto person = child("P1", {"D1"}, {{"K1", "", type, 1, value}});
+        tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        window->resize(800, 600);
+        listeInfosView* view = openInfos(person);
+        QCoreApplication::processEvents();
+        auto* card = view->lstInfos->findChild<InfoCard*>();
+        QVERIFY(card);
+        auto* label = card->findChild<QLabel*>("lblValue");
+        QCOMPARE(label->text(), value);
+        const QRect shown(label->mapTo(window.get(), QPoint(0, 0)), label->size());
+        const QRect viewport(view->scrllr->viewport()->mapTo(window.get(), QPoint(0, 0)),
+                             view->scrllr->viewport()->size());
+        QVERIFY2(
+            viewport.contains(shown),
+            qPrintable(
+                QString("%1,%2 %3x%4").arg(shown.x()).arg(shown.y()).arg(shown.width()).arg(shown.height())));
+        // Longer than one line, and tall enough for every line at its width.
+        QVERIFY(label->fontMetrics().horizontalAdvance(value) > label->width());
+        QVERIFY(label->height() >= label->heightForWidth(label->width()));
+        tovakSkin::getInstance()->setCurrentSize(1);
+        window->resize(1024, 700);
+    }
+
     // Pictures of both screens in the three size classes, for a person to
     // look at, when POINTAGE_RENDER_DIR names a folder.
     void renders() {
