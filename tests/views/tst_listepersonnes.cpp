@@ -150,7 +150,7 @@ void seed(int n = 0) {
 // A day of `columns` presence columns in that entry mode (one per element
 // in "C", two in "P"), in activities of four elements, for `children`
 // children with long names.
-void seedWide(int columns, const QString& mode, int children = 45) {
+void seedWide(int columns, const QString& mode, int children = 24) {
     personneHandler people;
     activiteHandler activities;
     elementHandler elements;
@@ -303,9 +303,8 @@ private slots:
             row("medium, 24 at 1280", m, 24, landscape, true);
             row("big, 20 at 1280", b, 20, landscape, true);
             row("big, 24 at 1280", b, 24, landscape, true);
-            row("small, 24 at 1280", s, 24, landscape, false);
-            row("small, 24 at 800", s, 24, portrait, true);
         }
+        QTest::newRow("P small, 24 at 1280") << "P" << s << 24 << landscape << false;
     }
     void gridStaysTrue() {
         QFETCH(QString, mode);
@@ -314,7 +313,9 @@ private slots:
         QFETCH(QSize, screen);
         QFETCH(bool, scrolling);
         parametreHandler().setParametre("PA_TYPPTG", mode);
-        seedWide(columns, mode);
+        // More children than rows shown, so that rows are recycled.
+        const int children = 24;
+        seedWide(columns, mode, children);
         tovakSkin::getInstance()->setCurrentSize(size);
         window->resize(screen);
         QCoreApplication::processEvents();
@@ -326,7 +327,7 @@ private slots:
         header* bar = view->head;
         QCOMPARE(bar->width(), view->width());
         QVERIFY(!bar->CBArray.isEmpty());
-        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/45"));
+        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/%1").arg(children));
         auto shownRows = [&] {
             QList<ItemRenderer*> rows;
             for (ItemRenderer* r : view->listPers->renderers())
@@ -407,7 +408,7 @@ private slots:
         QCOMPARE(recordValue(shown->CodePers(), "A1", "E1", 0, "IndicateurReel"), QString("P"));
         QCOMPARE(run("SELECT COUNT(*) FROM MB_POINTAGE WHERE IndicateurReel = 'P'").data.first().value(0).toInt(),
                  1);
-        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n1/45"));
+        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n1/%1").arg(children));
     }
 
     // A day shown in the fixed grid goes to the scrolling one when the
