@@ -79,9 +79,6 @@ private:
 bool isHours(const SubListe& s) {
     return s.TypePtg() == element::TYPE_PTG_HORAIRE;
 }
-bool isPresence(const SubListe& s) {
-    return s.TypePtg() == element::TYPE_PTG_PRESENCE;
-}
 } // namespace
 
 header::header(QWidget* parent) : QWidget(parent) {

@@ -252,9 +252,9 @@ void listePersonnes::initialize() {
         _enfant = m_saved->dp;
         m_filterText = m_saved->filterstring;
     }
-    m_columns = int(GridColumns::walk(listAct, settings->getParametre(QStringLiteral("PA_TYPPTG")).value_or(
-                                                   QString()))
-                        .size());
+    m_columns = int(
+        GridColumns::walk(listAct, settings->getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString()))
+            .size());
 
     listPers->setLstPersView(this);
     listPers->setRowHeight(tovakSkin::getInstance()->getbuttonHeight());

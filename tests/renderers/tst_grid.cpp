@@ -392,7 +392,8 @@ private slots:
         store(*p1);
         show(grid, {p1});
         const auto* end = screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::FIN);
-        const auto* start = screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::DEBUT);
+        const auto* start =
+            screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::DEBUT);
         QVERIFY(end->CB->isVisible() && start->CB->isVisible());
         end->CB->dispatchEvent(DateSelectorEvent("DateSelectorRetour", DateSelectorEvent::REMOVE,
                                                  HoraireChangeEvent::FIN, "A1", "E1", 0));

@@ -1,5 +1,6 @@
 #include "AnswerFixture.h"
 #include "ScreenFixture.h"
+#include "ScreenShots.h"
 #include "TestSupport.h"
 
 #include "comps/AdvancedTextInput.h"
@@ -167,7 +168,8 @@ void seedWide(int columns, const QString& mode, int children = 24) {
         QList<AnswerNode> subs;
         for (int e = 0; e < columns / perElement; ++e) {
             const QString acti = QString("A%1").arg(e / 4 + 1);
-            subs << elementNode(code, acti, QString("E%1").arg(e + 1), QString("Atelier %1").arg(e + 1), e + 1,
+            subs << elementNode(code, acti, QString("E%1").arg(e + 1), QString("Atelier %1").arg(e + 1),
+                                e + 1,
                                 {pointageNode(code, acti, QString("E%1").arg(e + 1), "", 0, jour)
                                      .with("IndicateurReel", "A")});
             if (subs.size() == 4 || e + 1 == columns / perElement) {
@@ -294,7 +296,8 @@ private slots:
         const QSize portrait(800, 1280), landscape(1280, 800);
         for (const QString mode : {"P", "C"}) {
             auto row = [&](const char* name, int size, int columns, QSize screen, bool scrolling) {
-                QTest::newRow(qPrintable(mode + " " + name)) << mode << size << columns << screen << scrolling;
+                QTest::newRow(qPrintable(mode + " " + name))
+                    << mode << size << columns << screen << scrolling;
             };
             row("big, 8 at 800", b, 8, portrait, false);
             row("big, 10 at 800", b, 10, portrait, true);
@@ -341,8 +344,8 @@ private slots:
         view->listPers->setVerticalScrollPosition(view->listPers->maxVerticalScrollPosition() / 2 + 7);
         QCoreApplication::processEvents();
         QVERIFY(shownRows().size() > 3);
-        QScrollBar* sideways = scrolling ? qobject_cast<headerHScroll*>(bar)->scroller()->horizontalScrollBar()
-                                         : nullptr;
+        QScrollBar* sideways =
+            scrolling ? qobject_cast<headerHScroll*>(bar)->scroller()->horizontalScrollBar() : nullptr;
         if (scrolling)
             QVERIFY(sideways->maximum() > 0);
         const QList<int> positions =
@@ -406,9 +409,43 @@ private slots:
         if (mode == "C")
             click(waitMessage()->btn2);
         QCOMPARE(recordValue(shown->CodePers(), "A1", "E1", 0, "IndicateurReel"), QString("P"));
-        QCOMPARE(run("SELECT COUNT(*) FROM MB_POINTAGE WHERE IndicateurReel = 'P'").data.first().value(0).toInt(),
-                 1);
+        QCOMPARE(
+            run("SELECT COUNT(*) FROM MB_POINTAGE WHERE IndicateurReel = 'P'").data.first().value(0).toInt(),
+            1);
         QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n1/%1").arg(children));
+    }
+
+    // Pictures of a day of 24 columns on a landscape and a portrait tablet,
+    // and of 10 columns on a portrait one, in each size class and both entry
+    // modes, beside the road's: nothing stands out of the window.
+    void wideDayPictures() {
+        struct Picture {
+            int columns;
+            QSize screen;
+        };
+        const QList<Picture> pictures{{24, {1280, 800}}, {24, {800, 1280}}, {10, {800, 1280}}};
+        int number = 21;
+        for (const QString mode : {"P", "C"}) {
+            parametreHandler().setParametre("PA_TYPPTG", mode);
+            for (const Picture& picture : pictures) {
+                seedWide(picture.columns, mode, 14);
+                const QString name =
+                    QString("grille-%1-%2-%3")
+                        .arg(QString::number(picture.columns), mode,
+                             picture.screen.width() > picture.screen.height() ? "paysage" : "portrait");
+                for (int size = 0; size < 3; ++size) {
+                    tovakSkin::getInstance()->setCurrentSize(size);
+                    window->resize(picture.screen);
+                    listePersonnes* view = open();
+                    QVERIFY(view);
+                    QCoreApplication::processEvents();
+                    const QStringList faults = ScreenShots::shoot(window.get(), size, number, name);
+                    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                    navigator()->popView();
+                }
+                ++number;
+            }
+        }
     }
 
     // A day shown in the fixed grid goes to the scrolling one when the
