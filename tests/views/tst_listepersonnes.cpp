@@ -419,6 +419,10 @@ private slots:
     // and of 10 columns on a portrait one, in each size class and both entry
     // modes, beside the road's: nothing stands out of the window.
     void wideDayPictures() {
+        // The same pictures in every zone: taken in one.
+        const QString zone = qEnvironmentVariable("TZ");
+        if (!zone.isEmpty() && zone != "UTC")
+            QSKIP("pictures are taken in the UTC run");
         struct Picture {
             int columns;
             QSize screen;
