@@ -167,8 +167,6 @@ void PtgRowCells::setRowData(const QVariant& data) {
 void PtgRowCells::placeNameAndIcon(int height, int labelWidth) {
     QLabel* label = m_row->labelDisplay();
     QLabel* icon = m_row->iconDisplay();
-    // Measured in the font of the size sheet, which a row not yet shown lacks.
-    label->ensurePolished();
     const QSize iconSize = m_row->iconSize();
     const int labelH = m_row->label().isEmpty() ? 0 : label->sizeHint().height();
     icon->setGeometry(5, int(std::lround((height - iconSize.height()) / 2.0)), iconSize.width(),

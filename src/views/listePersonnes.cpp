@@ -160,9 +160,7 @@ header* listePersonnes::makeHeader(bool scrolling) {
 }
 
 bool listePersonnes::needsScrolling(int width) const {
-    return hscrollActivated ||
-           !PtgRenderer::fits(width, m_columns, tovakSkin::getInstance()->getbuttonHeight(),
-                              tovakSkin::getInstance()->currentSize());
+    return hscrollActivated || !PtgRenderer::fits(width, m_columns, m_cellSize, m_sizeClass);
 }
 
 void listePersonnes::useGrid(bool scrolling) {
@@ -252,6 +250,9 @@ void listePersonnes::initialize() {
         _enfant = m_saved->dp;
         m_filterText = m_saved->filterstring;
     }
+    // The metrics of the class the screen is made in, as its bars and rows.
+    m_cellSize = tovakSkin::getInstance()->getbuttonHeight();
+    m_sizeClass = tovakSkin::getInstance()->currentSize();
     m_columns = int(
         GridColumns::walk(listAct, settings->getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString()))
             .size());

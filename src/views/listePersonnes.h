@@ -146,6 +146,8 @@ private:
     bool m_scrolling = false;
     bool m_termine = false;
     int m_columns = 0;
+    int m_cellSize = 0;
+    int m_sizeClass = 0;
     std::shared_ptr<PersonnePersistenceList> m_saved;
     std::shared_ptr<QuestionEvent> evt;
     QDate m_day;

@@ -330,6 +330,10 @@ private slots:
         header* bar = view->head;
         QCOMPARE(bar->width(), view->width());
         QVERIFY(!bar->CBArray.isEmpty());
+        // The filter group takes what the columns leave, 300 or less.
+        if (!scrolling)
+            QCOMPARE(bar->recherche()->parentWidget()->width(),
+                     bar->width() - columns * tovakSkin::getInstance()->getheadWidth());
         QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/%1").arg(children));
         auto shownRows = [&] {
             QList<ItemRenderer*> rows;
