@@ -54,7 +54,8 @@ int PtgRenderer::separatorX(int width, int columns, int i, int ew) {
 }
 
 int PtgRenderer::minimumNameWidth(int sizeClass) {
-    // About twelve letters of the class's row font (15, 20 and 20 pixels).
+    // About sixteen letters of the class's row font (15, 20 and 20 pixels):
+    // most names show whole.
     static constexpr int widths[] = {140, 180, 200};
     return widths[qBound(0, sizeClass, 2)];
 }
