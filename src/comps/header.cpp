@@ -79,9 +79,6 @@ private:
 bool isHours(const SubListe& s) {
     return s.TypePtg() == element::TYPE_PTG_HORAIRE;
 }
-bool isPresence(const SubListe& s) {
-    return s.TypePtg() == element::TYPE_PTG_PRESENCE;
-}
 } // namespace
 
 header::header(QWidget* parent) : QWidget(parent) {
@@ -132,6 +129,8 @@ void header::creationCompleteHandler() {
     m_TypePtg = settings.getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString());
     m_titreParam = settings.getParametre(QStringLiteral("PA_AFFCRI")).value_or(QString());
     afficherElements();
+    if (m_counted)
+        afficherTotalisation();
     connect(m_recherche, &QLineEdit::textEdited, this, [this] { onInputChange(); });
 }
 
@@ -180,10 +179,46 @@ QPushButton* header::makeSelectAllColumn(QWidget* parent, const QString& text, i
 }
 
 void header::afficherElements() {
-    m_filterGroup = buildFilterGroup(300);
-    m_layout->addWidget(m_filterGroup, 1);
-    for (QWidget* block : buildBlocks())
-        m_layout->addWidget(block, 0, Qt::AlignRight | Qt::AlignVCenter);
+    // The blocks keep their widths, right-aligned over the rows' columns; the
+    // filter group takes what they leave, 300 or more wherever there is room.
+    m_filterGroup = buildFilterGroup(0);
+    m_blocks = buildBlocks();
+    placeChildren();
+    updateGeometry();
+}
+
+QSize header::sizeHint() const {
+    if (!m_filterGroup)
+        return QWidget::sizeHint();
+    int width = FILTER_WIDTH;
+    int height = m_filterGroup->sizeHint().height();
+    for (QWidget* block : m_blocks) {
+        width += block->minimumWidth();
+        height = qMax(height, block->sizeHint().height());
+    }
+    return QSize(width, height);
+}
+
+QSize header::minimumSizeHint() const {
+    return QSize(0, sizeHint().height());
+}
+
+void header::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placeChildren();
+}
+
+void header::placeChildren() {
+    if (!m_filterGroup)
+        return;
+    const int h = height();
+    int right = width();
+    for (auto it = m_blocks.crbegin(); it != m_blocks.crend(); ++it) {
+        const int w = (*it)->minimumWidth();
+        right -= w;
+        (*it)->setGeometry(right, 0, w, h);
+    }
+    m_filterGroup->setGeometry(0, 0, qMax(0, right), h);
 }
 
 QWidget* header::buildFilterGroup(int minWidth) {
@@ -299,6 +334,7 @@ template <typename F> void forEachSubItem(const Activite& a, F&& f) {
 } // namespace
 
 void header::initTotalisation(const QList<std::shared_ptr<personne>>& children) {
+    m_counted = true;
     // Columns by activity code, sub-item code and slot, counted in place: the
     // count runs after every tap on a day of a thousand children.
     QHash<QString, QHash<QString, QHash<int, int>>> index;

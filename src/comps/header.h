@@ -35,6 +35,8 @@ public:
     static inline const QString INPUT_CHANGE = QStringLiteral("inputChange");
     static inline const QString TOUT_SELECTIONNER = QStringLiteral("Tout sélectionner");
     static inline const QString PROMPT = QStringLiteral("Entrer le Nom/Prénom de l'enfant...");
+    // The filter group's width wherever the blocks leave room for it.
+    static constexpr int FILTER_WIDTH = 300;
 
     explicit header(QWidget* parent = nullptr);
     ~header() override;
@@ -69,6 +71,10 @@ public:
 
     bool isCreationComplete() const { return m_creationComplete; }
 
+    QSize sizeHint() const override;
+    // The bar takes the width the screen gives it: the filter group gives way.
+    QSize minimumSizeHint() const override;
+
 protected:
     virtual void creationCompleteHandler();
     // Builds the filter group and the blocks.
@@ -84,9 +90,14 @@ protected:
 
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // Places the filter group and the blocks in the bar's width.
+    virtual void placeChildren();
 
     QHBoxLayout* m_layout = nullptr;
     QWidget* m_filterGroup = nullptr;
+    // The fixed bar's blocks, left to right.
+    QList<QWidget*> m_blocks;
 
 private:
     QPushButton* makeButton(QWidget* parent, const QString& text, int width, int fontSize);
@@ -97,6 +108,8 @@ private:
                                      const SubListe& subItem);
 
     bool m_creationComplete = false;
+    // Counts made before the buttons were built are written once they are.
+    bool m_counted = false;
     bool m_isUpdatable = true;
     GridScreen* m_lstPersView = nullptr;
     QList<std::shared_ptr<Activite>> m_activites;

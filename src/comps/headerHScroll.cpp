@@ -86,8 +86,7 @@ QSize headerHScroll::minimumSizeHint() const {
     return QSize(0, sizeHint().height());
 }
 
-void headerHScroll::resizeEvent(QResizeEvent* event) {
-    header::resizeEvent(event);
+void headerHScroll::placeChildren() {
     shareWidth(true);
 }
 

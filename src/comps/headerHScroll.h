@@ -34,7 +34,7 @@ public:
 
 protected:
     void afficherElements() override;
-    void resizeEvent(QResizeEvent* event) override;
+    void placeChildren() override;
 
 private:
     // Shares the bar's width between the filter group and the scroller; from

@@ -53,6 +53,17 @@ int PtgRenderer::separatorX(int width, int columns, int i, int ew) {
     return int(std::floor(columnLeft(width, columns, i, ew)));
 }
 
+int PtgRenderer::minimumNameWidth(int sizeClass) {
+    // About sixteen letters of the class's row font (15, 20 and 20 pixels):
+    // most names show whole.
+    static constexpr int widths[] = {140, 180, 200};
+    return widths[qBound(0, sizeClass, 2)];
+}
+
+bool PtgRenderer::fits(int width, int columns, int ew, int sizeClass) {
+    return labelWidth(width, columns, ew) >= minimumNameWidth(sizeClass);
+}
+
 void PtgRenderer::layoutContents(int width, int height) {
     if (!labelDisplay())
         return;

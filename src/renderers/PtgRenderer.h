@@ -56,6 +56,12 @@ public:
     static int labelWidth(int width, int columns, int ew, int iconWidth = IMAGE_WIDTH);
     static int separatorX(int width, int columns, int i, int ew);
 
+    // The narrowest name a row of the size class shows beside its cells.
+    static int minimumNameWidth(int sizeClass);
+    // Whether a row W wide holds n columns of ew beside a name of that width:
+    // a day that does not is shown by the scrolling rows.
+    static bool fits(int width, int columns, int ew, int sizeClass);
+
 protected:
     void createChildren() override;
     QSize measure() const override;

@@ -34,6 +34,7 @@
 #include "platform/SqlConnection.h"
 #include "platform/SqlEvents.h"
 #include "platform/ViewNavigator.h"
+#include "renderers/GridColumns.h"
 #include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
 #include "utils/PopUpUtils.h"
@@ -148,7 +149,53 @@ ViewFactory& listePersonnes::listeInfosFactory() {
 header* listePersonnes::makeHeader(bool scrolling) {
     header* bar = scrolling ? new headerHScroll(vgPage) : new header(vgPage);
     bar->setObjectName(scrolling ? QStringLiteral("headHScroll") : QStringLiteral("head"));
+    bar->hide();
+    static_cast<QVBoxLayout*>(vgPage->layout())->insertWidget(0, bar);
+    bar->setLstPersView(this);
+    bar->setActivites(listAct);
+    bar->setIsUpdatable(!m_termine);
+    if (m_saved)
+        bar->recherche()->setText(m_saved->filterstring);
+    bar->addEventListener(
+        header::INPUT_CHANGE, [this](Event&) { applyFilter(); }, this);
+    bar->addEventListener(
+        headerClickEvent::ENABLE_CHANGED, [this](Event& e) { selectAll(static_cast<headerClickEvent&>(e)); },
+        this);
     return bar;
+}
+
+bool listePersonnes::needsScrolling(int width) const {
+    return hscrollActivated || !PtgRenderer::fits(width, m_columns, m_cellSize, m_sizeClass);
+}
+
+void listePersonnes::useGrid(bool scrolling) {
+    if (head && scrolling == m_scrolling)
+        return;
+    header* before = head;
+    m_scrolling = scrolling;
+    if (scrolling && !headHScroll)
+        headHScroll = makeHeader(true);
+    if (!scrolling && !m_fixedHead)
+        m_fixedHead = makeHeader(false);
+    head = scrolling ? headHScroll : m_fixedHead;
+    if (before) {
+        // The filter typed stays; the columns start again at their left end.
+        head->recherche()->setText(before->recherche()->text());
+        before->hide();
+    }
+    head->show();
+    applyRowFactory();
+    if (before) {
+        dispatchHorizontalScrollEvent(0);
+        if (_enfant)
+            totalisation();
+    }
+}
+
+void listePersonnes::resizeEvent(QResizeEvent* event) {
+    ptgView::resizeEvent(event);
+    if (head)
+        useGrid(needsScrolling(width()));
 }
 
 PooledList::RendererFactory listePersonnes::makeRow(bool scrolling) const {
@@ -158,7 +205,7 @@ PooledList::RendererFactory listePersonnes::makeRow(bool scrolling) const {
 void listePersonnes::applyRowFactory() {
     ptgRenderer = makeRow(false);
     ptgRendererHScroll = makeRow(true);
-    listPers->setItemRenderer(hscrollActivated ? ptgRendererHScroll : ptgRenderer);
+    listPers->setItemRenderer(m_scrolling ? ptgRendererHScroll : ptgRenderer);
 }
 
 void listePersonnes::takeScreenData() {
@@ -184,16 +231,13 @@ void listePersonnes::initialize() {
 
     hscrollActivated =
         settings->getParametre(QStringLiteral("PA_HSCROLL")).value_or(QString()) == QStringLiteral("true");
-    head = makeHeader(hscrollActivated);
-    if (hscrollActivated)
-        headHScroll = head;
-    static_cast<QVBoxLayout*>(vgPage->layout())->insertWidget(0, head);
 
     logHandler::getInstance()->installUncaughtErrorHandler();
     logHandler::getInstance()->error(QStringLiteral(" ERROR Handler positionné."));
 
     // One source for read-only: the rows and the header both follow isTermine.
     const bool termine = m_day.isValid() && ptgHdlr->isTermine(m_day);
+    m_termine = termine;
     dayFile = m_day.isValid() ? ptgHdlr->getFichierJour(CONTEXTE, m_day) : nullptr;
     if (!dayFile) {
         dayFile = std::make_shared<fichier>();
@@ -210,16 +254,17 @@ void listePersonnes::initialize() {
     if (m_saved) {
         _enfant = m_saved->dp;
         m_filterText = filterKey(m_saved->filterstring);
-        head->recherche()->setText(m_saved->filterstring);
     }
-
-    head->setLstPersView(this);
-    head->setActivites(listAct);
-    head->setIsUpdatable(!termine);
+    // The metrics of the class the screen is made in, as its bars and rows.
+    m_cellSize = tovakSkin::getInstance()->getbuttonHeight();
+    m_sizeClass = tovakSkin::getInstance()->currentSize();
+    m_columns = int(
+        GridColumns::walk(listAct, settings->getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString()))
+            .size());
 
     listPers->setLstPersView(this);
     listPers->setRowHeight(tovakSkin::getInstance()->getbuttonHeight());
-    applyRowFactory();
+    useGrid(needsScrolling(width()));
 }
 
 void listePersonnes::creationComplete() {
@@ -261,12 +306,6 @@ void listePersonnes::creationComplete() {
         QStringLiteral("ptgPresenceQuestion"), [this](Event& e) { onQuestion(e); }, this);
     listPers->addEventListener(
         QStringLiteral("ptgHoraireErreur"), [this](Event& e) { onHoraireErreur(e); }, this);
-    head->addEventListener(
-        header::INPUT_CHANGE, [this](Event&) { applyFilter(); }, this);
-    head->addEventListener(
-        headerClickEvent::ENABLE_CHANGED, [this](Event& e) { selectAll(static_cast<headerClickEvent&>(e)); },
-        this);
-
     waitingpopup = new WaitIndicator(this);
     waitingpopup->msg->setText(CHARGEMENT);
     PopUpManager::addPopUp(waitingpopup, this, true);
@@ -538,7 +577,7 @@ void listePersonnes::dispatchHorizontalScrollEvent(double position) {
     listPers->dispatchHorizontalScrollEvent(nullptr, position);
     // The bar that sent the position is there already.
     auto* bar = qobject_cast<headerHScroll*>(headHScroll);
-    if (hscrollActivated && bar && bar->horizontalScrollPosition() != position)
+    if (m_scrolling && bar && bar->horizontalScrollPosition() != position)
         bar->setHorizontalScrollPosition(position);
 }
 

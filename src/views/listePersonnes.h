@@ -74,8 +74,9 @@ public:
     std::shared_ptr<fichier> dayFile;
     bool hscrollActivated = false;
 
-    // The bar in use: with PA_HSCROLL "true" the scrolling bar (also held as
-    // headHScroll) and the scrolling rows.
+    // The bar in use: with PA_HSCROLL "true", or for a day whose columns
+    // leave no readable name beside them, the scrolling bar (also held as
+    // headHScroll, made when first needed) and the scrolling rows.
     header* head = nullptr;
     header* headHScroll = nullptr;
     ListePointage* listPers = nullptr;
@@ -101,12 +102,20 @@ public:
 
     void dispatchHorizontalScrollEvent(double position) override;
 
+    // Whether the scrolling bar and rows show the day.
+    bool scrollingShown() const { return m_scrolling; }
+
 protected:
     void initialize() override;
     void creationComplete() override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     header* makeHeader(bool scrolling);
+    // The grid a screen of that width shows the day in.
+    bool needsScrolling(int width) const;
+    // Shows the day in the scrolling grid or in the fixed one.
+    void useGrid(bool scrolling);
     PooledList::RendererFactory makeRow(bool scrolling) const;
     void applyRowFactory();
     void takeScreenData();
@@ -133,6 +142,12 @@ private:
     void closeWaitingPopup();
 
     std::unique_ptr<parametreHandler> settings;
+    header* m_fixedHead = nullptr;
+    bool m_scrolling = false;
+    bool m_termine = false;
+    int m_columns = 0;
+    int m_cellSize = 0;
+    int m_sizeClass = 0;
     std::shared_ptr<PersonnePersistenceList> m_saved;
     std::shared_ptr<QuestionEvent> evt;
     QDate m_day;

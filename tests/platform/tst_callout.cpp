@@ -25,6 +25,25 @@ public:
     }
 };
 
+// A control that takes touch events itself, so that no mouse press is made
+// from them (a drawing pad, a scroller's viewport).
+class TouchTaker : public QWidget {
+public:
+    using QWidget::QWidget;
+    int touches = 0;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::TouchBegin || event->type() == QEvent::TouchUpdate ||
+            event->type() == QEvent::TouchEnd) {
+            ++touches;
+            event->accept();
+            return true;
+        }
+        return QWidget::event(event);
+    }
+};
+
 bool insideWindow(const Callout* callout) {
     return callout->parentWidget()->rect().contains(callout->geometry());
 }
@@ -154,6 +173,23 @@ private slots:
         QVERIFY(!PopUpUtils::hasVisiblePopups(window.get()));
         QCOMPARE(closedSignals, 1);
         QCOMPARE(buttonEvents, 0);
+        QCOMPARE(rowHeard, 0);
+    }
+
+    // A touch outside the callout closes it, also on a control that takes
+    // the touch itself.
+    void aTouchOutsideClosesIt() {
+        auto* pad = new TouchTaker(window.get());
+        pad->setAttribute(Qt::WA_AcceptTouchEvents);
+        pad->setGeometry(20, 400, 200, 150);
+        pad->show();
+        QPointingDevice* device = QTest::createTouchDevice();
+        QVERIFY(button->openDropDown());
+        QTest::touchEvent(window.get(), device).press(0, QPoint(100, 450), window.get());
+        QTest::touchEvent(window.get(), device).release(0, QPoint(100, 450), window.get());
+        QVERIFY(pad->touches > 0);
+        QVERIFY(!button->isDropDownOpen());
+        QCOMPARE(closedSignals, 1);
         QCOMPARE(rowHeard, 0);
     }
 

@@ -416,6 +416,100 @@ private slots:
         QCOMPARE(start->CB->text(), QString("09:00"));
     }
 
+    // Remove takes away the hour of its own selector and leaves the other.
+    void removeClearsItsOwnHourOnly() {
+        const Grid grid{activity("A1", "P", {{"E1", "O", ""}})};
+        auto p1 = child("P1", "Martin", "Léa", "F", grid, "P");
+        auto r = p1->getPointage("A1", "E1", 0);
+        r->_heureDebut = at(8, 10);
+        r->_heureFin = at(17, 20);
+        r->setDatePtg(at(8, 10));
+        store(*p1);
+        show(grid, {p1});
+        const auto* end = screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::FIN);
+        const auto* start =
+            screen->rowOf(0)->cells().getPtgGraphHor("A1", "E1", 0, HoraireChangeEvent::DEBUT);
+        QVERIFY(end->CB->isVisible() && start->CB->isVisible());
+        end->CB->dispatchEvent(DateSelectorEvent("DateSelectorRetour", DateSelectorEvent::REMOVE,
+                                                 HoraireChangeEvent::FIN, "A1", "E1", 0));
+        QVERIFY(screen->errors.isEmpty());
+        QVERIFY(!r->heureFin().isValid());
+        QCOMPARE(r->heureDebut(), at(8, 10));
+        QVERIFY(end->BU->isVisible() && !end->CB->isVisible());
+        QVERIFY(start->CB->isVisible());
+        QCOMPARE(start->CB->text(), QString("08:10"));
+    }
+
+    // An hours column counts a child present once both hours are entered.
+    void hoursColumnCounts_data() {
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("end");
+        QTest::addColumn<QString>("reel");
+        QTest::addColumn<QString>("counts");
+        QTest::newRow("arrival only") << true << false << "P"
+                                      << "0/1";
+        QTest::newRow("departure only") << false << true << "P"
+                                        << "0/1";
+        QTest::newRow("both") << true << true << "P"
+                              << "1/1";
+        QTest::newRow("both, entered absent") << true << true << "A"
+                                              << "0/1";
+    }
+    void hoursColumnCounts() {
+        QFETCH(bool, start);
+        QFETCH(bool, end);
+        QFETCH(QString, reel);
+        QFETCH(QString, counts);
+        const Grid grid{activity("A1", "P", {{"E1", "O", ""}, {"E2"}})};
+        auto p1 = child("P1", "Martin", "Léa", "F", grid, "P");
+        auto r = p1->getPointage("A1", "E1", 0);
+        if (start)
+            r->_heureDebut = at(8, 10);
+        if (end)
+            r->_heureFin = at(17, 20);
+        r->setIndicateurReel(reel);
+        r->setDatePtg(at(8, 10));
+        show(grid, {p1});
+        QCOMPARE(screen->bar->CBArray.value("A1#/#E1#/#0")->text(), "Lib E1\n" + counts);
+    }
+
+    // The cells of a discipline's slots 1 and 2 show and change each its
+    // own record.
+    void slotsBindTheirOwnRecords() {
+        const Grid grid{activity("A1", "P", {{"D1", "N", "", 1}, {"D1", "N", "", 2}}, 1)};
+        auto p1 = child("P1", "Martin", "Léa", "F", grid, "A");
+        auto p2 = child("P2", "Durand", "Tom", "M", grid, "A");
+        auto slot = [](const std::shared_ptr<personne>& p, int creneau) {
+            return std::static_pointer_cast<ptgPresence>(p->getPointage("A1", "D1", creneau));
+        };
+        slot(p1, 1)->setSelected(true);
+        slot(p2, 2)->setSelected(true);
+        store(*p1);
+        store(*p2);
+        show(grid, {p1, p2});
+        for (int i = 0; i < 2; ++i) {
+            PtgRowCells& cells = screen->rowOf(i)->cells();
+            QCOMPARE(cells.getPtgGraph("A1", "D1", 1)->selected(), i == 0);
+            QCOMPARE(cells.getPtgGraph("A1", "D1", 2)->selected(), i == 1);
+        }
+        PtgRowCells& first = screen->rowOf(0)->cells();
+        QTest::mouseClick(first.getPtgGraph("A1", "D1", 2), Qt::LeftButton);
+        QVERIFY(slot(p1, 2)->isSelected());
+        QVERIFY(slot(p1, 1)->isSelected());
+        QTest::mouseClick(first.getPtgGraph("A1", "D1", 1), Qt::LeftButton);
+        QVERIFY(!slot(p1, 1)->isSelected());
+        QVERIFY(slot(p1, 2)->isSelected());
+        QCOMPARE(screen->bar->CBArray.value("A1#/#D1#/#1")->text(), QString("Lib D1\n0/2"));
+        QCOMPARE(screen->bar->CBArray.value("A1#/#D1#/#2")->text(), QString("Lib D1\n2/2"));
+        // A record's own change reaches the box of its slot alone.
+        slot(p2, 1)->setSelected(true);
+        QVERIFY(screen->rowOf(1)->cells().getPtgGraph("A1", "D1", 1)->selected());
+        QVERIFY(screen->rowOf(1)->cells().getPtgGraph("A1", "D1", 2)->selected());
+        slot(p2, 2)->setSelected(false);
+        QVERIFY(screen->rowOf(1)->cells().getPtgGraph("A1", "D1", 1)->selected());
+        QVERIFY(!screen->rowOf(1)->cells().getPtgGraph("A1", "D1", 2)->selected());
+    }
+
     void endTapBeforeStartOpensTheSelector() {
         Clock::set(at(8, 0));
         const Grid grid{activity("A1", "P", {{"E1", "O", ""}})};

@@ -1,5 +1,6 @@
 #include "AnswerFixture.h"
 #include "ScreenFixture.h"
+#include "ScreenShots.h"
 #include "TestSupport.h"
 
 #include "comps/AdvancedTextInput.h"
@@ -17,12 +18,15 @@
 #include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
+#include "model/Activite.h"
 #include "model/PersonnePersistenceList.h"
+#include "model/SubListe.h"
 #include "model/personne.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/CalloutButton.h"
+#include "platform/Clock.h"
 #include "platform/CollectionView.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SqlConnection.h"
@@ -59,6 +63,23 @@ QString dbValue(const QString& codePers, const QString& field, const QDate& day 
                                 " FROM MB_POINTAGE WHERE CodePers = :p AND CodeActi = 'A1' AND "
                                 "CodeElement = 'E1' AND Jour LIKE :j || '%'",
                             {{":p", codePers}, {":j", day.toString("yyyy-MM-dd")}});
+    if (r.data.isEmpty())
+        return "missing";
+    return r.data.first().value(0).isNull() ? QString("NULL") : r.data.first().value(0).toString();
+}
+
+// A field of one record of the day, by child, activity, sub-item and slot.
+QString recordValue(const QString& codePers, const QString& codeActi, const QString& code, int creneau,
+                    const QString& field) {
+    const SqlResult r = run("SELECT " + field +
+                                " FROM MB_POINTAGE WHERE CodePers = :p AND CodeActi = :a AND "
+                                "(CodeElement = :c OR CodeDisc = :c) AND ifnull(CodeCreneau, 0) = :s AND "
+                                "Jour LIKE :j || '%'",
+                            {{":p", codePers},
+                             {":a", codeActi},
+                             {":c", code},
+                             {":s", creneau},
+                             {":j", kDay.toString("yyyy-MM-dd")}});
     if (r.data.isEmpty())
         return "missing";
     return r.data.first().value(0).isNull() ? QString("NULL") : r.data.first().value(0).toString();
@@ -128,9 +149,68 @@ void seed(int n = 0) {
         {{":j", kFinished.toString("yyyy-MM-dd")}});
 }
 
-ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers) {
+// A day of `columns` presence columns in that entry mode (one per element
+// in "C", two in "P"), in activities of four elements, for `children`
+// children with long names.
+void seedWide(int columns, const QString& mode, int children = 24) {
+    personneHandler people;
+    activiteHandler activities;
+    elementHandler elements;
+    pointageHandler records;
+    for (const QString table : {"MB_PERSONNE", "MB_ACTIVITE", "MB_ELEMENT", "MB_DISCIPLINE", "MB_POINTAGE"})
+        run("DELETE FROM " + table);
+    const int perElement = mode == "C" ? 1 : 2;
+    const QString jour = kDay.toString("yyyy-MM-dd");
+    SqlConnection* db = sqlHandler::getInstance()->sqlConnection();
+    QVERIFY(db->begin());
+    for (int c = 0; c < children; ++c) {
+        const QString code = QString("W%1").arg(c, 3, 10, QChar('0'));
+        QList<AnswerNode> acts;
+        QList<AnswerNode> subs;
+        for (int e = 0; e < columns / perElement; ++e) {
+            const QString acti = QString("A%1").arg(e / 4 + 1);
+            subs << elementNode(code, acti, QString("E%1").arg(e + 1), QString("Atelier %1").arg(e + 1),
+                                e + 1,
+                                {pointageNode(code, acti, QString("E%1").arg(e + 1), "", 0, jour)
+                                     .with("IndicateurReel", "A")});
+            if (subs.size() == 4 || e + 1 == columns / perElement) {
+                acts << activiteNode(code, acti, "Activité " + acti, e / 4 + 1, 0, subs);
+                subs.clear();
+            }
+        }
+        const AnswerNode child{"mbPersonne",
+                               {{"CodePers", code},
+                                {"Nom", QString("MARTINEZ-DUBOIS%1").arg(c, 2, 10, QChar('0'))},
+                                {"Prenom", "Clémence"},
+                                {"Sexe", c % 2 ? "F" : "M"},
+                                {"Age", "7"},
+                                {"NumDossier", "D-" + code},
+                                {"TypeIns", "A"}},
+                               {{"ListeActivites", acts}}};
+        QVERIFY(people.setXmlPersonne(answerElement(child), false, false, false));
+    }
+    QVERIFY(db->commit());
+}
+
+// The cells of a grid row of either kind.
+PtgRowCells* cellsOf(ItemRenderer* row) {
+    if (auto* fixed = qobject_cast<PtgRenderer*>(row))
+        return &fixed->cells();
+    if (auto* scrolling = qobject_cast<PtgRendererHScroll*>(row))
+        return &scrolling->cells();
+    return nullptr;
+}
+
+// The x range a widget covers in window coordinates.
+QPair<int, int> span(QWidget* w) {
+    const int left = w->mapTo(w->window(), QPoint(0, 0)).x();
+    return {left, left + w->width()};
+}
+
+ptgPresenceButton* boxOf(listePersonnes* screen, const QString& codePers, const QString& codeActi = "A1",
+                         const QString& code = "E1", int creneau = 0) {
     PtgRenderer* row = rowOf(screen, codePers);
-    return row ? row->cells().getPtgGraph("A1", "E1", 0) : nullptr;
+    return row ? row->cells().getPtgGraph(codeActi, code, creneau) : nullptr;
 }
 
 void click(QWidget* widget) {
@@ -149,6 +229,8 @@ class TestListePersonnes : public QObject {
     Q_OBJECT
 
     std::unique_ptr<ApplicationWindow> window;
+    // The size class of the run, which a test that changes it gives back.
+    int sizeClass = tovakSkin::MEDIUM_SIZE;
 
     ViewNavigator* navigator() { return window->navigator(); }
 
@@ -167,12 +249,12 @@ class TestListePersonnes : public QObject {
     }
 
     // Opens the column's select-all callout and taps its button.
-    QPushButton* tapSelectAll(listePersonnes* screen) {
-        auto* column = qobject_cast<CalloutButton*>(screen->head->CBArray.value(kPresence));
+    QPushButton* tapSelectAll(listePersonnes* screen, const QString& key = kPresence) {
+        auto* column = qobject_cast<CalloutButton*>(screen->head->CBArray.value(key));
         if (!column)
             return nullptr;
         click(column);
-        auto* selectAll = column->calloutContent()->findChild<QPushButton*>(kPresence);
+        auto* selectAll = column->calloutContent()->findChild<QPushButton*>(key);
         if (selectAll)
             click(selectAll);
         return selectAll;
@@ -182,6 +264,7 @@ private slots:
     void initTestCase() {
         listePersonnes::listeInfosFactory() = ViewFactory::of<StandInView>();
         window = openWindow(1024, 700);
+        sizeClass = tovakSkin::getInstance()->currentSize();
     }
 
     void init() {
@@ -194,6 +277,218 @@ private slots:
         PopUpUtils::closeAllPopups();
         navigator()->popToFirstView();
         QCoreApplication::processEvents();
+        Clock::reset();
+        if (tovakSkin::getInstance()->currentSize() != sizeClass)
+            tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        window->resize(1024, 700);
+    }
+
+    // Every column button over its column of cells, titles over their
+    // blocks, names readable, at the widths of real tablets, after a
+    // vertical scroll; a day too wide for its names is shown by the
+    // scrolling grid, PA_HSCROLL left as it is.
+    void gridStaysTrue_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<QSize>("screen");
+        QTest::addColumn<bool>("scrolling");
+        const int s = tovakSkin::SMALL_SIZE, m = tovakSkin::MEDIUM_SIZE, b = tovakSkin::BIG_SIZE;
+        const QSize portrait(800, 1280), landscape(1280, 800);
+        for (const QString mode : {"P", "C"}) {
+            auto row = [&](const char* name, int size, int columns, QSize screen, bool scrolling) {
+                QTest::newRow(qPrintable(mode + " " + name))
+                    << mode << size << columns << screen << scrolling;
+            };
+            row("big, 8 at 800", b, 8, portrait, false);
+            row("big, 10 at 800", b, 10, portrait, true);
+            row("medium, 16 at 1280", m, 16, landscape, false);
+            row("medium, 20 at 1280", m, 20, landscape, true);
+            row("medium, 24 at 1280", m, 24, landscape, true);
+            row("big, 20 at 1280", b, 20, landscape, true);
+            row("big, 24 at 1280", b, 24, landscape, true);
+        }
+        QTest::newRow("P small, 24 at 1280") << "P" << s << 24 << landscape << false;
+    }
+    void gridStaysTrue() {
+        QFETCH(QString, mode);
+        QFETCH(int, size);
+        QFETCH(int, columns);
+        QFETCH(QSize, screen);
+        QFETCH(bool, scrolling);
+        parametreHandler().setParametre("PA_TYPPTG", mode);
+        // More children than rows shown, so that rows are recycled.
+        const int children = 24;
+        seedWide(columns, mode, children);
+        tovakSkin::getInstance()->setCurrentSize(size);
+        window->resize(screen);
+        QCoreApplication::processEvents();
+        listePersonnes* view = open();
+        QVERIFY(view);
+        QCOMPARE(view->scrollingShown(), scrolling);
+        QCOMPARE(qobject_cast<headerHScroll*>(view->head) != nullptr, scrolling);
+        QCOMPARE(parametreHandler().getParametre("PA_HSCROLL").value_or("?"), QString());
+        header* bar = view->head;
+        QCOMPARE(bar->width(), view->width());
+        QVERIFY(!bar->CBArray.isEmpty());
+        // The filter group takes what the columns leave, 300 or less.
+        if (!scrolling)
+            QCOMPARE(bar->recherche()->parentWidget()->width(),
+                     bar->width() - columns * tovakSkin::getInstance()->getheadWidth());
+        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/%1").arg(children));
+        auto shownRows = [&] {
+            QList<ItemRenderer*> rows;
+            for (ItemRenderer* r : view->listPers->renderers())
+                if (r->isVisible() && r->itemIndex() >= 0)
+                    rows << r;
+            return rows;
+        };
+        QHash<ItemRenderer*, int> before;
+        for (ItemRenderer* r : shownRows())
+            before.insert(r, r->itemIndex());
+        view->listPers->setVerticalScrollPosition(view->listPers->maxVerticalScrollPosition() / 2 + 7);
+        QCoreApplication::processEvents();
+        QVERIFY(shownRows().size() > 3);
+        QScrollBar* sideways =
+            scrolling ? qobject_cast<headerHScroll*>(bar)->scroller()->horizontalScrollBar() : nullptr;
+        if (scrolling)
+            QVERIFY(sideways->maximum() > 0);
+        const QList<int> positions =
+            scrolling ? QList<int>{0, sideways->maximum() / 2, sideways->maximum()} : QList<int>{0};
+        const QPair<int, int> inBar = span(bar);
+        for (const int position : positions) {
+            if (sideways)
+                sideways->setValue(position);
+            for (ItemRenderer* row : shownRows()) {
+                PtgRowCells* cells = cellsOf(row);
+                QVERIFY(cells);
+                QCOMPARE(cells->nbColonne, columns);
+                for (const GridColumn& c : cells->columns()) {
+                    const QString key = GridColumns::columnKey(c.activite->CodeActi, *c.subItem);
+                    QPushButton* button = bar->CBArray.value(key);
+                    QVERIFY2(button, qPrintable(key));
+                    const QPair<int, int> over = span(button);
+                    if (!scrolling)
+                        QVERIFY2(over.first >= inBar.first && over.second <= inBar.second, qPrintable(key));
+                    for (QWidget* cell : cells->cellsOf(c)) {
+                        const QPair<int, int> under = span(cell);
+                        QVERIFY2(under.first >= over.first && under.second <= over.second,
+                                 qPrintable(QString("%1 at %2: cell %3-%4 under %5-%6")
+                                                .arg(key)
+                                                .arg(position)
+                                                .arg(under.first)
+                                                .arg(under.second)
+                                                .arg(over.first)
+                                                .arg(over.second)));
+                    }
+                }
+                // The whole name when it fits, cut with "…" only when not.
+                QLabel* name = row->labelDisplay();
+                QVERIFY(name->width() >= PtgRenderer::minimumNameWidth(size));
+                const bool whole = name->fontMetrics().horizontalAdvance(row->label()) <= name->width();
+                QCOMPARE(name->text() == row->label(), whole);
+                if (!whole)
+                    QVERIFY(name->text().endsWith(QChar(0x2026)));
+            }
+            for (QPushButton* title : bar->CBActiArray) {
+                const QPair<int, int> block = span(title->parentWidget());
+                const QPair<int, int> over = span(title);
+                QVERIFY(over.first >= block.first && over.second <= block.second);
+                if (!scrolling)
+                    QVERIFY(block.first >= inBar.first && block.second <= inBar.second);
+            }
+        }
+
+        // A tap on a recycled row stores on the child that row shows.
+        if (sideways)
+            sideways->setValue(0);
+        ItemRenderer* recycled = nullptr;
+        const QRect area(QPoint(0, 0), view->listPers->rowArea()->size());
+        for (ItemRenderer* r : shownRows())
+            if (before.contains(r) && before.value(r) != r->itemIndex() && area.contains(r->geometry()))
+                recycled = r;
+        QVERIFY(recycled);
+        const auto shown = cellsOf(recycled)->child();
+        QCOMPARE(recycled->label(), shown->Nom() + " " + shown->Prenom());
+        click(cellsOf(recycled)->getPtgGraph("A1", "E1", 0));
+        if (mode == "C")
+            click(waitMessage()->btn2);
+        QCOMPARE(recordValue(shown->CodePers(), "A1", "E1", 0, "IndicateurReel"), QString("P"));
+        QCOMPARE(
+            run("SELECT COUNT(*) FROM MB_POINTAGE WHERE IndicateurReel = 'P'").data.first().value(0).toInt(),
+            1);
+        QCOMPARE(bar->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n1/%1").arg(children));
+    }
+
+    // Pictures of a day of 24 columns on a landscape and a portrait tablet,
+    // and of 10 columns on a portrait one, in each size class and both entry
+    // modes, beside the road's: nothing stands out of the window.
+    void wideDayPictures() {
+        // The same pictures in every zone: taken in one.
+        const QString zone = qEnvironmentVariable("TZ");
+        if (!zone.isEmpty() && zone != "UTC")
+            QSKIP("pictures are taken in the UTC run");
+        struct Picture {
+            int columns;
+            QSize screen;
+        };
+        const QList<Picture> pictures{{24, {1280, 800}}, {24, {800, 1280}}, {10, {800, 1280}}};
+        int number = 21;
+        for (const QString mode : {"P", "C"}) {
+            parametreHandler().setParametre("PA_TYPPTG", mode);
+            for (const Picture& picture : pictures) {
+                seedWide(picture.columns, mode, 14);
+                const QString name =
+                    QString("grille-%1-%2-%3")
+                        .arg(QString::number(picture.columns), mode,
+                             picture.screen.width() > picture.screen.height() ? "paysage" : "portrait");
+                for (int size = 0; size < 3; ++size) {
+                    tovakSkin::getInstance()->setCurrentSize(size);
+                    window->resize(picture.screen);
+                    listePersonnes* view = open();
+                    QVERIFY(view);
+                    QCoreApplication::processEvents();
+                    const QStringList faults = ScreenShots::shoot(window.get(), size, number, name);
+                    QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+                    navigator()->popView();
+                }
+                ++number;
+            }
+        }
+    }
+
+    // A day shown in the fixed grid goes to the scrolling one when the
+    // screen becomes too narrow for its names, and back when it widens.
+    void tooNarrowScrollsAndBack() {
+        parametreHandler().setParametre("PA_TYPPTG", "C");
+        seedWide(16, "C");
+        tovakSkin::getInstance()->setCurrentSize(tovakSkin::MEDIUM_SIZE);
+        window->resize(1280, 800);
+        QCoreApplication::processEvents();
+        listePersonnes* view = open();
+        QVERIFY(view);
+        QVERIFY(!view->scrollingShown());
+        QTest::keyClicks(view->head->recherche(), "martinez-dubois0");
+        QCOMPARE(view->shownChildren().size(), 10);
+        window->resize(800, 1280);
+        QTRY_VERIFY_WITH_TIMEOUT(view->scrollingShown(), 2000);
+        QVERIFY(qobject_cast<headerHScroll*>(view->head));
+        QVERIFY(view->head->isVisible());
+        QVERIFY(qobject_cast<PtgRendererHScroll*>(rowAt(view->listPers, 0)));
+        // The filter and the counts carry over to the other bar.
+        QCOMPARE(view->head->recherche()->text(), QString("martinez-dubois0"));
+        QCOMPARE(view->shownChildren().size(), 10);
+        QCOMPARE(view->head->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/10"));
+        QTest::keyClicks(view->head->recherche(), "1");
+        QCOMPARE(view->shownChildren().size(), 1);
+        window->resize(1280, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->scrollingShown(), 2000);
+        QVERIFY(!qobject_cast<headerHScroll*>(view->head));
+        QVERIFY(view->head->isVisible());
+        QCOMPARE(view->head->recherche()->text(), QString("martinez-dubois01"));
+        QVERIFY(qobject_cast<PtgRenderer*>(rowAt(view->listPers, 0)));
+        QCOMPARE(view->head->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/1"));
+        QCOMPARE(parametreHandler().getParametre("PA_HSCROLL").value_or("?"), QString());
     }
 
     void opensTheDay_data() {
@@ -300,6 +595,16 @@ private slots:
         QTest::newRow("P asks nothing") << "P"
                                         << ""
                                         << "P" << true << true << 1;
+        // Ticked, expected absent: the untick asks, and its answer lowers the count.
+        QTest::newRow("C untick oui") << "C"
+                                      << "btnPopup"
+                                      << "A" << false << false << 0;
+        QTest::newRow("C untick non") << "C"
+                                      << "btn2"
+                                      << "A" << true << false << 0;
+        QTest::newRow("C untick annuler") << "C"
+                                          << "btn3"
+                                          << "P" << false << true << 1;
     }
     void answers() {
         QFETCH(QString, mode);
@@ -309,6 +614,9 @@ private slots:
         QFETCH(bool, ticked);
         QFETCH(int, present);
         parametreHandler().setParametre("PA_TYPPTG", mode);
+        if (QString(QTest::currentDataTag()).contains("untick"))
+            run("UPDATE MB_POINTAGE SET IndicateurPrevu = 'A', IndicateurReel = 'P' WHERE CodePers = 'C2' "
+                "AND CodeElement = 'E1'");
         listePersonnes* screen = open();
         QVERIFY(screen);
         ptgPresenceButton* box = boxOf(screen, "C2");
@@ -324,6 +632,7 @@ private slots:
         QVERIFY(!openMessage());
         QCOMPARE(dbValue("C2", "IndicateurReel"), reel);
         QCOMPARE(dbValue("C2", "DatePtg") != "NULL", stamped);
+        QCOMPARE(screen->head->CBArray.value(kPresence)->text(), QString("Repas\n%1/5").arg(present));
         QCOMPARE(box->selected(), ticked);
         QCOMPARE(screen->head->PresentArray.value(kPresence), present);
     }
@@ -377,6 +686,48 @@ private slots:
             QCOMPARE(dbValue(c, "IndicateurReel"), QString("A"));
         QCOMPARE(screen->head->PresentArray.value(kPresence), 0);
         QCOMPARE(selectAll->text(), QString("Tout sélectionner"));
+    }
+
+    // Select-all on a column of each slot: it stores the children it changes
+    // and leaves alone those ticked already and the other slot's records.
+    void selectAllStampsOnlyWhatItChanges_data() {
+        QTest::addColumn<QString>("acti");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("element") << "A1"
+                                 << "E1" << 0;
+        QTest::newRow("slot 1") << "A2"
+                                << "D1" << 1;
+        QTest::newRow("slot 2") << "A2"
+                                << "D1" << 2;
+    }
+    void selectAllStampsOnlyWhatItChanges() {
+        QFETCH(QString, acti);
+        QFETCH(QString, code);
+        QFETCH(int, slot);
+        parametreHandler().setParametre("PA_TYPPTG", "P");
+        run("UPDATE MB_POINTAGE SET IndicateurReel = 'A'");
+        const int other = slot == 1 ? 2 : 1;
+        Clock::set(QDateTime(kDay, QTime(8, 5)));
+        listePersonnes* screen = open();
+        QVERIFY(screen);
+        click(boxOf(screen, "C4", acti, code, slot));
+        const QString ticked = recordValue("C4", acti, code, slot, "DatePtg");
+        QVERIFY(ticked != "NULL");
+        Clock::set(QDateTime(kDay, QTime(9, 40)));
+        const QString key = acti + "#/#" + code + "#/#" + QString::number(slot);
+        QVERIFY(tapSelectAll(screen, key));
+        for (const QStringList& c : kChildren) {
+            QCOMPARE(recordValue(c[0], acti, code, slot, "IndicateurReel"), QString("P"));
+            QVERIFY(recordValue(c[0], acti, code, slot, "DatePtg") != "NULL");
+            QVERIFY(boxOf(screen, c[0], acti, code, slot)->selected());
+            if (slot)
+                QCOMPARE(recordValue(c[0], acti, code, other, "DatePtg"), QString("NULL"));
+        }
+        QCOMPARE(recordValue("C4", acti, code, slot, "DatePtg"), ticked);
+        QVERIFY(recordValue("C1", acti, code, slot, "DatePtg") != ticked);
+        QCOMPARE(screen->head->PresentArray.value(key), 5);
+        Clock::reset();
     }
 
     void selectAllIsAllOrNothing() {
@@ -459,6 +810,9 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(back->listPers->verticalScrollPosition(), position, 2000);
         QVERIFY(boxOf(back, "C1")->selected());
         QCOMPARE(back->head->PresentArray.value(kPresence), 1);
+        // Shown on the column buttons at once, not at the next tap.
+        QCOMPARE(back->head->CBArray.value(kPresence)->text(), QString("Repas\n1/3"));
+        QCOMPARE(back->head->CBArray.value("A2#/#D1#/#2")->text(), QString("Judo\n3/3"));
         QCOMPARE(back->listPers->sortLabel(), ListePointage::SORT_NOM);
         // The restored filter filters the next sort as the one typed did.
         click(back->btnTri);
