@@ -1,5 +1,6 @@
 #include "AnswerFixture.h"
 #include "ScreenFixture.h"
+#include "skins/PointageStyle.h"
 #include "ScreenShots.h"
 #include "TestSupport.h"
 
@@ -263,6 +264,9 @@ class TestListePersonnes : public QObject {
 private slots:
     void initTestCase() {
         listePersonnes::listeInfosFactory() = ViewFactory::of<StandInView>();
+        // The application's own style, as at start-up: its pictures are held
+        // to the same finger sizes as the road's.
+        PointageStyle::install();
         window = openWindow(1024, 700);
         sizeClass = tovakSkin::getInstance()->currentSize();
     }
