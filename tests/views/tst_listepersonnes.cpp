@@ -437,7 +437,7 @@ private slots:
             QSize screen;
         };
         const QList<Picture> pictures{{24, {1280, 800}}, {24, {800, 1280}}, {10, {800, 1280}}};
-        int number = 21;
+        int number = 31;
         for (const QString mode : {"P", "C"}) {
             parametreHandler().setParametre("PA_TYPPTG", mode);
             for (const Picture& picture : pictures) {
