@@ -8,6 +8,127 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+// At most "\uXXXX" for one UTF-16 unit of a message.
+constexpr qsizetype kMaxBytesPerUnit = 6;
+
+// A unit that a reader of the log may take for the end of a line or for a
+// control of its terminal: the C0 and C1 controls, DEL, and the line and
+// paragraph separators. Such a unit is written escaped, so that no value
+// logged (a search typed or pasted, an address, a server's text) can forge
+// a line of its own.
+constexpr bool isControl(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
+}
+
+// Every line of a load's log goes through the two scans below (bench/load):
+// eight units or sixteen bytes at a time where the processor allows.
+bool hasControl(QStringView text) {
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i c0 = _mm_set1_epi16(0x1F);
+    const __m128i del = _mm_set1_epi16(0x7F);
+    const __m128i c1 = _mm_set1_epi16(0x20);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i separators = _mm_set1_epi16(0x2029);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        // u <= 0x1F, 0x7F <= u <= 0x9F (unsigned, by saturation), u is 0x2028 or 0x2029.
+        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(u, c0), zero);
+        const __m128i high = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, del), c1), zero);
+        const __m128i sep = _mm_cmpeq_epi16(_mm_or_si128(u, one), separators);
+        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, high), sep)) != 0)
+            return true;
+    }
+#endif
+    bool found = false;
+    for (; i < size; ++i)
+        found |= isControl(units[i]);
+    return found;
+}
+
+// The bytes that start a control in UTF-8, or may (C1 controls and the
+// separators share their lead bytes with other characters).
+bool mayHoldControl(QByteArrayView utf8) {
+    const char* bytes = utf8.data();
+    const qsizetype size = utf8.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i c0 = _mm_set1_epi8(0x1F);
+    const __m128i del = _mm_set1_epi8(0x7F);
+    const __m128i leadC1 = _mm_set1_epi8(char(0xC2));
+    const __m128i leadSeparators = _mm_set1_epi8(char(0xE2));
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + i));
+        const __m128i hit =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_subs_epu8(b, c0), zero), _mm_cmpeq_epi8(b, del)),
+                         _mm_or_si128(_mm_cmpeq_epi8(b, leadC1), _mm_cmpeq_epi8(b, leadSeparators)));
+        if (_mm_movemask_epi8(hit) != 0)
+            return true;
+    }
+#endif
+    bool found = false;
+    for (; i < size; ++i) {
+        const auto u = static_cast<unsigned char>(bytes[i]);
+        found |= u < 0x20 || u == 0x7F || u == 0xC2 || u == 0xE2;
+    }
+    return found;
+}
+
+char* writeEscape(char* out, char16_t c) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    *out++ = '\\';
+    switch (c) {
+    case u'\n':
+        *out++ = 'n';
+        return out;
+    case u'\r':
+        *out++ = 'r';
+        return out;
+    case u'\t':
+        *out++ = 't';
+        return out;
+    default:
+        break;
+    }
+    if (c < 0x100) {
+        *out++ = 'x';
+    } else {
+        *out++ = 'u';
+        *out++ = kHex[(c >> 12) & 0xF];
+        *out++ = kHex[(c >> 8) & 0xF];
+    }
+    *out++ = kHex[(c >> 4) & 0xF];
+    *out++ = kHex[c & 0xF];
+    return out;
+}
+
+// The UTF-8 of a message piece at out, which has room for kMaxBytesPerUnit
+// bytes a unit, its controls escaped.
+char* writeLogText(char* out, QStringView text) {
+    if (!hasControl(text))
+        return writeUtf8(out, text);
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!isControl(text[i].unicode()))
+            continue;
+        // A control is never half of a surrogate pair: the runs between
+        // them are whole texts.
+        out = writeUtf8(out, text.sliced(run, i - run));
+        out = writeEscape(out, text[i].unicode());
+        run = i + 1;
+    }
+    return writeUtf8(out, text.sliced(run));
+}
+} // namespace
 
 FileTraceTarget::FileTraceTarget(const QString& path) {
     m_file.setFileName(Directories::documentsFile(path));
@@ -61,12 +182,12 @@ void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     // and its end.
     qsizetype need = m_start.size() + 1;
     for (QStringView piece : message)
-        need += piece.size() * 3;
+        need += piece.size() * kMaxBytesPerUnit;
     char* out = m_target.room(need);
     std::memcpy(out, m_start.constData(), size_t(m_start.size()));
     out += m_start.size();
     for (QStringView piece : message)
-        out = writeUtf8(out, piece);
+        out = writeLogText(out, piece);
     *out++ = '\n';
     m_target.m_used = out - m_target.m_pending.get();
 }
@@ -74,6 +195,10 @@ void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
 void FileTraceTarget::Lines::addUtf8(QByteArrayView message) {
     if (!m_target.m_file.isOpen())
         return;
+    if (mayHoldControl(message)) {
+        add({QString::fromUtf8(message)});
+        return;
+    }
     m_target.appendBytes(m_start);
     m_target.appendBytes(message);
     m_target.endLine();
@@ -131,8 +256,8 @@ void FileTraceTarget::endLine() {
 }
 
 void FileTraceTarget::appendUtf8(QStringView text) {
-    char* out = room(text.size() * 3);
-    m_used = writeUtf8(out, text) - m_pending.get();
+    char* out = room(text.size() * kMaxBytesPerUnit);
+    m_used = writeLogText(out, text) - m_pending.get();
 }
 
 void FileTraceTarget::writePending() {

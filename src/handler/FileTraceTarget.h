@@ -16,7 +16,9 @@ public:
     explicit FileTraceTarget(const QString& path = QStringLiteral("Download/tovak.log"));
 
     // Date, time, level, category and message, in that order. Each line
-    // reaches the file at once, unless the target is held.
+    // reaches the file at once, unless the target is held. A control
+    // character of the message (a line break, for one) is written escaped,
+    // as "\n", "\r", "\t", "\xHH" or "\uHHHH": one call, one line.
     void write(const QString& level, const QString& category, const QString& message);
     // The same line, its message given in pieces that are written one after
     // the other (no message text is built for it).

@@ -69,6 +69,18 @@ void dechargementHandler::onAnswer(Event& event) {
         onFault(fault);
         return;
     }
+    // A return code other than "0" refuses the whole batch: nothing of it is
+    // marked, so that it goes again at the next unloading.
+    if (!answer->CodeRetour.isEmpty() && answer->CodeRetour != QLatin1String("0")) {
+        logHandler::getInstance()->info(
+            QStringLiteral("Déchargement, lot %1 refusé par le serveur (CodeRetour %2) : %3")
+                .arg(m_lot + 1)
+                .arg(answer->CodeRetour, answer->LibelleErreur));
+        SoapFaultEvent fault(SoapFaultEvent::Kind::BadAnswer, kOperation, 0,
+                             QStringLiteral("Server.CodeRetour") + answer->CodeRetour, answer->LibelleErreur);
+        onFault(fault);
+        return;
+    }
     response.NombrePointagesTraites += answer->NombrePointagesTraites;
     response.ErreursTraitementPointages.append(answer->ErreursTraitementPointages);
     if (!marquerLot(m_lot)) {
@@ -109,18 +121,30 @@ bool dechargementHandler::marquerLot(int lot) {
     };
     if (!_sqlConnection || !_sqlConnection->begin())
         return lost();
+    int changed = 0;
     for (qsizetype i = from; i < to; ++i) {
         const Pointage& p = m_liste.at(i);
+        // Marked means sent: a record entered again since its value left
+        // (or gone) keeps waiting, with what the server has not seen.
+        if (store.saisieActuelle(p) != p.saisie) {
+            ++changed;
+            continue;
+        }
         const QList<std::shared_ptr<ptg>> found =
             store.getPointages(p.NumeroIndividu, p.CodeActivite, p.CodeElement, p.CodeDiscipline,
                                p.CodeCreneau, p.DateComplete().toLocalTime().date());
-        // A record that can no longer be read back is skipped.
         if (found.isEmpty())
             continue;
         const std::shared_ptr<ptg>& record = found.first();
         record->dechargerPointage();
         store.setPointage(*record, false, true);
     }
+    if (changed > 0)
+        logHandler::getInstance()->info(
+            QStringLiteral("Déchargement, lot %1 : %2 pointage(s) modifié(s) depuis leur envoi restent en "
+                           "attente de déchargement.")
+                .arg(lot + 1)
+                .arg(changed));
     // A record whose save failed stays to be unloaded; the others are kept.
     // A transaction rolled back meanwhile lost the marks too.
     if (!_sqlConnection->inTransaction() || !_sqlConnection->commit())

@@ -13,6 +13,7 @@
 namespace {
 const QString kPassword = QStringLiteral("PA_AUTH_PASSWD");
 const QString kLogin = QStringLiteral("PA_AUTH_LOGIN");
+const QString kUrl = QStringLiteral("PA_URL");
 } // namespace
 
 parametreHandler::parametreHandler() {
@@ -62,6 +63,16 @@ std::optional<QString> parametreHandler::getParametre(const QString& code) {
 }
 
 bool parametreHandler::setParametre(const QString& code, const std::optional<QString>& value) {
+    if (code == kUrl) {
+        // The cached description is that of the old address: the next
+        // exchange reads the new server's own.
+        const std::optional<QString> before = getParametre(code);
+        if (!writeValue(code, value ? QVariant(*value) : QVariant()))
+            return false;
+        if (before != value)
+            removeWsl();
+        return true;
+    }
     QVariant stored;
     if (value) {
         stored = *value;

@@ -146,6 +146,9 @@ public:
     // The day's records to send, as the unloading sends them, in the order of
     // the selection; empty when nothing is to send or the selection failed.
     QList<Pointage> getListePointagesADecharger(const QDate& jour);
+    // What the record of a value of the unloading holds now, found by the
+    // value's key; none when it is gone, already unloaded or unreadable.
+    std::optional<Pointage::Saisie> saisieActuelle(const Pointage& value);
 
 protected:
     // The selection of the day's records to send under the current entry

@@ -53,6 +53,12 @@ QString columns(const QString& extra) {
                           "mb_pointage.Lsheufin AS Lsheufin, mb_pointage.DatePtg AS DatePtg");
 }
 
+// The stored entry of a row of MB_POINTAGE, as the unloading compares it.
+Pointage::Saisie saisieOf(const SqlRow& row) {
+    return {row.text(QStringLiteral("IndicateurReel")), row.text(QStringLiteral("HeureDeb")),
+            row.text(QStringLiteral("HeureFin")), row.text(QStringLiteral("DatePtg"))};
+}
+
 // An hour number of the row; NULL reads as 0.
 int hourOf(const SqlRow& row, const QString& column) {
     return row.isNull(column) ? 0 : row.integer(column);
@@ -142,7 +148,29 @@ QList<Pointage> pointageHandler::getListePointagesADecharger(const QDate& jour) 
             p.HeureDebut = heureDeb;
             p.HeureFin = heureFin;
         }
+        p.saisie = saisieOf(row);
         list.append(p);
     }
     return list;
+}
+
+std::optional<Pointage::Saisie> pointageHandler::saisieActuelle(const Pointage& value) {
+    const bool isDiscipline = !value.CodeDiscipline.isEmpty();
+    Stmt.clearParameters();
+    Stmt.text = QStringLiteral("SELECT IndicateurReel, HeureDeb, HeureFin, DatePtg FROM ") + nameDB +
+                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
+                (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
+                QStringLiteral(" = :code AND Jour = :jour AND DateDecharg IS NULL");
+    // The key as the unloading reads its records back (getPointages).
+    if (value.CodeCreneau > 0) {
+        Stmt.text += QStringLiteral(" AND CodeCreneau = :codeCreneau");
+        Stmt.setParameter(QStringLiteral(":codeCreneau"), value.CodeCreneau);
+    }
+    Stmt.setParameter(QStringLiteral(":codePers"), value.NumeroIndividu);
+    Stmt.setParameter(QStringLiteral(":codeActi"), value.CodeActivite);
+    Stmt.setParameter(QStringLiteral(":code"), isDiscipline ? value.CodeDiscipline : value.CodeElement);
+    Stmt.setParameter(QStringLiteral(":jour"), dayValue(value.DateComplete().toLocalTime().date()));
+    if (!Stmt.execute() || Stmt.getResult().isEmpty())
+        return std::nullopt;
+    return saisieOf(Stmt.getResult().data.first());
 }

@@ -55,12 +55,12 @@ std::shared_ptr<critere> critere::fromRow(const SqlRow& row) {
 
 std::shared_ptr<critere> critere::fromSoap(const SoapNode& node) {
     auto value = std::make_shared<critere>();
-    value->m_CodeCritere = node.optionalText(QStringLiteral("CodeCritere"));
-    value->m_Libelle = node.optionalText(QStringLiteral("Libelle"));
-    value->m_SelectCode = node.optionalText(QStringLiteral("SelectCode"));
-    value->m_SelectLibelle = node.optionalText(QStringLiteral("SelectLibelle"));
-    value->m_Unic = node.optionalText(QStringLiteral("Unic"));
-    value->m_Unique = node.optionalText(QStringLiteral("Unique"));
+    value->m_CodeCritere = node.text(QStringLiteral("CodeCritere"));
+    value->m_Libelle = node.text(QStringLiteral("Libelle"));
+    value->m_SelectCode = node.text(QStringLiteral("SelectCode"));
+    value->m_SelectLibelle = node.text(QStringLiteral("SelectLibelle"));
+    value->m_Unic = node.text(QStringLiteral("Unic"));
+    value->m_Unique = node.text(QStringLiteral("Unique"));
     value->m_ordre = node.toInt(QStringLiteral("ordre"));
     value->m_listeRestri = node.list<std::shared_ptr<restriction>>(QStringLiteral("listeRestri"));
     return value;

@@ -28,11 +28,11 @@ std::shared_ptr<restriction> restriction::fromRow(const SqlRow& row) {
 
 std::shared_ptr<restriction> restriction::fromSoap(const SoapNode& node) {
     auto value = std::make_shared<restriction>();
-    value->CodeCri = node.optionalText(QStringLiteral("CodeCri"));
-    value->CodeRestri = node.optionalText(QStringLiteral("CodeRestri"));
-    value->CodeRestriEdi = node.optionalText(QStringLiteral("CodeRestriEdi"));
-    value->LibelleRestri = node.optionalText(QStringLiteral("LibelleRestri"));
-    value->TypePtg = node.optionalText(QStringLiteral("TypePtg"));
+    value->CodeCri = node.text(QStringLiteral("CodeCri"));
+    value->CodeRestri = node.text(QStringLiteral("CodeRestri"));
+    value->CodeRestriEdi = node.text(QStringLiteral("CodeRestriEdi"));
+    value->LibelleRestri = node.text(QStringLiteral("LibelleRestri"));
+    value->TypePtg = node.text(QStringLiteral("TypePtg"));
     value->ordre = node.toInt(QStringLiteral("ordre"));
     return value;
 }

@@ -14,8 +14,8 @@ std::shared_ptr<structInfosComp> structInfosComp::fromRow(const SqlRow& row) {
 
 std::shared_ptr<structInfosComp> structInfosComp::fromSoap(const SoapNode& node) {
     auto kind = std::make_shared<structInfosComp>();
-    kind->Code = node.optionalText(QStringLiteral("Code"));
-    kind->Libelle = node.optionalText(QStringLiteral("Libelle"));
+    kind->Code = node.text(QStringLiteral("Code"));
+    kind->Libelle = node.text(QStringLiteral("Libelle"));
     kind->OrderInfo = node.toInt(QStringLiteral("OrderInfo"));
     return kind;
 }

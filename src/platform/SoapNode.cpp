@@ -20,11 +20,10 @@ bool SoapNode::isNil() const {
     return nil == QLatin1String("true") || nil == QLatin1String("1");
 }
 
-QString SoapNode::optionalText(const QString& field) const {
-    const SoapNode node = child(field);
-    if (node.isNull() || node.isNil())
+QString SoapNode::text() const {
+    if (isNull() || isNil())
         return QString();
-    const QString value = node.text();
+    const QString value = m_element.text();
     return value.isNull() ? QStringLiteral("") : value;
 }
 

@@ -36,18 +36,18 @@ public:
     QString name() const;
     // The type from xsi:type, else the declared one (empty when unknown).
     XmlName type() const;
-    QString text() const { return m_element.text(); }
+    // Every answer decoder reads texts by this one rule: an element present
+    // but empty gives the empty text, an absent or nil one a null text (which
+    // a store binds as NULL).
+    QString text() const;
 
     bool has(const QString& field) const { return !child(field).isNull(); }
     SoapNode child(const QString& field) const;
     // The children of that name (all of them when the name is empty).
     QList<SoapNode> children(const QString& field = QString()) const;
 
-    // Field values; an absent field gives the empty text, 0 or false.
+    // Field values; an absent field gives a null text (as text() says), 0 or false.
     QString text(const QString& field) const { return child(field).text(); }
-    // A null text when the field is absent or nil, else its text (an empty
-    // element gives the empty text), so that a store can write "no value".
-    QString optionalText(const QString& field) const;
     qint32 toInt(const QString& field) const { return toInt32(text(field)); }
     double toDouble(const QString& field) const;
     bool toBool(const QString& field) const;

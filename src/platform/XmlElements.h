@@ -24,9 +24,14 @@ public:
     static XmlElement descendant(const XmlElement& root, const QString& localName) {
         return root.descendant(localName);
     }
-    // The text of the first child of that name; empty when it is absent.
+    // The text of the first child of that name by the one rule of the
+    // answers' readers: the empty text when it is present but empty, a null
+    // text when it is absent.
     static QString childText(const XmlElement& parent, const QString& localName) {
-        return parent.childText(localName);
+        QString value = parent.childText(localName);
+        if (value.isNull() && !parent.child(localName).isNull())
+            value = QStringLiteral("");
+        return value;
     }
     static bool hasChild(const XmlElement& parent, const QString& localName) {
         return !parent.child(localName).isNull();

@@ -171,7 +171,9 @@ void listeFichiersView::preselectionner() {
 }
 
 void listeFichiersView::onSuppClick() {
-    if (!currentDay)
+    // Only the day the user sees ticked: a day hidden since, or unticked, is
+    // not deleted behind the user's back.
+    if (!currentDay || !currentDay->selected() || !_fichiers.contains(currentDay))
         return;
     const std::shared_ptr<fichier> day = currentDay;
     if (day->etat() != fichier::ETAT_DECHARGEMENT) {
@@ -212,6 +214,8 @@ void listeFichiersView::onAffClick() {
             if (day->Termine() && day->selected())
                 day->setSelected(false);
         _fichiers.removeIf([](const std::shared_ptr<fichier>& day) { return day->Termine(); });
+        if (currentDay && !_fichiers.contains(currentDay))
+            currentDay = nullptr;
         afficher = false;
         btnSupprimerTous->hide();
         // The menu stays open, one entry shorter.

@@ -48,6 +48,8 @@ public:
     static inline const QString ECHEC_SUPPRESSION = QStringLiteral("Le fichier n'a pas pu être supprimé.");
     static inline const QString ECHEC_SUPPRESSIONS =
         QStringLiteral("Les fichiers n'ont pas pu être supprimés.");
+    static inline const QString ECHEC_CHARGEMENT = QStringLiteral(
+        "Les pointages des journées choisies n'ont pas pu être supprimés : chargement annulé.");
     static inline const QString ERREUR_TIMEOUT = QStringLiteral(
         "Erreur de TimeOut au niveau du web service. Veuillez régler la taille des pages dans les options.");
     static inline const QString EN_ATTENTE = QStringLiteral("En attente des données ...");

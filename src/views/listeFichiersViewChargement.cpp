@@ -13,11 +13,13 @@
 #include "handler/personneHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/securityHandler.h"
+#include "handler/sqlHandler.h"
 #include "platform/Clock.h"
 #include "platform/PopUpManager.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
+#include "platform/SqlConnection.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
@@ -78,21 +80,34 @@ void listeFichiersView::chargerFichiers() {
     DateRef.clear();
     elementHandler elements;
     activiteHandler activites;
+    // The chosen days are emptied together or not at all: a load cancelled
+    // half-way must not leave a day emptied and still listed as loaded.
+    SqlConnection* db = sqlHandler::getInstance()->sqlConnection();
+    if (!db || !db->begin()) {
+        showMessage(ECHEC_CHARGEMENT, popupInfo::TYPE_SIMPLE);
+        return;
+    }
     for (const auto& day : std::as_const(_fichiers)) {
         if (!day->selected())
             continue;
         // Loading over records that are still there would mix two days' worth.
-        if (!ptgHandler->removePointage(dayOf(*day))) {
+        if (!ptgHandler->removePointage(dayOf(*day)) || !elements.removeElements() ||
+            !activites.removeActivites()) {
+            db->rollback();
+            DateRef.clear();
             showMessage(QStringLiteral("Les pointages du ") + DateUtils::DateToString(day->aDate()) +
                             QStringLiteral(" n'ont pas pu être supprimés : chargement annulé."),
                         popupInfo::TYPE_SIMPLE);
             return;
         }
-        elements.removeElements();
-        activites.removeActivites();
         // The listed day keeps its own date; the request carries a shifted copy.
         QDateTime copy = day->aDate();
         DateRef.append(DateUtils::corrigerDecallageDate(copy));
+    }
+    if (!db->commit()) {
+        DateRef.clear();
+        showMessage(ECHEC_CHARGEMENT, popupInfo::TYPE_SIMPLE);
+        return;
     }
     if (DateRef.isEmpty())
         return;

@@ -296,6 +296,85 @@ private slots:
                                "serveur restent en attente de déchargement."));
     }
 
+    void aRefusedBatchIsNotMarked_data() {
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("marked");
+        QTest::newRow("first batch") << 0 << 0;
+        QTest::newRow("second batch") << 1 << 50;
+    }
+    void aRefusedBatchIsNotMarked() {
+        QFETCH(int, skip);
+        QFETCH(int, marked);
+        seedEnteredDay(DAY, 40, 3);
+        // The server cannot reach its database: CodeRetour "1" and nothing processed.
+        server->injectFault("TraitePointages", Fault::CodeRetour1, skip, -1);
+        pointageHandler store;
+        dechargementHandler unloading;
+        Heard heard;
+        listen(unloading, heard);
+        const int before = int(applicationLogMessages().size());
+        run(unloading, heard, store.getListePointagesADecharger(DAY));
+        QCOMPARE(heard.faults, 1);
+        QCOMPARE(heard.results, 0);
+        QVERIFY(!connectionErrorShown());
+        QCOMPARE(server->callCount("TraitePointages"), skip + 1);
+        QCOMPARE(unloaded(), marked);
+        QCOMPARE(waiting(DAY), 120 - marked);
+        QVERIFY(applicationLogMessagesSince(before).contains(
+            QString("Déchargement, lot %1 refusé par le serveur (CodeRetour 1) : Connexion à la base de "
+                    "données impossible")
+                .arg(skip + 1)));
+
+        // A sound server then receives each record once.
+        server->clearFaults();
+        run(unloading, heard, store.getListePointagesADecharger(DAY));
+        QCOMPARE(heard.results, 1);
+        QSet<QString> keys;
+        for (const QVariantMap& p : server->receivedPointages())
+            keys.insert(p.value("NumeroIndividu").toString() + "/" + p.value("CodeElement").toString());
+        QCOMPARE(server->receivedPointages().size(), 120);
+        QCOMPARE(keys.size(), 120);
+        QCOMPARE(waiting(DAY), 0);
+    }
+
+    void aRecordChangedBeforeTheAnswerStaysWaiting() {
+        seedEnteredDay(DAY, 40, 3);
+        // The record is entered again while its first value is on its way:
+        // the server answers after the change.
+        const auto change =
+            connect(server.get(), &SimulatedServer::requestHandled, this, [](const QString& target) {
+                if (target == "TraitePointages")
+                    unloadQuery(
+                        "UPDATE MB_POINTAGE SET IndicateurReel = 'A', DatePtg = '2027-01-06 09:14:00' "
+                        "WHERE CodePers = 'C01' AND CodeElement = 'E2' AND DateDecharg IS NULL");
+            });
+        pointageHandler store;
+        dechargementHandler unloading;
+        Heard heard;
+        listen(unloading, heard);
+        const int before = int(applicationLogMessages().size());
+        run(unloading, heard, store.getListePointagesADecharger(DAY));
+        disconnect(change);
+        QCOMPARE(heard.results, 1);
+        QCOMPARE(unloaded(), 119);
+        const SqlResult kept = unloadQuery(
+            "SELECT IndicateurReel FROM MB_POINTAGE WHERE DateDecharg IS NULL AND DatePtg IS NOT NULL");
+        QCOMPARE(kept.size(), 1);
+        QCOMPARE(kept.data.first().text("IndicateurReel"), QString("A"));
+        QVERIFY(applicationLogMessagesSince(before).contains(
+            "Déchargement, lot 1 : 1 pointage(s) modifié(s) depuis leur envoi restent en attente de "
+            "déchargement."));
+
+        // The next unloading sends the value the server has not seen.
+        server->clearRecords();
+        const QList<Pointage> rest = store.getListePointagesADecharger(DAY);
+        QCOMPARE(rest.size(), 1);
+        run(unloading, heard, rest);
+        QCOMPARE(server->receivedPointages().size(), 1);
+        QCOMPARE(server->receivedPointages().first().value("IndicPresenceAbsence").toString(), QString("A"));
+        QCOMPARE(waiting(DAY), 0);
+    }
+
     void faultOnTheFirstBatchIsTheHandlerBasesOwn() {
         seedEnteredDay(DAY, 40, 3);
         server->injectFault("TraitePointages", Fault::SoapFault);

@@ -43,6 +43,44 @@ private slots:
         QVERIFY(qAbs(stamp.secsTo(QDateTime::currentDateTime())) < 60);
     }
 
+    // Whatever a value holds, one call writes one line: its controls are
+    // written escaped, whichever way the line is written.
+    void controlCharactersAreWrittenEscaped_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("written");
+        const QString forged = "2027-01-04 08:00:00.000 [INFO] pointage faux";
+        QTest::newRow("line feed") << "a\n" + forged << "a\\n" + forged;
+        QTest::newRow("carriage return, tab") << "a\r\tb"
+                                              << "a\\r\\tb";
+        QTest::newRow("other controls") << QString("a") + QChar(0x01) + QChar(0x7F) + QChar(0x85) + "é"
+                                        << "a\\x01\\x7F\\x85é";
+        QTest::newRow("line separator") << QString("a") + QChar(0x2028) + "b"
+                                        << "a\\u2028b";
+        QTest::newRow("long, past the short path")
+            << QString(40, 'x') + "\n" + forged << QString(40, 'x') + "\\n" + forged;
+        QTest::newRow("nothing to escape") << "Ligne ordinaire, é à ç \\n"
+                                           << "Ligne ordinaire, é à ç \\n";
+    }
+    void controlCharactersAreWrittenEscaped() {
+        QFETCH(QString, value);
+        QFETCH(QString, written);
+        logHandler* log = logHandler::getInstance();
+        const int before = int(applicationLogLines().size());
+        log->info(value);
+        log->info({u"pièce : ", value});
+        {
+            FileTraceTarget::Lines lines = log->infoLines();
+            lines.add({u":nom: ", value});
+            lines.addUtf8(value.toUtf8());
+        }
+        const QStringList added = applicationLogLines().mid(before);
+        QCOMPARE(added.size(), 4);
+        const QStringList messages = applicationLogMessages().mid(before);
+        QCOMPARE(messages, QStringList({written, "pièce : " + written, ":nom: " + written, written}));
+        log->wbs("DEBUG", value);
+        QCOMPARE(webServiceLogMessages().last(), written);
+    }
+
     // The lines of one statement reach the file together, in order, when its batch ends.
     void aBatchWritesItsLinesWhenItEnds() {
         logHandler* log = logHandler::getInstance();

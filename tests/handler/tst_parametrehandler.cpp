@@ -2,6 +2,7 @@
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/sqlHandler.h"
+#include "platform/Directories.h"
 #include "platform/SecretBox.h"
 #include "platform/SecretStore.h"
 
@@ -171,6 +172,28 @@ private slots:
         QVERIFY(applicationLogMessagesSince(before).join('\n').contains("refus"));
         QVERIFY(!sqlHandler::getInstance()->sqlConnection()->inTransaction());
         QVERIFY(settings.setParametre("PA_TAILLEPAGE", "100"));
+    }
+
+    // The cached service description belongs to the address it came from.
+    void aNewAddressDropsTheCachedDescription_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same address") << "http://intranet/" << true;
+        QTest::newRow("another address") << "http://autre/" << false;
+    }
+    void aNewAddressDropsTheCachedDescription() {
+        QFETCH(QString, address);
+        QFETCH(bool, kept);
+        parametreHandler settings;
+        QVERIFY(settings.setParametre("PA_URL", "http://intranet/"));
+        const QString cache = Directories::storageFile(handler::kWsdlCacheFile);
+        QFile file(cache);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<definitions/>");
+        file.close();
+        QVERIFY(settings.setParametre("PA_URL", address));
+        QCOMPARE(QFile::exists(cache), kept);
+        QFile::remove(cache);
     }
 
     void passwordIsEncryptedAtRest() {

@@ -2,6 +2,8 @@
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
 
+#include "comps/AdvancedTextInput.h"
+#include "comps/BottomBar.h"
 #include "comps/WaitIndicator.h"
 #include "comps/popupInfo.h"
 #include "handler/handler.h"
@@ -20,6 +22,7 @@
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
+#include "views/optionsView.h"
 #include "views/pointageAccueilView.h"
 
 #include <QJsonArray>
@@ -391,6 +394,31 @@ private slots:
         QVERIFY(!openMessage());
         QCOMPARE(server->callCount("MobileMAJ"), maj + 1);
         QCOMPARE(server->callCount("MobileParametre"), settings + 1);
+    }
+
+    // An address saved in the options is the one the next connection asks,
+    // not the one whose description the run has read before.
+    void aNewAddressIsUsedAtOnce() {
+        pointageAccueilView* view = openHome();
+        press(view);
+        QVERIFY(view->isConnected());
+        QTest::mouseClick(view->btnOptions, Qt::LeftButton);
+        auto* options = qobject_cast<optionsView*>(window->navigator()->activeView());
+        QVERIFY(options);
+        // No server listens there.
+        options->url->setText("http://127.0.0.1:1/");
+        QTest::mouseClick(options->botBar->nextBtn, Qt::LeftButton);
+        QCOMPARE(messageText(), QString("Paramètres enregistrés"));
+        answer();
+        window->navigator()->popView();
+        view = home();
+        QVERIFY(view);
+        QVERIFY(!view->isConnected());
+        const int calls = server->callCount("MobileMAJ") + server->callCount("MobileParametre");
+        press(view);
+        QCOMPARE(messageText(), handler::kConnectionErrorMessage);
+        QVERIFY(!view->isConnected());
+        QCOMPARE(server->callCount("MobileMAJ") + server->callCount("MobileParametre"), calls);
     }
 
     void disconnectingAndConnectingAgain() {

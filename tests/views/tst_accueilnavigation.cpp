@@ -17,6 +17,8 @@
 #include "views/listeFichiersView.h"
 #include "views/pointageAccueilView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -189,6 +191,33 @@ private slots:
         QCOMPARE(openedChildren(), opened);
         // One child opens as a child, several as a list.
         QCOMPARE(StandInView::lastData.holds<personne>(), opened.size() == 1);
+    }
+
+    // Two lines pasted into the search field stay one line of the log.
+    void aPastedSecondLineForgesNoLogLine() {
+        pointageAccueilView* home = openHome();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        AdvancedTextInput* input = home->findfield->inputTxt();
+        input->setFocus();
+        QVERIFY(waitUntil([input] { return input->hasFocus(); }, 2000));
+        const QString forged = "2027-01-04 08:00:00.000 [INFO] pointage Ligne de quelqu'un d'autre";
+        QGuiApplication::clipboard()->setText("zorglub\n" + forged);
+        QTest::keyClick(input, Qt::Key_V, Qt::ControlModifier);
+        // Shown as pasted, line break included.
+        QCOMPARE(input->text(), "zorglub\n" + forged);
+        const int before = int(applicationLogLines().size());
+        QTest::mouseClick(home->go, Qt::LeftButton);
+        const QStringList lines = applicationLogLines().mid(before);
+        QVERIFY(!lines.isEmpty());
+        bool escaped = false;
+        for (const QString& line : lines) {
+            QVERIFY2(!line.contains("Ligne de quelqu'un d'autre") || line.contains("zorglub\\n"),
+                     qPrintable(line));
+            escaped |= line.endsWith(":texte: zorglub\\n" + forged);
+        }
+        QVERIFY(escaped);
+        QVERIFY(!applicationLogMessages().mid(before).contains("Ligne de quelqu'un d'autre"));
     }
 
     // The name chosen in the field opens that very child.

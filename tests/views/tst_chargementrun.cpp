@@ -11,6 +11,7 @@
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
 #include "handler/securityHandler.h"
+#include "handler/sqlHandler.h"
 #include "handler/structInfosCompHandler.h"
 #include "platform/ApplicationWindow.h"
 #include "platform/Clock.h"
@@ -18,6 +19,7 @@
 #include "platform/PooledList.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapResultEvent.h"
+#include "platform/SqlConnection.h"
 #include "platform/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
@@ -245,6 +247,49 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(server->callCount("MobilePersonne"), 0);
         QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-04'"), 1);
+    }
+
+    void aRefusedSecondDayDeletesNeitherDay() {
+        addDayInState(DAY1, 1);
+        addDayInState(DAY2, 1);
+        Probe* view = open(2);
+        QVERIFY(view);
+        tapRow(view->lstFichiers, 0);
+        tapRow(view->lstFichiers, 1);
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
+        unloadQuery("CREATE TRIGGER refuse_delete BEFORE DELETE ON MB_POINTAGE WHEN OLD.Jour = '2027-01-05' "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        charger(view);
+        unloadQuery("DROP TRIGGER refuse_delete");
+        QVERIFY(openMessage());
+        QCOMPARE(openMessage()->labelPopup->text(),
+                 QString("Les pointages du Mardi 5 Janvier 2027 n'ont pas pu être supprimés : chargement "
+                         "annulé."));
+        QCoreApplication::processEvents();
+        QCOMPARE(server->callCount("MobilePersonne"), 0);
+        // The first day is not emptied either: it is still what the list says.
+        QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-04'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-05'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM MB_ACTIVITE WHERE CodePers = 'C01'"), 1);
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
+        QVERIFY(!sqlHandler::getInstance()->sqlConnection()->inTransaction());
+    }
+
+    void onlyTheChosenDaysAreDeleted() {
+        // A loaded day of the period left unchosen, and a day outside it.
+        addDayInState(DAY1, 1);
+        addDayInState(DAY2.addDays(1), 2);
+        Probe* view = open(2);
+        QVERIFY(view);
+        QCOMPARE(chosenDays(view), QList<bool>({false, true}));
+        charger(view);
+        QVERIFY(waitUntil([this] { return navigator()->activeView()->objectName() == "pointageAccueilView"; },
+                          10000));
+        QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-04' AND CodePers = 'C01'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-06' AND CodePers = 'C01'"), 1);
+        QCOMPARE(count("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2027-01-05' AND CodePers = 'K001'"),
+                 1);
+        QCOMPARE(count("SELECT count(*) FROM MB_ACTIVITE WHERE CodePers = 'C01'"), 1);
     }
 
     void securityModeTellsTheDuration_data() {

@@ -263,6 +263,7 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::newRow("cut answer") << int(Fault::CutAnswer);
         QTest::newRow("answer without content") << int(Fault::EmptyAnswer);
+        QTest::newRow("database out of reach") << int(Fault::CodeRetour1);
     }
     void aFaultStopsTheRunWithAMessage() {
         QFETCH(int, fault);
@@ -290,6 +291,38 @@ private slots:
         QCOMPARE(chosenDays(view), QList<bool>({true, true, true}));
         QVERIFY(view->botBar->nextBtn->isEnabled());
         QCOMPARE(server->callCount("TraitePointages"), 3);
+    }
+
+    void aRefusedDayStaysListedThenGoesOnce() {
+        seedEnteredDay(DAY1, 40, 3);
+        seedEnteredDay(DAY2, 1, 1);
+        listeFichiersView* view = open();
+        QVERIFY(view);
+        // Every answer says the server could not reach its database.
+        server->injectFault("TraitePointages", Fault::CodeRetour1, 0, -1);
+        QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
+        popupInfo* shown = next();
+        QVERIFY(shown);
+        QCOMPARE(shown->labelPopup->text(), listeFichiersView::INTERRUPTION_DECHARGEMENT);
+        QCOMPARE(server->callCount("TraitePointages"), 1);
+        QCOMPARE(unloadedOn(DAY1), 0);
+        QVERIFY(!finished(DAY1));
+        tap(&popupInfo::btnPopup);
+        QCOMPARE(view->_fichiers.size(), 2);
+        QCOMPARE(chosenDays(view), QList<bool>({true, true}));
+        QVERIFY(view->botBar->nextBtn->isEnabled());
+
+        // Once the server is sound, each record reaches it once.
+        server->clearFaults();
+        QTest::mouseClick(view->botBar->nextBtn, Qt::LeftButton);
+        QVERIFY(next());
+        tap(&popupInfo::btn4);
+        shown = next();
+        QVERIFY(shown);
+        QCOMPARE(shown->labelPopup->text(), QString("Nombres de pointages traités : 118/121"));
+        QCOMPARE(server->receivedPointages().size(), 121);
+        QCOMPARE(unloadedOn(DAY1), 120);
+        QCOMPARE(unloadedOn(DAY2), 1);
     }
 
     void aFirstFaultThenDechargerRunsOnce() {

@@ -307,6 +307,29 @@ private slots:
         QCOMPARE(unloadQuery("SELECT count(*) n FROM MB_POINTAGE").data.value(0).integer("n"), 1);
     }
 
+    void deleteTouchesOnlyTheDayListedAndChosen() {
+        addDayInState(march(10), 1);
+        addDayInState(march(12), 3);
+        listeFichiersView* view = open("pointage");
+        QVERIFY(view);
+        const auto records = [] {
+            return unloadQuery("SELECT count(*) n FROM MB_POINTAGE").data.value(0).integer("n");
+        };
+        const int before = records();
+        // A finished day chosen, then the finished days hidden: it is neither
+        // listed nor ticked, and "Supprimer" leaves it alone.
+        menu(view, &listeFichiersView::btnAfficher);
+        tapRow(view->lstFichiers, 1);
+        menu(view, &listeFichiersView::btnAfficher);
+        menu(view, &listeFichiersView::btnSupprimer);
+        QVERIFY(!openMessage());
+        QCOMPARE(records(), before);
+        QCOMPARE(rowLabels(view->lstFichiers), QStringList({"Mercredi 10 Mars 2027"}));
+        menu(view, &listeFichiersView::btnAfficher);
+        QCOMPARE(rowLabels(view->lstFichiers),
+                 QStringList({"Mercredi 10 Mars 2027", "Vendredi 12 Mars 2027"}));
+    }
+
     void chargementTapRules_data() {
         QTest::addColumn<int>("row");
         QTest::addColumn<bool>("chosenBefore");

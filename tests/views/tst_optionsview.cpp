@@ -344,6 +344,29 @@ private slots:
         addDayInState(QDate(2026, 3, 2), 2, 2);
         disciplineHandler disciplines;
         unloadQuery("INSERT INTO MB_DISCIPLINE (CodeDisc, CodeActi, CodePers) VALUES ('D1', 'A1', 'P1')");
+        // A row in each of the nine, so that a table left out keeps one.
+        {
+            infosCompHandler infos;
+            structInfosCompHandler kinds;
+            critereHandler criteria;
+            restrictionHandler values;
+            restrictionDateHandler valuesPerDay;
+        }
+        unloadQuery(
+            "INSERT INTO MB_INFOS_COMP (Code, CodePers, TypeAffichage, Libelle, OrderInfo, OrderLigne, "
+            "Value) VALUES ('SANTE', 'C01', 'T', 'Allergie', 1, 1, 'Arachide')");
+        unloadQuery(
+            "INSERT INTO MB_STRUCT_INFOS_COMP (Code, Libelle, OrderInfo) VALUES ('SANTE', 'Santé', 1)");
+        unloadQuery("INSERT INTO MB_CRITERE (CodeCritere, Libelle, SelectCode, SelectLibelle) VALUES ('GRP', "
+                    "'Groupe', 'c', 'l')");
+        unloadQuery("INSERT INTO MB_RESTRICTION (CodeCri, CodeRestri, CodeRestriEdi, LibelleRestri) VALUES "
+                    "('GRP', 'A', 'A', 'Groupe A')");
+        unloadQuery("INSERT INTO MB_RESTRICTION_DATE (CodeCri, CodeRestri, CodeRestriEdi, DateSel) VALUES "
+                    "('GRP', 'A', 'A', '2026-03-02')");
+        for (const char* table :
+             {"MB_POINTAGE", "MB_ELEMENT", "MB_ACTIVITE", "MB_INFOS_COMP", "MB_STRUCT_INFOS_COMP",
+              "MB_CRITERE", "MB_RESTRICTION", "MB_RESTRICTION_DATE", "MB_PERSONNE"})
+            QVERIFY2(rowsOf(table) > 0, table);
         const int disciplineRows = rowsOf("MB_DISCIPLINE");
         QVERIFY(rowsOf("MB_POINTAGE") > 0);
         const int settingsRows = rowsOf("MB_PARAM");

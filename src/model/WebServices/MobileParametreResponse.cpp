@@ -6,12 +6,12 @@
 
 MobileParametreResponse MobileParametreResponse::fromSoap(const SoapNode& node) {
     MobileParametreResponse answer;
-    answer.CodeTab = node.optionalText(QStringLiteral("CodeTab"));
-    answer.LibelleUtilisateur = node.optionalText(QStringLiteral("LibelleUtilisateur"));
-    answer.TypePtg = node.optionalText(QStringLiteral("TypePtg"));
-    answer.TypeDechar = node.optionalText(QStringLiteral("TypeDechar"));
-    answer.DureePeriode = node.optionalText(QStringLiteral("DureePeriode"));
-    answer.AffichageCritere = node.optionalText(QStringLiteral("AffichageCritere"));
+    answer.CodeTab = node.text(QStringLiteral("CodeTab"));
+    answer.LibelleUtilisateur = node.text(QStringLiteral("LibelleUtilisateur"));
+    answer.TypePtg = node.text(QStringLiteral("TypePtg"));
+    answer.TypeDechar = node.text(QStringLiteral("TypeDechar"));
+    answer.DureePeriode = node.text(QStringLiteral("DureePeriode"));
+    answer.AffichageCritere = node.text(QStringLiteral("AffichageCritere"));
     answer.HauteurLigne = node.toInt(QStringLiteral("HauteurLigne"));
     answer.HauteurPolice = node.toInt(QStringLiteral("HauteurPolice"));
     answer.DecallageCharg = node.toInt(QStringLiteral("DecallageCharg"));

@@ -9,12 +9,7 @@ std::shared_ptr<restrictionDate> MobileRestrictionDateResponse::valueFromSoap(co
     value->CodeCri = node.text(QStringLiteral("CodeCri"));
     value->CodeRestri = node.text(QStringLiteral("CodeRestri"));
     value->CodeRestriEdi = node.text(QStringLiteral("CodeRestriEdi"));
-    // An absent label stays none; an empty one is a label.
-    if (node.has(QStringLiteral("LibelleRestri"))) {
-        value->LibelleRestri = node.text(QStringLiteral("LibelleRestri"));
-        if (value->LibelleRestri.isNull())
-            value->LibelleRestri = QStringLiteral("");
-    }
+    value->LibelleRestri = node.text(QStringLiteral("LibelleRestri"));
     value->TypePtg = node.text(QStringLiteral("TypePtg"));
     value->ordre = node.toInt(QStringLiteral("ordre"));
     value->setDateSel(node.text(QStringLiteral("DateSel")));

@@ -43,6 +43,17 @@ public:
     QString IndicPresenceAbsence;
     QString CodeTarif;
 
+    // The stored entry the value was built from; never sent. The unloading
+    // marks the record unloaded only while the database still holds it.
+    struct Saisie {
+        QString IndicateurReel;
+        QString HeureDeb;
+        QString HeureFin;
+        QString DatePtg;
+        bool operator==(const Saisie&) const = default;
+    };
+    Saisie saisie;
+
     // The record as the SOAP client writes it: field name -> value.
     QVariantMap toSoap() const;
     static Pointage fromSoap(const SoapNode& node);
