@@ -120,9 +120,12 @@ void pointage::start() {
 bool pointage::takeInstanceLock() {
     const QString path = Directories::storageFile(QStringLiteral("pointage.lock"));
     m_instanceLock = std::make_unique<QLockFile>(path);
-    // A lock is stale only when its process is gone (a crash): a run lasts
-    // a whole day.
-    m_instanceLock->setStaleLockTime(0);
+    // The lock's own stale rule: a lock whose process is gone (a crash) is
+    // taken over at once. A live instance keeps its lock however long it
+    // runs, as the system lock held on the file refuses its removal; the
+    // age decides only for a file naming no process of this tablet (cut
+    // short by a power failure, or written under a former host name), which
+    // must not lock the tablet out for good.
     if (m_instanceLock->tryLock(0)) {
         PrivateFiles::restrict(path);
         return true;

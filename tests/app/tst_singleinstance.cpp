@@ -9,6 +9,8 @@
 #include "platform/ViewNavigator.h"
 #include "pointage.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QLabel>
 #include <QLockFile>
 #include <QPushButton>
@@ -25,6 +27,8 @@ private slots:
     void secondStartIsRefusedWhileTheFirstKeepsWorking() {
         QVERIFY(first.start());
         QCOMPARE(lockHolder(), first.pid());
+        // A whole day's run: the lock's age gives it up to no one.
+        QVERIFY(setLockAge(4 * 3600));
         // The first one's run state, which a second start must not clear.
         PersistedStore::setValue("connected", true);
         const int banners = startBannersInLog();
@@ -55,8 +59,37 @@ private slots:
         QCOMPARE(lockHolder(), next.pid());
     }
 
+    // A lock file no process can be read from: cut short by a power
+    // failure before its contents reached the disk, or written under a host
+    // name the tablet no longer has. Once old, it locks no one out.
+    void unreadableLockIsTakenOver_data() {
+        QTest::addColumn<QByteArray>("contents");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("another host name") << QByteArray("999999\npointage\nformer-name\n");
+    }
+    void unreadableLockIsTakenOver() {
+        QFETCH(QByteArray, contents);
+        QFile::remove(lockPath());
+        QFile file(lockPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+        file.close();
+        QVERIFY(setLockAge(3600));
+        AppProcess next;
+        QVERIFY(next.start());
+        QCOMPARE(lockHolder(), next.pid());
+    }
+
 private:
     static QString lockPath() { return Directories::storageFile("pointage.lock"); }
+
+    // Makes the lock file as old as a lock taken that many seconds ago.
+    static bool setLockAge(int seconds) {
+        QFile file(lockPath());
+        return file.open(QIODevice::ReadOnly) &&
+               file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
+                                QFileDevice::FileModificationTime);
+    }
 
     // The process holding the storage's lock, 0 when none does.
     static qint64 lockHolder() {

@@ -69,6 +69,7 @@ private slots:
         QTest::newRow("new device") << "absent" << usual << int(Problem::None);
         QTest::newRow("empty file") << "empty" << usual << int(Problem::None);
         QTest::newRow("sound, write-ahead log") << "wal" << usual << int(Problem::None);
+        QTest::newRow("sound, log left by a crash") << "wal-waiting" << usual << int(Problem::None);
         QTest::newRow("sound, older journal") << "journal" << usual << int(Problem::None);
         QTest::newRow("zero-filled") << "zeros" << usual << int(Problem::Damaged);
         QTest::newRow("cut short") << "cut" << usual << int(Problem::Damaged);
@@ -96,6 +97,8 @@ private slots:
             writeBytes(path, {});
         else if (state == "wal" || state == "locked-folder" || state == "locked-file")
             writeDatabase(path, true);
+        else if (state == "wal-waiting")
+            writeDatabase(path, true, 1);
         else if (state == "journal")
             writeDatabase(path, false);
         else if (state == "zeros")
@@ -138,7 +141,17 @@ private slots:
             QVERIFY(engine.run("CREATE TABLE IF NOT EXISTS MB_POINTAGE (id INTEGER PRIMARY KEY)", {}, nullptr,
                                nullptr));
             QVERIFY(engine.run("SELECT count(*) FROM MB_POINTAGE", {}, &rows, nullptr));
-            QCOMPARE(rows.data.first().integer(0), state == "wal" || state == "journal" ? 5000 : 0);
+            const bool seeded = state == "wal" || state == "wal-waiting" || state == "journal";
+            QCOMPARE(rows.data.first().integer(0), seeded ? 5000 : 0);
+            // The rows the log held are kept, whatever closes the file next.
+            if (state == "wal-waiting") {
+                QVERIFY(!before[1].isEmpty());
+                engine.close();
+                QVERIFY(engine.open(path, true, nullptr));
+                QVERIFY(engine.run("SELECT count(*) FROM MB_POINTAGE WHERE Jour = '2030-03-09'", {}, &rows,
+                                   nullptr));
+                QCOMPARE(rows.data.first().integer(0), 20);
+            }
         } else {
             QVERIFY(!check.detail.isEmpty());
             engine.close();
