@@ -1,5 +1,6 @@
 #include "platform/XmlTreeBuilder.h"
 
+#include <QHashFunctions>
 #include <QStringDecoder>
 #include <cstring>
 #include <expat.h>
@@ -17,10 +18,7 @@ bool isBlank(QByteArrayView text) {
 }
 
 uint hashOf(QByteArrayView bytes) {
-    uint h = 2166136261u;
-    for (const char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    return uint(qHash(bytes));
 }
 
 // Errors of a text that stopped too early: the document is then incomplete
