@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QStringDecoder>
 #include <cstring>
 
 FileTraceTarget::FileTraceTarget(const QString& path) {
@@ -87,18 +86,22 @@ void FileTraceTarget::write(const QString& level, const QString& category, QStri
 }
 
 void FileTraceTarget::appendChecked(QByteArrayView bytes, bool inside) {
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    // Inside the text a byte order mark is a character, which a reading
+    // from here would drop.
+    while (inside && bytes.startsWith(kByteOrderMark)) {
+        appendBytes(kByteOrderMark);
+        bytes = bytes.sliced(kByteOrderMark.size());
+    }
     if (bytes.isEmpty())
         return;
     // Well-formed UTF-8 reads back as it is (but a byte order mark at the
     // start of the text, which a reading drops).
-    if (bytes.isValidUtf8() && (inside || !bytes.startsWith("\xEF\xBB\xBF"))) {
+    if (bytes.isValidUtf8() && !bytes.startsWith(kByteOrderMark)) {
         appendBytes(bytes);
         return;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, inside ? QStringConverter::Flag::ConvertInitialBom
-                                                        : QStringConverter::Flag::Default);
-    const QString text = decoder.decode(bytes);
-    appendUtf8(text);
+    appendUtf8(QString::fromUtf8(bytes));
 }
 
 FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
