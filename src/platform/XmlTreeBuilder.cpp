@@ -336,7 +336,7 @@ void XmlTreeBuilder::characters(const char* s, int length) {
             (input[offset] == '&' || (input[offset] == 0 && offset + 1 < size && input[offset + 1] == '&')))
             m_keepText = true;
     }
-    m_text += data;
+    m_text.append(s, size_t(length));
     m_inText = true;
 }
 
@@ -350,13 +350,14 @@ void XmlTreeBuilder::endText() {
     if (!m_inText)
         return;
     m_inText = false;
-    const bool keep = m_keepText || !isBlank(m_text);
+    const QByteArrayView text(m_text.data(), qsizetype(m_text.size()));
+    const bool keep = m_keepText || !isBlank(text);
     m_keepText = false;
     if (!keep || m_open.empty()) {
         m_text.clear();
         return;
     }
-    const int id = textId(m_text);
+    const int id = textId(text);
     m_text.clear();
     XmlTree& t = *m_tree;
     XmlTree::Node& node = t.m_nodes[static_cast<size_t>(m_open.back())];

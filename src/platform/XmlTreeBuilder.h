@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct XML_ParserStruct;
@@ -105,7 +106,7 @@ private:
     // The text being read, up to the next mark (an element, a comment, an
     // instruction, a section's edge): kept when it is not all white space,
     // or when it is a section or holds a reference.
-    QByteArray m_text;
+    std::string m_text; // keeps its room from one text to the next
     bool m_inText = false;
     bool m_keepText = false;
     int m_events = 0;
