@@ -153,7 +153,7 @@ private:
     std::vector<Attribute> m_attributes;
     std::vector<Declaration> m_declarations;
     BlockArray<IndexEntry> m_index;
-    BlockArray<QString> m_texts;
+    BlockArray<QString> m_texts;               // one for the elements that hold the same text
     std::vector<IndexEntry> m_sorting;         // a node's entries while they are sorted
     std::vector<QString> m_strings{QString()}; // id 0: the empty name
     // Views into m_strings: a QString keeps its characters where they are
