@@ -103,6 +103,7 @@ void XmlTreeBuilder::fail(Failure failure, const QString& why) {
     m_failure = failure;
     m_error = why;
     m_open.clear();
+    m_openNames.clear();
     m_waiting.clear();
     // Nothing more is read, not even what the current chunk still holds.
     XML_StopParser(m_parser, XML_FALSE);
@@ -202,7 +203,7 @@ std::shared_ptr<const XmlTree> XmlTreeBuilder::parse(QByteArrayView text, Limits
     return tree;
 }
 
-const XmlTreeBuilder::Name& XmlTreeBuilder::name(const char* expanded) {
+int XmlTreeBuilder::name(const char* expanded) {
     const QByteArrayView bytes(expanded, qsizetype(std::strlen(expanded)));
     const uint h = hashOf(bytes);
     if (m_table.empty())
@@ -212,7 +213,7 @@ const XmlTreeBuilder::Name& XmlTreeBuilder::name(const char* expanded) {
     for (; m_table[i] >= 0; i = (i + 1) & mask) {
         const Name& e = m_names[static_cast<size_t>(m_table[i])];
         if (e.hash == h && e.bytes == bytes)
-            return e;
+            return m_table[i];
     }
     XmlTree& t = *m_tree;
     Name e;
@@ -243,7 +244,7 @@ const XmlTreeBuilder::Name& XmlTreeBuilder::name(const char* expanded) {
             m_table[j] = static_cast<int>(k);
         }
     }
-    return m_names[static_cast<size_t>(index)];
+    return index;
 }
 
 int XmlTreeBuilder::textId(QByteArrayView bytes) {
@@ -283,7 +284,26 @@ void XmlTreeBuilder::startElement(const char* expanded, const char** attributes)
                                 .arg(m_limits.maxBytes));
         return;
     }
-    const Name& n = name(expanded);
+    int entry = -1;
+    if (!m_openNames.empty()) {
+        const OpenName& parent = m_openNames.back();
+        const int guess = parent.lastChild < 0 ? m_names[size_t(parent.name)].first
+                                               : m_names[size_t(parent.lastChild)].next;
+        if (guess >= 0 && std::strcmp(expanded, m_names[size_t(guess)].bytes.constData()) == 0)
+            entry = guess;
+    }
+    if (entry < 0) {
+        entry = name(expanded);
+        if (!m_openNames.empty()) {
+            const OpenName& parent = m_openNames.back();
+            (parent.lastChild < 0 ? m_names[size_t(parent.name)].first
+                                  : m_names[size_t(parent.lastChild)].next) = entry;
+        }
+    }
+    if (!m_openNames.empty())
+        m_openNames.back().lastChild = entry;
+    m_openNames.push_back({entry, -1});
+    const Name& n = m_names[size_t(entry)];
     const int index = static_cast<int>(t.m_nodes.size());
     XmlTree::Node node;
     node.name = n.local;
@@ -293,7 +313,7 @@ void XmlTreeBuilder::startElement(const char* expanded, const char** attributes)
     node.attributes = static_cast<int>(t.m_attributes.size());
     node.declarations = static_cast<int>(t.m_declarations.size());
     for (const char** a = attributes; *a; a += 2) {
-        const Name& attribute = name(a[0]);
+        const Name& attribute = m_names[size_t(name(a[0]))];
         t.m_attributes.push_back(
             {attribute.qualified, attribute.ns, attribute.local, QString::fromUtf8(a[1])});
     }
@@ -321,6 +341,7 @@ void XmlTreeBuilder::endElement() {
         return;
     m_tree->buildIndex(m_open.back());
     m_open.pop_back();
+    m_openNames.pop_back();
 }
 
 void XmlTreeBuilder::characters(const char* s, int length) {

@@ -70,6 +70,11 @@ private:
         int local = 0;
         int prefix = 0;
         int qualified = 0; // "prefix:local" as written
+        // The names that came after this one last time: as its first child
+        // and as its next sibling (records repeat the same fields in the
+        // same order, and a guess costs one comparison).
+        int first = -1;
+        int next = -1;
     };
     struct Recent {
         QByteArray bytes;
@@ -81,7 +86,7 @@ private:
     void failOnText(bool atEnd);
     // Counts a call of Expat's; false once past the deadline.
     bool progress();
-    const Name& name(const char* expanded);
+    int name(const char* expanded);
     // The id of that text in the tree: a short one read lately is shared.
     int textId(QByteArrayView bytes);
 
@@ -96,6 +101,12 @@ private:
     XML_ParserStruct* m_parser = nullptr;
     std::shared_ptr<XmlTree> m_tree;
     std::vector<int> m_open;                          // the elements being read, outermost first
+    // Their names, and the name of the last child of each.
+    struct OpenName {
+        int name;
+        int lastChild;
+    };
+    std::vector<OpenName> m_openNames;
     std::vector<XmlTree::Declaration> m_declarations; // of the element about to start
     std::vector<Name> m_names;
     std::vector<int> m_table; // open addressing into m_names, -1: free
