@@ -161,6 +161,70 @@ void FileTraceTarget::write(const QString& level, const QString& category,
     endLine();
 }
 
+void FileTraceTarget::write(const QString& level, const QString& category, QStringView head,
+                            const std::function<QByteArray()>& nextPiece) {
+    QMutexLocker lock(&m_mutex);
+    if (!m_file.isOpen())
+        return;
+    appendBytes(lineStart(QDateTime::currentMSecsSinceEpoch(), level, category));
+    appendUtf8(head);
+    // Each slice but the last ends before a byte that starts a character (or
+    // after four bytes that continue one), where no character of the whole
+    // text spans the cut: read one by one, the slices give the characters
+    // of the whole.
+    QByteArray carried;
+    bool inside = false;
+    auto slice = [&](QByteArrayView bytes, bool last) {
+        qsizetype cut = bytes.size();
+        if (!last)
+            for (qsizetype at = cut - 1; at >= 0 && at >= cut - 4; --at)
+                if ((static_cast<unsigned char>(bytes[at]) & 0xC0) != 0x80) {
+                    cut = at;
+                    break;
+                }
+        appendChecked(bytes.first(cut), inside);
+        inside = inside || cut > 0;
+        carried = bytes.sliced(cut).toByteArray();
+        if (m_held == 0 && m_used >= kFlushBytes)
+            writePending();
+    };
+    for (QByteArray piece = nextPiece(); !piece.isEmpty(); piece = nextPiece()) {
+        for (qsizetype at = 0; at < piece.size(); at += kSliceBytes) {
+            const QByteArrayView bytes =
+                QByteArrayView(piece).sliced(at, std::min(kSliceBytes, piece.size() - at));
+            if (carried.isEmpty()) {
+                slice(bytes, false);
+            } else {
+                QByteArray joined = carried;
+                joined += bytes;
+                slice(joined, false);
+            }
+        }
+    }
+    const QByteArray rest = std::move(carried);
+    slice(rest, true);
+    endLine();
+}
+
+void FileTraceTarget::appendChecked(QByteArrayView bytes, bool inside) {
+    static constexpr QByteArrayView kByteOrderMark("\xEF\xBB\xBF");
+    // Inside the text a byte order mark is a character, which a reading
+    // from here would drop.
+    while (inside && bytes.startsWith(kByteOrderMark)) {
+        appendBytes(kByteOrderMark);
+        bytes = bytes.sliced(kByteOrderMark.size());
+    }
+    if (bytes.isEmpty())
+        return;
+    // Well-formed UTF-8 reads back as it is (but a byte order mark at the
+    // start of the text, which a reading drops).
+    if (bytes.isValidUtf8() && !bytes.startsWith(kByteOrderMark)) {
+        appendBytes(bytes);
+        return;
+    }
+    appendUtf8(QString::fromUtf8(bytes));
+}
+
 FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
     : m_target(target), m_lock(&target.m_mutex) {
     ++target.m_held;

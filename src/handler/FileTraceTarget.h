@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 #include <QStringView>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -23,6 +24,13 @@ public:
     // The same line, its message given in pieces that are written one after
     // the other (no message text is built for it).
     void write(const QString& level, const QString& category, std::initializer_list<QStringView> message);
+    // One line whose message is `head` and then a text given as its UTF-8
+    // bytes, a piece at each call of `nextPiece` until an empty one (an
+    // answer as it came in): written a slice at a time, so that the line is
+    // never whole in memory. Bytes that are not UTF-8 are written as U+FFFD,
+    // as a text made from them would show them.
+    void write(const QString& level, const QString& category, QStringView head,
+               const std::function<QByteArray()>& nextPiece);
     // While held (calls nest), lines wait in the target and reach the file
     // together at the last release: the lines of one SQL statement cost one
     // write to the disk, not one each. A release at an inner depth writes what
@@ -34,6 +42,8 @@ public:
     bool isOpen() const { return m_file.isOpen(); }
 
     static constexpr qsizetype kFlushBytes = 256 * 1024;
+    // The slices of a long line's text.
+    static constexpr qsizetype kSliceBytes = 64 * 1024;
 
     // Lines of one level and category written together, as while the target
     // is held: a statement's lines, once it has run. They carry the time at
@@ -62,6 +72,9 @@ private:
     char* room(qsizetype n);
     void appendUtf8(QStringView text);
     void appendBytes(QByteArrayView bytes);
+    // UTF-8 bytes as QString::fromUtf8 reads them, from a text's second slice
+    // on when `inside` (a byte order mark is then a character).
+    void appendChecked(QByteArrayView bytes, bool inside);
     // The start of a line at that time: "date time.ms [level] category ".
     const QByteArray& lineStart(qint64 now, const QString& level, const QString& category);
     void endLine();

@@ -14,7 +14,9 @@ logHandler* logHandler::getInstance() {
     return instance;
 }
 
-void logHandler::info(const QString& message) { m_application->write(QStringLiteral("INFO"), kCategory, message); }
+void logHandler::info(const QString& message) {
+    m_application->write(QStringLiteral("INFO"), kCategory, message);
+}
 
 void logHandler::info(std::initializer_list<QStringView> message) {
     m_application->write(QStringLiteral("INFO"), kCategory, message);
@@ -32,10 +34,13 @@ void logHandler::wbs(const QString& level, const QString& message) {
     m_webService->write(level, kWbsCategory, message);
 }
 
+void logHandler::wbs(const QString& level, QStringView head, const std::function<QByteArray()>& nextPiece) {
+    m_webService->write(level, kWbsCategory, head, nextPiece);
+}
+
 void logHandler::installUncaughtErrorHandler() {
-    UncaughtErrors::install(this, [this](UncaughtErrors::Kind kind, const QString& text) {
-        uncaughtErrorHandler(kind, text);
-    });
+    UncaughtErrors::install(
+        this, [this](UncaughtErrors::Kind kind, const QString& text) { uncaughtErrorHandler(kind, text); });
 }
 
 void logHandler::uncaughtErrorHandler(UncaughtErrors::Kind kind, const QString& text) {

@@ -22,6 +22,9 @@ public:
     void error(const QString& message);
     // The web-service client's own lines, under a category of its own.
     void wbs(const QString& level, const QString& message);
+    // One such line whose message ends with a long text given as its UTF-8
+    // bytes, piece by piece (an answer as it came in), never whole in memory.
+    void wbs(const QString& level, QStringView head, const std::function<QByteArray()>& nextPiece);
 
     // Lines written while a batch of the application log lives reach the
     // file together when the last batch ends, or in large writes while a

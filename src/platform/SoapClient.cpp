@@ -1,6 +1,7 @@
 #include "platform/SoapClient.h"
 
 #include "handler/logHandler.h"
+#include "platform/Directories.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapEnvelope.h"
 #include "platform/SoapFaultEvent.h"
@@ -16,6 +17,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTemporaryFile>
 #include <QTimer>
 
 int SoapClient::s_timeoutOverrideMs = 0;
@@ -40,6 +42,67 @@ bool named(const QByteArray& a, const char* b) {
 }
 
 } // namespace
+
+// The bytes of an answer as they came, for the traffic log: in memory up to
+// kMemoryBytes, past that in an unnamed temporary file of the application's
+// storage (its user's alone), so that a large answer is not held twice, as
+// its tree and as its text. Where no file can be written they stay in
+// memory: the log loses nothing.
+class SoapClient::AnswerCopy {
+public:
+    static constexpr qint64 kMemoryBytes = 4 * 1024 * 1024;
+    static constexpr qint64 kPieceBytes = 1024 * 1024;
+
+    qint64 size() const { return m_size; }
+    void append(const QByteArray& chunk) {
+        m_size += chunk.size();
+        if (!m_file && m_size > kMemoryBytes && !m_noFile) {
+            m_file =
+                std::make_unique<QTemporaryFile>(Directories::storageFile(QStringLiteral("reponse-XXXXXX")));
+            m_noFile = !m_file->open();
+            for (const QByteArray& held : std::as_const(m_memory))
+                m_noFile = m_noFile || m_file->write(held) != held.size();
+            if (m_noFile)
+                m_file.reset();
+            else
+                m_memory.clear();
+        }
+        if (m_file && m_file->write(chunk) == chunk.size())
+            return;
+        if (m_file) {
+            // The file failed in the middle: what it held comes back.
+            m_file->seek(0);
+            QList<QByteArray> held;
+            while (!m_file->atEnd())
+                held.append(m_file->read(kPieceBytes));
+            m_memory = held + m_memory;
+            m_file.reset();
+            m_noFile = true;
+        }
+        m_memory.append(chunk);
+    }
+    void clear() {
+        m_memory.clear();
+        m_file.reset();
+        m_size = 0;
+    }
+    // The bytes in order, a piece a call, then an empty piece.
+    std::function<QByteArray()> reader() {
+        if (m_file)
+            m_file->seek(0);
+        return [this, at = qsizetype(0)]() mutable {
+            if (at < m_memory.size())
+                return m_memory.at(at++);
+            return m_file ? m_file->read(kPieceBytes) : QByteArray();
+        };
+    }
+
+private:
+    QList<QByteArray> m_memory;
+    std::unique_ptr<QTemporaryFile> m_file;
+    qint64 m_size = 0;
+    bool m_noFile = false;
+};
 
 SoapClient::SoapClient() = default;
 
@@ -243,6 +306,7 @@ void SoapClient::send(Call c) {
     c.reply = reply;
     c.clock.start();
     c.reader = std::make_shared<XmlTreeBuilder>();
+    c.copy = std::make_shared<AnswerCopy>();
     const int ms = effectiveTimeoutMs();
     if (ms > 0)
         c.reader->setDeadline(QDeadlineTimer(ms));
@@ -293,6 +357,7 @@ void SoapClient::received(quint64 id) {
         // Other faults of the text are told once the status is known (an
         // error page is no XML): its bytes are kept all the same.
         reader.addData(chunk);
+        it->copy->append(chunk);
         if (reader.failure() == XmlTreeBuilder::Failure::Time)
             it->timedOut = true;
         else if (reader.failure() == XmlTreeBuilder::Failure::Depth ||
@@ -300,7 +365,7 @@ void SoapClient::received(quint64 id) {
             it->overLimit = reader.errorString();
     }
     if (!it->overLimit.isEmpty() || it->timedOut) {
-        reader.releaseText();
+        it->copy->clear();
         it->reply->abort();
     }
 }
@@ -314,7 +379,7 @@ void SoapClient::finished(quint64 id) {
         if (!m_inFlight.contains(id))
             return;
     }
-    const Call c = m_inFlight.take(id);
+    Call c = m_inFlight.take(id);
     QNetworkReply* reply = c.reply;
     if (!reply)
         return;
@@ -322,18 +387,20 @@ void SoapClient::finished(quint64 id) {
 
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    const QByteArray& body = c.reader->text();
     trace(kInfo, QStringLiteral("Réponse %1 (n°%2) : HTTP %3, %4 octets en %5 s")
                      .arg(c.operation)
                      .arg(id)
                      .arg(status)
-                     .arg(body.size())
+                     .arg(c.copy->size())
                      .arg(c.clock.elapsed() / 1000.0, 0, 'f', 3));
     if (reply->error() != QNetworkReply::NoError)
         trace(kInfo, QStringLiteral("Erreur réseau : ") + reply->errorString());
-    if (!body.isEmpty())
-        trace(kDebug,
-              QStringLiteral("Réponse ") + c.operation + QStringLiteral(" : ") + QString::fromUtf8(body));
+    if (c.copy->size() > 0)
+        logHandler::getInstance()->wbs(
+            kDebug, QString(QStringLiteral("Réponse ") + c.operation + QStringLiteral(" : ")),
+            c.copy->reader());
+    // Written: the tree is all that the answer still needs.
+    c.copy->clear();
 
     auto fault = [&](SoapFaultEvent::Kind kind, const QString& code, const QString& text,
                      const QString& detail = QString()) {

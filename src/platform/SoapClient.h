@@ -92,6 +92,7 @@ public:
     void cancelAll();
 
 private:
+    class AnswerCopy;
     struct Call {
         quint64 id = 0;
         QString operation;
@@ -100,9 +101,10 @@ private:
         QPointer<QNetworkReply> reply;
         bool timedOut = false;
         QElapsedTimer clock;
-        // The answer as it arrives, read within the limits of XmlTreeBuilder,
-        // which also keeps its bytes (for the traffic log).
+        // The answer as it arrives, read within the limits of XmlTreeBuilder.
         std::shared_ptr<XmlTreeBuilder> reader;
+        // Its bytes as they came, for the traffic log, until it is written.
+        std::shared_ptr<AnswerCopy> copy;
         QString overLimit; // why reading stopped at a limit
     };
 

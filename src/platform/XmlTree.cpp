@@ -39,11 +39,17 @@ int XmlTree::findName(const QString& s) const {
 
 int XmlTree::childOf(int node, int name) const {
     const Node& n = m_nodes[static_cast<size_t>(node)];
-    const auto begin = m_index.begin() + n.index;
-    const auto end = begin + n.indexCount;
-    const auto it =
-        std::lower_bound(begin, end, name, [](const IndexEntry& e, int wanted) { return e.name < wanted; });
-    return it == end || it->name != name ? -1 : it->child;
+    // A binary search over the node's entries, sorted by name id.
+    size_t low = size_t(n.index), high = size_t(n.index) + size_t(n.indexCount);
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (m_index[middle].name < name)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < size_t(n.index) + size_t(n.indexCount) && m_index[low].name == name ? m_index[low].child
+                                                                                     : -1;
 }
 
 void XmlTree::buildIndex(int node) {
@@ -52,24 +58,24 @@ void XmlTree::buildIndex(int node) {
     Node& n = m_nodes[static_cast<size_t>(node)];
     if (n.childCount == 0)
         return;
-    const size_t first = m_index.size();
+    m_sorting.clear();
     for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
-        m_index.push_back({m_nodes[static_cast<size_t>(c)].name, c});
-    const auto begin = m_index.begin() + static_cast<std::ptrdiff_t>(first);
+        m_sorting.push_back({m_nodes[static_cast<size_t>(c)].name, c});
     const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
-    if (m_index.end() - begin <= 32) {
+    if (m_sorting.size() <= 32) {
         // A record's few fields: sorted in place, the first of a name first.
-        for (auto it = begin + 1; it < m_index.end(); ++it)
-            for (auto at = it; at > begin && byName(*at, *(at - 1)); --at)
+        for (auto it = m_sorting.begin() + 1; it < m_sorting.end(); ++it)
+            for (auto at = it; at > m_sorting.begin() && byName(*at, *(at - 1)); --at)
                 std::iter_swap(at, at - 1);
     } else {
-        std::stable_sort(begin, m_index.end(), byName);
+        std::stable_sort(m_sorting.begin(), m_sorting.end(), byName);
     }
-    const auto last = std::unique(begin, m_index.end(),
+    const auto last = std::unique(m_sorting.begin(), m_sorting.end(),
                                   [](const IndexEntry& a, const IndexEntry& b) { return a.name == b.name; });
-    m_index.erase(last, m_index.end());
-    n.index = static_cast<int>(first);
-    n.indexCount = static_cast<int>(m_index.size() - first);
+    n.index = static_cast<int>(m_index.size());
+    n.indexCount = static_cast<int>(last - m_sorting.begin());
+    for (auto it = m_sorting.begin(); it != last; ++it)
+        m_index.push_back(*it);
 }
 
 namespace {

@@ -68,6 +68,29 @@ private:
     int m_index = -1;
 };
 
+// An array that grows by blocks which never move: a large document's tree
+// is then never copied while it is read, nor left with room it does not use.
+template <typename T> class BlockArray {
+public:
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
+    const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
+    T& back() { return (*this)[m_size - 1]; }
+    void push_back(T value) {
+        if ((m_size >> kShift) == m_blocks.size())
+            m_blocks.push_back(std::make_unique<T[]>(kBlock));
+        (*this)[m_size++] = std::move(value);
+    }
+
+private:
+    static constexpr int kShift = 12;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    static constexpr size_t kMask = kBlock - 1;
+    std::vector<std::unique_ptr<T[]>> m_blocks;
+    size_t m_size = 0;
+};
+
 // The elements of one document, in flat arrays: no node per object, names
 // stored once. Built only by XmlTreeBuilder.
 class XmlTree : public std::enable_shared_from_this<XmlTree> {
@@ -126,11 +149,12 @@ private:
     const QString& string(int id) const { return m_strings[static_cast<size_t>(id)]; }
     void buildIndex(int node);
 
-    std::vector<Node> m_nodes;
+    BlockArray<Node> m_nodes;
     std::vector<Attribute> m_attributes;
     std::vector<Declaration> m_declarations;
-    std::vector<IndexEntry> m_index;
-    std::vector<QString> m_texts;
+    BlockArray<IndexEntry> m_index;
+    BlockArray<QString> m_texts;               // one for the elements that hold the same text
+    std::vector<IndexEntry> m_sorting;         // a node's entries while they are sorted
     std::vector<QString> m_strings{QString()}; // id 0: the empty name
     // Views into m_strings: a QString keeps its characters where they are
     // when the vector moves it.

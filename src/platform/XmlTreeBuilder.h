@@ -3,24 +3,20 @@
 #include "platform/XmlTree.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDeadlineTimer>
 #include <QString>
-#include <QXmlStreamReader>
 #include <memory>
+#include <string>
+#include <vector>
+
+struct XML_ParserStruct;
 
 // Reads a document from outside (a server answer, a service description)
-// as it arrives, into an XmlTree, within limits: a nesting depth, a size and
-// a deadline. Reading stops at the first limit passed. No entity of a
-// document type declaration is expanded or fetched: its references read as
-// no text.
-//
-// The service's answers are plain UTF-8 documents: elements, attributes,
-// namespaces, texts with the five named entities and character references,
-// comments and CDATA sections. Those are read straight from their bytes.
-// Anything else (another encoding, a document type declaration, a name
-// beyond ASCII, a character out of place, any fault of the text) sends the
-// document from its first byte to Qt's stream reader, which builds the same
-// tree and tells the fault in its own words.
+// with Expat as it arrives, into an XmlTree, within limits: a nesting depth,
+// a size and a deadline. Reading stops at the first limit passed. A document
+// type declaration is refused before anything in it is read (a SOAP message
+// may not hold one), so no entity is ever declared, expanded or fetched.
 class XmlTreeBuilder {
 public:
     static constexpr int kMaxDepth = 64;
@@ -41,76 +37,98 @@ public:
     XmlTreeBuilder();
     explicit XmlTreeBuilder(Limits limits);
     ~XmlTreeBuilder();
+    XmlTreeBuilder(const XmlTreeBuilder&) = delete;
+    XmlTreeBuilder& operator=(const XmlTreeBuilder&) = delete;
     // Reading past that moment fails with Failure::Time.
     void setDeadline(QDeadlineTimer deadline) { m_deadline = deadline; }
 
     // Reads what the chunk completes; false once the document has failed.
-    bool addData(const QByteArray& chunk);
+    bool addData(QByteArrayView chunk);
     // The input is over: the tree when the document is whole, else null.
     std::shared_ptr<const XmlTree> finish();
 
     Failure failure() const { return m_failure; }
     bool failed() const { return m_failure != Failure::None; }
-    // In French, with the figure that was passed for a limit.
+    // The figure that was passed for a limit, in French; Expat's words, with
+    // the line and column, for a fault of the text.
     QString errorString() const { return m_error; }
+    // Every byte given so far, read or not.
     qint64 bytesRead() const { return m_bytes; }
-    // Every byte given so far, read or not (the whole answer, for its log
-    // line), until released.
-    const QByteArray& text() const { return m_text; }
-    void releaseText() {
-        m_text = QByteArray();
-        m_textReleased = true;
-    }
-
-    // Off: every document goes to Qt's stream reader (to compare both
-    // readings). Set before the first data.
-    void setPlainReading(bool on) { m_plain = on; }
-    // Whether the document was read from its bytes to the end.
-    bool readPlainly() const { return m_plain; }
 
     // The whole text at once.
-    static std::shared_ptr<const XmlTree> parse(const QByteArray& text, Limits limits,
-                                                QString* error = nullptr, Failure* failure = nullptr);
+    static std::shared_ptr<const XmlTree> parse(QByteArrayView text, Limits limits, QString* error = nullptr,
+                                                Failure* failure = nullptr);
 
 private:
-    struct Plain;
+    struct Handlers;
+    // A qualified name as Expat gives it ("namespace\1local\1prefix"), with
+    // its ids in the tree, looked up by its bytes once per document.
+    struct Name {
+        QByteArray bytes;
+        uint hash = 0;
+        int ns = 0;
+        int local = 0;
+        int prefix = 0;
+        int qualified = 0; // "prefix:local" as written
+        // The names that came after this one last time: as its first child
+        // and as its next sibling (records repeat the same fields in the
+        // same order, and a guess costs one comparison).
+        int first = -1;
+        int next = -1;
+    };
+    struct Recent {
+        QByteArray bytes;
+        int id = -1;
+    };
 
-    void feed(const QByteArray& bytes);
-    void feedStreamReader(const QByteArray& bytes);
-    bool filterProlog();
-    void readTokens();
-    void startElement();
-    void endElement();
+    void feed(QByteArrayView bytes, bool final);
     void fail(Failure failure, const QString& why);
-    // A new element below the open ones; -1 once a limit is passed.
-    int addElement(int name, int ns, int prefix);
-    bool pastDeadline(int& tokens);
+    void failOnText(bool atEnd);
+    // Counts a call of Expat's; false once past the deadline.
+    bool progress();
+    int name(const char* expanded);
+    // The id of that text in the tree: a short one read lately is shared.
+    int textId(QByteArrayView bytes);
 
-    // The reading from bytes; false when the document needs Qt's reader.
-    bool readPlain();
-    bool readPlainText(qsizetype from, qsizetype to, bool cdata);
-    bool readPlainTag(qsizetype from, qsizetype to);
-    bool readPlainEndTag(qsizetype from, qsizetype to);
-    bool readPlainInstruction(qsizetype from, qsizetype to);
-    bool plainEpilogue(qsizetype from) const;
-    void switchToStreamReader();
+    void startElement(const char* name, const char** attributes);
+    void endElement();
+    void characters(const char* s, int length);
+    void startSection();
+    void endText();
 
     Limits m_limits;
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
-    QXmlStreamReader m_reader;
+    XML_ParserStruct* m_parser = nullptr;
     std::shared_ptr<XmlTree> m_tree;
-    std::vector<int> m_open; // the elements being read, outermost first
-    // The namespace of the last element: most elements of an answer share it,
-    // and it is then interned without a lookup.
-    int m_lastNamespace = 0;
-    QByteArray m_prolog; // held until the root starts, to drop a document type's declarations
-    bool m_inProlog = true;
-    bool m_done = false;
+    std::vector<int> m_open;                          // the elements being read, outermost first
+    // Their names, and the name of the last child of each.
+    struct OpenName {
+        int name;
+        int lastChild;
+    };
+    std::vector<OpenName> m_openNames;
+    std::vector<XmlTree::Declaration> m_declarations; // of the element about to start
+    std::vector<Name> m_names;
+    std::vector<int> m_table; // open addressing into m_names, -1: free
+    // Short texts read lately, by their bytes: the fields of a page repeat
+    // the same codes and labels record after record, which then share one
+    // text of the tree.
+    std::vector<Recent> m_recent;
+    // The text being read, up to the next mark (an element, a comment, an
+    // instruction, a section's edge): kept when it is not all white space,
+    // or when it is a section or holds a reference.
+    std::string m_text; // keeps its room from one text to the next
+    bool m_inText = false;
+    bool m_keepText = false;
+    int m_events = 0;
+    // Expat reads a mark again from its start whenever more of it comes:
+    // while its calls bring nothing, what comes next waits until it is as
+    // long as what Expat holds, so that a huge mark costs a few readings
+    // rather than one a chunk.
+    qint64 m_stalled = 0;
+    QByteArray m_waiting;
     qint64 m_bytes = 0;
-    QByteArray m_text;
-    bool m_textReleased = false;
-    bool m_plain = true;
-    std::unique_ptr<Plain> m_plainState;
+    bool m_finished = false;
     Failure m_failure = Failure::None;
     QString m_error;
 };

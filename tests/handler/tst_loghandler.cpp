@@ -154,6 +154,41 @@ private slots:
         QVERIFY(waitUntil([&] { return alive; }));
     }
 
+    // An answer's text given in pieces is written as the whole text read at
+    // once would be, whatever the cuts: a byte order mark dropped only at
+    // its start, each byte that is not UTF-8 as U+FFFD.
+    void aTextInPiecesIsWrittenAsItsWholeReading_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("ASCII") << QByteArray("<a>x</a>");
+        QTest::newRow("beyond ASCII") << QByteArray("<a>École, été — 東京 𝄞</a>");
+        QTest::newRow("byte order marks") << QByteArray("\xEF\xBB\xBF<a>\xEF\xBB\xBFx</a>");
+        QTest::newRow("not UTF-8") << QByteArray("<a>\xE9t\xE9 \x80\xBF \xC0\xAF \xED\xA0\x80 \xEF\xBF\xBE "
+                                                 "\xE2\x82 \xF0\x9D\x84</a>\xE2\x82");
+        QByteArray large;
+        for (int i = 0; large.size() < 3 * FileTraceTarget::kSliceBytes; ++i)
+            large += QByteArray("<n>Prénom ") + QByteArray::number(i) + (i % 97 ? "" : "\xC3") + "</n>";
+        QTest::newRow("beyond a slice") << large;
+    }
+    void aTextInPiecesIsWrittenAsItsWholeReading() {
+        QFETCH(QByteArray, text);
+        const QByteArray expected = (QStringLiteral("Réponse : ") + QString::fromUtf8(text)).toUtf8() + '\n';
+        for (const qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7000), text.size()}) {
+            const QString path = QStringLiteral("Download/pieces-%1.log").arg(piece);
+            FileTraceTarget target(path);
+            qsizetype at = 0;
+            target.write("DEBUG", "wbs.soap", u"Réponse : ", [&] {
+                const QByteArray next = text.mid(at, piece);
+                at += next.size();
+                return next;
+            });
+            QFile file(Directories::documentsFile(path));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray line = file.readAll();
+            const qsizetype start = line.lastIndexOf("[DEBUG] wbs.soap ") + 17;
+            QCOMPARE(line.mid(start), expected);
+        }
+    }
+
     void unwritableFileNeverStopsTheCaller() {
         QDir().mkpath(Directories::documentsFile("Download/blocked.log"));
         FileTraceTarget target("Download/blocked.log");

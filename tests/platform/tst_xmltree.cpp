@@ -4,7 +4,8 @@
 
 // The reading of documents from outside into the light tree: names whatever
 // prefix, texts, the field index, and the limits of depth and size, which
-// stop the reading wherever they are passed.
+// stop the reading wherever they are passed, whatever the chunks the text
+// comes in.
 namespace {
 using Failure = XmlTreeBuilder::Failure;
 
@@ -17,25 +18,21 @@ std::shared_ptr<const XmlTree> parse(const QByteArray& text, Failure* failure = 
     return XmlTreeBuilder::parse(text, {}, error, failure);
 }
 
-// Documents read both ways: from their bytes when they are plain, and by
-// Qt's stream reader. Either both fail, or both give the same tree.
 struct Reading {
     std::shared_ptr<const XmlTree> tree;
     Failure failure = Failure::None;
     QString error;
-    bool plain = false;
 };
 
-Reading read(const QByteArray& text, int chunk, bool plain) {
+// The text given in chunks of that many bytes.
+Reading read(const QByteArray& text, int chunk) {
     XmlTreeBuilder builder;
-    builder.setPlainReading(plain);
     for (qsizetype at = 0; at < text.size(); at += chunk)
         builder.addData(text.mid(at, chunk));
     Reading r;
     r.tree = builder.finish();
     r.failure = builder.failure();
     r.error = builder.errorString();
-    r.plain = builder.readPlainly();
     return r;
 }
 
@@ -74,7 +71,9 @@ class TestXmlTree : public QObject {
                         .arg(str(t.m_declarations[size_t(d)].prefix), str(t.m_declarations[size_t(d)].ns));
             if (n.text >= 0) {
                 const QString& text = t.m_texts[size_t(n.text)];
-                line += QString(" text%1 [%2]").arg(text.isNull() ? " (null)" : "", text);
+                QString shown = text;
+                shown.replace("\n", "\\n").replace("\t", "\\t").replace("\r", "\\r");
+                line += QString(" text%1 [%2]").arg(text.isNull() ? " (null)" : "", shown);
             }
             out << line;
         }
@@ -248,31 +247,30 @@ private slots:
         QCOMPARE(builder.failure(), Failure::Time);
     }
 
-    // Entities of a document type declaration are neither expanded nor
-    // fetched: their references read as no text.
-    void documentTypeEntities_data() {
+    // A document type declaration is refused before anything in it is
+    // read: no entity is declared, expanded or fetched.
+    void documentTypesRefused_data() {
         QTest::addColumn<QByteArray>("text");
         QByteArray laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n <!ENTITY l0 \"lol\">\n";
         for (int i = 1; i <= 9; ++i)
             laughs += "<!ENTITY l" + QByteArray::number(i) + " \"" +
                       QByteArray("&l" + QByteArray::number(i - 1) + ";").repeated(10) + "\">\n";
-        laughs += "<!-- a ] > in a comment --><!ENTITY q '>]'>]>\n<a><b>&l9;&q;</b></a>";
+        laughs += "<!-- a ] > in a comment --><!ENTITY q '>]'>]>\n<a v=\"&l9;\"><b>&l9;&q;</b></a>";
         QTest::newRow("billion laughs") << laughs;
         QTest::newRow("file entity") << QByteArray("<!DOCTYPE a [<!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
                                                    "<a><b>&x;</b></a>");
         QTest::newRow("external subset")
             << QByteArray("<!DOCTYPE a SYSTEM \"file:///etc/passwd\"><a><b>&x;</b></a>");
+        QTest::newRow("parameter entity")
+            << QByteArray("<!DOCTYPE a [<!ENTITY % p SYSTEM \"http://127.0.0.1:9/p.dtd\"> %p;]><a/>");
     }
-    void documentTypeEntities() {
+    void documentTypesRefused() {
         QFETCH(QByteArray, text);
-        // Whatever the chunks it arrives in.
         for (const int chunk : {1, 7, int(text.size())}) {
-            XmlTreeBuilder builder;
-            for (qsizetype at = 0; at < text.size(); at += chunk)
-                builder.addData(text.mid(at, chunk));
-            const auto tree = builder.finish();
-            QVERIFY2(tree, qPrintable(builder.errorString()));
-            QCOMPARE(tree->root().child("b").text(), QString());
+            const Reading r = read(text, chunk);
+            QVERIFY(!r.tree);
+            QCOMPARE(r.failure, Failure::Syntax);
+            QCOMPARE(r.error, QString("déclaration de type de document refusée"));
         }
     }
 
@@ -292,99 +290,186 @@ private slots:
         QCOMPARE(int(got), failure);
     }
 
-    void plainAndStreamReadingsAgree_data() {
+    // Documents of every kind, with the tree each gives (its failure when it
+    // is refused), whatever the chunks they arrive in.
+    void sameTreesWhateverTheChunks_data() {
         QTest::addColumn<QByteArray>("text");
-        QTest::addColumn<bool>("plain"); // read from its bytes to the end
-        auto row = [](const char* name, const QByteArray& text, bool plain) {
-            QTest::newRow(name) << text << plain;
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QStringList>("tree");
+        auto row = [](const char* name, const QByteArray& text, Failure failure, const QStringList& tree) {
+            QTest::newRow(name) << text << int(failure) << tree;
         };
-        row("answer", kSoap, true);
-        row("answer with a byte order mark", "\xEF\xBB\xBF" + QByteArray(kSoap), true);
+        row("answer", kSoap, Failure::None,
+            {"0 parent -1 next -1 children 1: [soap] [Envelope] [http://schemas.xmlsoap.org/soap/envelope/] "
+             "xmlns[soap]=[http://schemas.xmlsoap.org/soap/envelope/]",
+             "1 parent 0 next -1 children 1: [soap] [Body] [http://schemas.xmlsoap.org/soap/envelope/] "
+             "xmlns[]=[Tovak:Kalvoro:ServicesKalvoro]",
+             "2 parent 1 next -1 children 1: [] [MobilePersonneResponse] [Tovak:Kalvoro:ServicesKalvoro]",
+             "3 parent 2 next -1 children 1: [] [MobilePersonneResult] [Tovak:Kalvoro:ServicesKalvoro]",
+             "4 parent 3 next -1 children 1: [] [ListePersonnes] [Tovak:Kalvoro:ServicesKalvoro]",
+             "5 parent 4 next -1 children 5: [] [mbPersonne] [Tovak:Kalvoro:ServicesKalvoro]",
+             "6 parent 5 next 7 children 0: [] [CodePers] [Tovak:Kalvoro:ServicesKalvoro] text [C0194]",
+             "7 parent 5 next 8 children 0: [] [Nom] [Tovak:Kalvoro:ServicesKalvoro] text [NOM0]",
+             "8 parent 5 next 9 children 0: [] [Prenom] [Tovak:Kalvoro:ServicesKalvoro] text [Prénom 194]",
+             "9 parent 5 next 10 children 0: [] [Observation] [Tovak:Kalvoro:ServicesKalvoro]",
+             "10 parent 5 next -1 children 0: [] [LibelleEcole] [Tovak:Kalvoro:ServicesKalvoro] text [École "
+             "Jules Ferry]"});
+        row("answer with a byte order mark", "\xEF\xBB\xBF" + QByteArray(kSoap), Failure::None,
+            {"0 parent -1 next -1 children 1: [soap] [Envelope] [http://schemas.xmlsoap.org/soap/envelope/] "
+             "xmlns[soap]=[http://schemas.xmlsoap.org/soap/envelope/]",
+             "1 parent 0 next -1 children 1: [soap] [Body] [http://schemas.xmlsoap.org/soap/envelope/] "
+             "xmlns[]=[Tovak:Kalvoro:ServicesKalvoro]",
+             "2 parent 1 next -1 children 1: [] [MobilePersonneResponse] [Tovak:Kalvoro:ServicesKalvoro]",
+             "3 parent 2 next -1 children 1: [] [MobilePersonneResult] [Tovak:Kalvoro:ServicesKalvoro]",
+             "4 parent 3 next -1 children 1: [] [ListePersonnes] [Tovak:Kalvoro:ServicesKalvoro]",
+             "5 parent 4 next -1 children 5: [] [mbPersonne] [Tovak:Kalvoro:ServicesKalvoro]",
+             "6 parent 5 next 7 children 0: [] [CodePers] [Tovak:Kalvoro:ServicesKalvoro] text [C0194]",
+             "7 parent 5 next 8 children 0: [] [Nom] [Tovak:Kalvoro:ServicesKalvoro] text [NOM0]",
+             "8 parent 5 next 9 children 0: [] [Prenom] [Tovak:Kalvoro:ServicesKalvoro] text [Prénom 194]",
+             "9 parent 5 next 10 children 0: [] [Observation] [Tovak:Kalvoro:ServicesKalvoro]",
+             "10 parent 5 next -1 children 0: [] [LibelleEcole] [Tovak:Kalvoro:ServicesKalvoro] text [École "
+             "Jules Ferry]"});
         row("prefixes, types and nil",
             "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\n"
             "<senv:Envelope xmlns:tns=\"urn:t\" xmlns:senv=\"urn:env\" "
             "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n  <senv:Body>\n"
             "    <tns:R><tns:a xsi:type=\"tns:K\" b='1' c=\"x>y\">v</tns:a>\n"
             "      <tns:n xsi:nil=\"true\"/><tns:e /></tns:R>\n  </senv:Body>\n</senv:Envelope>\n",
-            true);
-        row("default namespace undone", "<a xmlns=\"urn:a\"><b xmlns=\"\"><c/></b><d/></a>", true);
-        row("prefix bound again below", "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/><p:c/></p:a>", true);
+            Failure::None,
+            {"0 parent -1 next -1 children 1: [senv] [Envelope] [urn:env] xmlns[tns]=[urn:t] "
+             "xmlns[senv]=[urn:env] xmlns[xsi]=[http://www.w3.org/2001/XMLSchema-instance]",
+             "1 parent 0 next -1 children 1: [senv] [Body] [urn:env]",
+             "2 parent 1 next -1 children 3: [tns] [R] [urn:t]",
+             "3 parent 2 next 4 children 0: [tns] [a] [urn:t] @[xsi:type] "
+             "[http://www.w3.org/2001/XMLSchema-instance] [type]=tns:K @[b] [] [b]=1 @[c] [] [c]=x>y text "
+             "[v]",
+             "4 parent 2 next 5 children 0: [tns] [n] [urn:t] @[xsi:nil] "
+             "[http://www.w3.org/2001/XMLSchema-instance] [nil]=true",
+             "5 parent 2 next -1 children 0: [tns] [e] [urn:t]"});
+        row("default namespace undone", "<a xmlns=\"urn:a\"><b xmlns=\"\"><c/></b><d/></a>", Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] [urn:a] xmlns[]=[urn:a]",
+             "1 parent 0 next 3 children 1: [] [b] [] xmlns[]=[]", "2 parent 1 next -1 children 0: [] [c] []",
+             "3 parent 0 next -1 children 0: [] [d] [urn:a]"});
+        row("prefix bound again below", "<p:a xmlns:p=\"urn:1\"><p:b xmlns:p=\"urn:2\"/><p:c/></p:a>",
+            Failure::None,
+            {"0 parent -1 next -1 children 2: [p] [a] [urn:1] xmlns[p]=[urn:1]",
+             "1 parent 0 next 2 children 0: [p] [b] [urn:2] xmlns[p]=[urn:2]",
+             "2 parent 0 next -1 children 0: [p] [c] [urn:1]"});
         row("references",
             "<a><b>Dupont &amp; fils</b><c>&lt;x&gt; &quot;q&quot; &apos;</c>"
             "<d>&#233;t&#xE9; &#x1F600;</d><e>&amp; </e><f> &amp;</f></a>",
-            true);
-        row("line ends", "<a><b>un\r\ndeux\rtrois\n</b><c>\r\n</c></a>", true);
-        row("texts around elements", "<a>avant <b>x</b> milieu <c/>après</a>", true);
-        row("white space kept only in text", "<a>\n  <b>  x  </b>\n  <c>\t</c>\n</a>", true);
+            Failure::None,
+            {"0 parent -1 next -1 children 5: [] [a] []",
+             "1 parent 0 next 2 children 0: [] [b] [] text [Dupont & fils]",
+             "2 parent 0 next 3 children 0: [] [c] [] text [<x> \"q\" ']",
+             "3 parent 0 next 4 children 0: [] [d] [] text [été 😀]",
+             "4 parent 0 next 5 children 0: [] [e] [] text [& ]",
+             "5 parent 0 next -1 children 0: [] [f] [] text [ &]"});
+        row("line ends", "<a><b>un\r\ndeux\rtrois\n</b><c>\r\n</c></a>", Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] []",
+             "1 parent 0 next 2 children 0: [] [b] [] text [un\\ndeux\\ntrois\\n]",
+             "2 parent 0 next -1 children 0: [] [c] []"});
+        row("texts around elements", "<a>avant <b>x</b> milieu <c/>après</a>", Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] [] text [avant  milieu après]",
+             "1 parent 0 next 2 children 0: [] [b] [] text [x]", "2 parent 0 next -1 children 0: [] [c] []"});
+        row("white space kept only in text", "<a>\n  <b>  x  </b>\n  <c>\t</c>\n</a>", Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] []",
+             "1 parent 0 next 2 children 0: [] [b] [] text [  x  ]",
+             "2 parent 0 next -1 children 0: [] [c] []"});
         row("sections",
             "<a><b><![CDATA[<x> & ]] >]]></b><c><![CDATA[ ]]></c><d>x<![CDATA[y]]>z</d>"
             "<e><![CDATA[]]></e></a>",
-            true);
+            Failure::None,
+            {"0 parent -1 next -1 children 4: [] [a] []",
+             "1 parent 0 next 2 children 0: [] [b] [] text [<x> & ]] >]",
+             "2 parent 0 next 3 children 0: [] [c] [] text [ ]",
+             "3 parent 0 next 4 children 0: [] [d] [] text [xyz]",
+             "4 parent 0 next -1 children 0: [] [e] [] text []"});
         row("comments and instructions",
             "<?xml version=\"1.0\"?><!-- début --><?app data?>"
             "<a><!-- c --><b>x<!-- y -->z</b><?app ?></a><!-- fin -->",
-            true);
-        row("what follows the root", "<a>x</a> <!-- c --> <?p q?>\n", true);
-        row("content after the root", "<a>x</a>  <b>y</b> garbage", false);
-        row("characters beyond ASCII", "<a><b>Ça été là — 東京 𝄞</b></a>", true);
-        // Left to Qt's reader, whole.
-        row("other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9t\xE9</a>", false);
-        row("document type", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", false);
-        row("space by reference", "<a><b>&#32;</b><c>&#10;x</c></a>", false);
-        row("reference in a value", "<a v=\"x &amp; y\" w=\"&#233;\"/>", false);
-        row("white space in a value", "<a v=\"x\ty\nz\"/>", false);
-        row("name beyond ASCII", "<a><é>x</é></a>", false);
-        row("xml prefix", "<a xml:lang=\"fr\">x</a>", false);
+            Failure::None,
+            {"0 parent -1 next -1 children 1: [] [a] []",
+             "1 parent 0 next -1 children 0: [] [b] [] text [xz]"});
+        row("what follows the root", "<a>x</a> <!-- c --> <?p q?>\n", Failure::None,
+            {"0 parent -1 next -1 children 0: [] [a] [] text [x]"});
+        row("content after the root", "<a>x</a>  <b>y</b> garbage", Failure::Syntax, {});
+        row("characters beyond ASCII", "<a><b>Ça été là — 東京 𝄞</b></a>", Failure::None,
+            {"0 parent -1 next -1 children 1: [] [a] []",
+             "1 parent 0 next -1 children 0: [] [b] [] text [Ça été là — 東京 𝄞]"});
+        row("other encoding", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a>\xE9t\xE9</a>",
+            Failure::None, {"0 parent -1 next -1 children 0: [] [a] [] text [été]"});
+        row("single-byte encoding", "<?xml version=\"1.0\" encoding=\"windows-1252\"?><a>\x80 \xE9t\xE9</a>",
+            Failure::None, {"0 parent -1 next -1 children 0: [] [a] [] text [€ été]"});
+        row("multi-byte encoding", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><a>x</a>", Failure::Syntax,
+            {});
+        const QString utf16 = QString("\uFEFF<a><b>&#32;</b><c> </c>été</a>");
+        row("UTF-16", QByteArray(reinterpret_cast<const char*>(utf16.utf16()), utf16.size() * 2),
+            Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] [] text [été]",
+             "1 parent 0 next 2 children 0: [] [b] [] text [ ]", "2 parent 0 next -1 children 0: [] [c] []"});
+        row("document type", "<!DOCTYPE a [<!ENTITY e \"v\">]><a>&e;</a>", Failure::Syntax, {});
+        row("space by reference", "<a><b>&#32;</b><c>&#10;x</c></a>", Failure::None,
+            {"0 parent -1 next -1 children 2: [] [a] []", "1 parent 0 next 2 children 0: [] [b] [] text [ ]",
+             "2 parent 0 next -1 children 0: [] [c] [] text [\\nx]"});
+        row("reference in a value", "<a v=\"x &amp; y\" w=\"&#233;\"/>", Failure::None,
+            {"0 parent -1 next -1 children 0: [] [a] [] @[v] [] [v]=x & y @[w] [] [w]=é"});
+        row("white space in a value", "<a v=\"x\ty\nz\"/>", Failure::None,
+            {"0 parent -1 next -1 children 0: [] [a] [] @[v] [] [v]=x y z"});
+        row("name beyond ASCII", "<a><é>x</é></a>", Failure::None,
+            {"0 parent -1 next -1 children 1: [] [a] []",
+             "1 parent 0 next -1 children 0: [] [é] [] text [x]"});
+        row("xml prefix", "<a xml:lang=\"fr\">x</a>", Failure::None,
+            {"0 parent -1 next -1 children 0: [] [a] [] @[xml:lang] [http://www.w3.org/XML/1998/namespace] "
+             "[lang]=fr text [x]"});
         QByteArray many = "<a";
-        for (int i = 0; i < 300; ++i)
+        QString manyTree = "0 parent -1 next -1 children 0: [] [a] []";
+        for (int i = 0; i < 300; ++i) {
             many += " v" + QByteArray::number(i) + "=\"" + QByteArray::number(i) + "\"";
-        row("many attributes", many + "/>", false);
+            manyTree += QString(" @[v%1] [] [v%1]=%1").arg(i);
+        }
+        row("many attributes", many + "/>", Failure::None, {manyTree});
         // Faults.
-        row("empty", "", false);
-        row("blank", "  \n", false);
-        row("cut", "<a><b>x</b>", false);
-        row("cut in a tag", "<a><b c=\"1", false);
-        row("tags crossed", "<a><b></a></b>", false);
-        row("undeclared prefix", "<p:a/>", false);
-        row("undeclared attribute prefix", "<a q:v=\"1\"/>", false);
-        row("attribute twice", "<a v=\"1\" v=\"2\"/>", false);
+        row("empty", "", Failure::Empty, {});
+        row("blank", "  \n", Failure::Empty, {});
+        row("cut", "<a><b>x</b>", Failure::Syntax, {});
+        row("cut in a tag", "<a><b c=\"1", Failure::Syntax, {});
+        row("tags crossed", "<a><b></a></b>", Failure::Syntax, {});
+        row("undeclared prefix", "<p:a/>", Failure::Syntax, {});
+        row("undeclared attribute prefix", "<a q:v=\"1\"/>", Failure::Syntax, {});
+        row("attribute twice", "<a v=\"1\" v=\"2\"/>", Failure::Syntax, {});
         row("attribute twice in a namespace", "<a xmlns:p=\"urn:x\" xmlns:q=\"urn:x\" p:v=\"1\" q:v=\"2\"/>",
-            false);
-        row("prefix declared twice", "<a xmlns:p=\"urn:1\" xmlns:p=\"urn:2\"/>", false);
-        row("prefix declared empty", "<a xmlns:p=\"\"/>", false);
-        row("no space between attributes", "<a v=\"1\"w=\"2\"/>", false);
-        row("unquoted value", "<a v=1/>", false);
-        row("less-than in a value", "<a v=\"<\"/>", false);
-        row("section end in text", "<a>x ]]> y</a>", false);
-        row("control character", "<a>x\x01y</a>", false);
-        row("bad UTF-8", "<a>x\xC3y</a>", false);
-        row("overlong UTF-8", "<a>\xC0\xAF</a>", false);
-        row("unknown entity", "<a>&nbsp;</a>", false);
-        row("bare ampersand", "<a>x & y</a>", false);
-        row("bad reference", "<a>&#xD800;</a>", false);
-        row("text before the root", "x<a/>", false);
-        row("two hyphens in a comment", "<a><!-- x -- y --></a>", false);
-        row("declaration not first", " <?xml version=\"1.0\"?><a/>", false);
-        row("HTML error page", "<html><body><p>Erreur<br></p></body></html>", false);
+            Failure::Syntax, {});
+        row("prefix declared twice", "<a xmlns:p=\"urn:1\" xmlns:p=\"urn:2\"/>", Failure::Syntax, {});
+        row("prefix declared empty", "<a xmlns:p=\"\"/>", Failure::Syntax, {});
+        row("no space between attributes", "<a v=\"1\"w=\"2\"/>", Failure::Syntax, {});
+        row("unquoted value", "<a v=1/>", Failure::Syntax, {});
+        row("less-than in a value", "<a v=\"<\"/>", Failure::Syntax, {});
+        row("section end in text", "<a>x ]]> y</a>", Failure::Syntax, {});
+        row("control character", "<a>x\x01y</a>", Failure::Syntax, {});
+        row("bad UTF-8", "<a>x\xC3y</a>", Failure::Syntax, {});
+        row("overlong UTF-8", "<a>\xC0\xAF</a>", Failure::Syntax, {});
+        row("unknown entity", "<a>&nbsp;</a>", Failure::Syntax, {});
+        row("bare ampersand", "<a>x & y</a>", Failure::Syntax, {});
+        row("bad reference", "<a>&#xD800;</a>", Failure::Syntax, {});
+        row("text before the root", "x<a/>", Failure::Syntax, {});
+        row("two hyphens in a comment", "<a><!-- x -- y --></a>", Failure::Syntax, {});
+        row("declaration not first", " <?xml version=\"1.0\"?><a/>", Failure::Syntax, {});
+        row("HTML error page", "<html><body><p>Erreur<br></p></body></html>", Failure::Syntax, {});
     }
-    void plainAndStreamReadingsAgree() {
+    void sameTreesWhateverTheChunks() {
         QFETCH(QByteArray, text);
-        QFETCH(bool, plain);
+        QFETCH(int, failure);
+        QFETCH(QStringList, tree);
+        const Reading whole = read(text, int(std::max<qsizetype>(text.size(), 1)));
         for (const int chunk : {1, 5, 64, int(std::max<qsizetype>(text.size(), 1))}) {
-            const Reading mine = read(text, chunk, true);
-            const Reading qt = read(text, chunk, false);
+            const Reading r = read(text, chunk);
             const QByteArray where = "chunks of " + QByteArray::number(chunk);
-            // What came with the root's end decides for the text after
-            // it: the whole text at once is the reference.
-            if (chunk >= text.size())
-                QVERIFY2(mine.plain == plain, where.constData());
-            QVERIFY2(bool(mine.tree) == bool(qt.tree),
-                     qPrintable(where + ": " + mine.error + " / " + qt.error));
-            QCOMPARE(int(mine.failure), int(qt.failure));
-            QCOMPARE(mine.error, qt.error);
-            if (!qt.tree)
-                continue;
-            QCOMPARE(dump(*mine.tree), dump(*qt.tree));
+            QVERIFY2(int(r.failure) == failure, qPrintable(where + ": " + r.error));
+            QVERIFY2(r.error == whole.error, qPrintable(where + ": " + r.error + " / " + whole.error));
+            QCOMPARE(bool(r.tree), failure == int(Failure::None));
+            if (r.tree)
+                QCOMPARE(dump(*r.tree), tree);
         }
     }
 

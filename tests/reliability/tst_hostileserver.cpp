@@ -160,17 +160,23 @@ private slots:
             << QByteArray() << QList<Answer>{ok("K001"), tiny()} << 0 << fault << first << 15000;
         QTest::newRow("stalled answer")
             << QByteArray() << QList<Answer>{ok("K001"), stalled()} << 500 << fault << first << 5000;
+        // A document type declaration is refused before its entities are
+        // read: the first answer fails as any unreadable one.
         QTest::newRow("billion laughs")
             << QByteArray()
             << QList<Answer>{withDoctype(HostileServer::billionLaughsDoctype(), "&l9;"), lastPage} << 0
-            << result << QStringList{"K001|"} << 5000;
+            << error << none << 5000;
+        QTest::newRow("billion laughs second page")
+            << QByteArray()
+            << QList<Answer>{ok("K001"), withDoctype(HostileServer::billionLaughsDoctype(), "&l9;")} << 0
+            << fault << first << 5000;
         QTest::newRow("file entity") << QByteArray()
                                      << QList<Answer>{withDoctype(
                                                           "<!DOCTYPE soap:Envelope [<!ENTITY x SYSTEM "
                                                           "\"file:///etc/passwd\">]>",
                                                           "&x;"),
                                                       lastPage}
-                                     << 0 << result << QStringList{"K001|"} << 5000;
+                                     << 0 << error << none << 5000;
         QTest::newRow("deep description")
             << HostileServer::nested(100000) << normal << 0 << error << none << 5000;
         QTest::newRow("huge description")
