@@ -219,10 +219,14 @@ sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params,
 }
 
 template <typename OnRow> bool SqlEngine::step(sqlite3_stmt* s, OnRow&& onRow, SqlError* error) {
-    const int count = sqlite3_column_count(s);
+    int count = -1;
     for (;;) {
         const int rc = sqlite3_step(s);
         if (rc == SQLITE_ROW) {
+            // Counted once stepped: a change of schema prepares the statement
+            // again at its first step, maybe with other columns.
+            if (count < 0)
+                count = sqlite3_column_count(s);
             onRow(count);
         } else if (rc == SQLITE_DONE) {
             break;
