@@ -612,19 +612,36 @@ void AsyncSqlConnection::query(const QString& text, const SqlParameters& params,
 void AsyncSqlConnection::awaitBeforeBlocking() {
     // The caller's loop would go to sleep while a short query is running:
     // waiting a moment for its outcome spares the loop a wake-up, which on a
-    // busy machine can cost more than the query itself.
-    if (m_pending == 0 || !m_ready.empty() || m_deliveryPosted.load(std::memory_order_acquire))
-        return;
-    if (m_answered.isEmpty()) {
-        m_uiWatching.store(true, std::memory_order_seq_cst);
-        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-        while (m_answered.isEmpty() && std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        m_uiWatching.store(false, std::memory_order_seq_cst);
+    // busy machine can cost more than the query itself. The outcome is then
+    // delivered from here, as the loop's own turn would, and so is the next
+    // one a chain starts from it, for a few milliseconds at most before the
+    // loop takes its turn for timers and input.
+    const auto turnEnds = std::chrono::steady_clock::now() + kDeliveryTurn;
+    for (;;) {
+        if (m_pending == 0 || !m_ready.empty() || m_deliveryPosted.load(std::memory_order_acquire))
+            return;
+        if (m_answered.isEmpty()) {
+            m_uiWatching.store(true, std::memory_order_seq_cst);
+            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+            while (m_answered.isEmpty() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            m_uiWatching.store(false, std::memory_order_seq_cst);
+        }
+        if (m_answered.isEmpty(std::memory_order_seq_cst))
+            return;
+        if (std::chrono::steady_clock::now() >= turnEnds) {
+            postDelivery();
+            return;
+        }
+        // What was posted before the outcome came runs before it, as it would
+        // in the loop's order (a delivery among them takes the outcome).
+        QCoreApplication::sendPostedEvents();
+        if (m_answered.isEmpty())
+            continue;
+        // Through the application's notify, which reports what a callback throws.
+        QEvent delivery(kDeliveryEvent);
+        QCoreApplication::sendEvent(this, &delivery);
     }
-    // What the worker answered while this thread looked is queued from here.
-    if (!m_answered.isEmpty(std::memory_order_seq_cst))
-        postDelivery();
 }
 
 void AsyncSqlConnection::deliver() {

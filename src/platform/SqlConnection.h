@@ -147,7 +147,7 @@ private:
 // writes its outcome, as bytes, into the job's own buffer); the jobs go and
 // come back through two lists of one pointer each; and while the UI thread
 // waits for an outcome before its loop would sleep, the worker posts nothing:
-// the UI thread takes the outcome and queues its delivery itself.
+// the UI thread takes the outcome and delivers it from its loop itself.
 class AsyncSqlConnection : public QObject {
     Q_OBJECT
 public:
@@ -214,6 +214,8 @@ private:
     std::atomic<bool> m_sleeping{false};
     std::atomic<bool> m_stopping{false};
     static constexpr std::chrono::microseconds kLookBeforeSleep{200};
+    // The longest run of outcomes delivered while the UI thread's loop waits.
+    static constexpr std::chrono::milliseconds kDeliveryTurn{2};
     // The jobs the worker took and had not run when it stopped.
     Job* m_unrun = nullptr;
 

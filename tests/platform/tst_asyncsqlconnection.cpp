@@ -148,6 +148,31 @@ private slots:
             QCOMPARE(order.at(i), i);
     }
 
+    // What a callback posts runs before the outcome of the query it starts.
+    void postedByAnOutcomeRunsBeforeTheNext_data() {
+        addLoopColumn();
+        QTest::newRow("busy loop") << false;
+        QTest::newRow("sleeping loop") << true;
+    }
+    void postedByAnOutcomeRunsBeforeTheNext() {
+        QFETCH(bool, sleepingLoop);
+        AsyncSqlConnection connection(m_path);
+        QStringList seen;
+        std::function<void(int)> ask = [&](int i) {
+            connection.query("SELECT 1", {}, [&, i](const SqlResult&, const SqlError&) {
+                seen << QString("outcome %1").arg(i);
+                QMetaObject::invokeMethod(
+                    &connection, [&, i] { seen << QString("posted %1").arg(i); }, Qt::QueuedConnection);
+                if (i < 3)
+                    ask(i + 1);
+            });
+        };
+        ask(0);
+        QVERIFY(waitFor(sleepingLoop, [&] { return seen.size() == 8; }));
+        QCOMPARE(seen, QStringList({"outcome 0", "posted 0", "outcome 1", "posted 1", "outcome 2", "posted 2",
+                                    "outcome 3", "posted 3"}));
+    }
+
     // An outcome whose callback throws leaves those answered with it to be delivered.
     void aThrowingCallbackLosesNoOtherOutcome() {
         AsyncSqlConnection connection(m_path);
