@@ -433,6 +433,20 @@ constexpr size_t kKeptBufferBytes = 64 * 1024;
 constexpr size_t kSpareJobs = 4;
 } // namespace
 
+AsyncSqlConnection::LifeWatch::LifeWatch(bool*& slot) : m_slot(slot), m_outer(slot) {
+    m_slot = &alive;
+}
+
+AsyncSqlConnection::LifeWatch::~LifeWatch() {
+    // A connection that is gone is not touched: the watches around this one learn it too.
+    if (!alive) {
+        if (m_outer)
+            *m_outer = false;
+        return;
+    }
+    m_slot = m_outer;
+}
+
 struct AsyncSqlConnection::Job {
     Job* next = nullptr;
     // Set by the UI thread, read by the worker.
@@ -616,7 +630,12 @@ void AsyncSqlConnection::awaitBeforeBlocking() {
     // delivered from here, as the loop's own turn would, and so is the next
     // one a chain starts from it, for a few milliseconds at most before the
     // loop takes its turn for timers and input.
+    if (m_pending == 0)
+        return;
     const auto turnEnds = std::chrono::steady_clock::now() + kDeliveryTurn;
+    // What runs from here may drop this connection.
+    const LifeWatch watch(m_alive);
+    const bool& alive = watch.alive;
     for (;;) {
         if (m_pending == 0 || !m_ready.empty() || m_deliveryPosted.load(std::memory_order_acquire))
             return;
@@ -636,11 +655,15 @@ void AsyncSqlConnection::awaitBeforeBlocking() {
         // What was posted before the outcome came runs before it, as it would
         // in the loop's order (a delivery among them takes the outcome).
         QCoreApplication::sendPostedEvents();
+        if (!alive)
+            return;
         if (m_answered.isEmpty())
             continue;
         // Through the application's notify, which reports what a callback throws.
         QEvent delivery(kDeliveryEvent);
         QCoreApplication::sendEvent(this, &delivery);
+        if (!alive)
+            return;
     }
 }
 
@@ -653,29 +676,19 @@ void AsyncSqlConnection::deliver() {
         job = next;
     }
     // A callback may throw, or drop this connection.
-    bool alive = true;
-    bool* const outer = m_alive;
-    m_alive = &alive;
-    struct Rest {
+    struct Rest : LifeWatch {
         AsyncSqlConnection* connection;
-        bool& alive;
-        bool* outer;
+        explicit Rest(AsyncSqlConnection* c) : LifeWatch(c->m_alive), connection(c) {}
         ~Rest() {
-            if (!alive) {
-                if (outer)
-                    *outer = false;
-                return;
-            }
-            connection->m_alive = outer;
             // Outcomes left by a callback that threw get a delivery of their own.
-            if (!connection->m_ready.empty())
+            if (alive && !connection->m_ready.empty())
                 connection->postDelivery();
         }
-    } rest{this, alive, outer};
-    while (alive && !m_ready.empty()) {
+    } rest(this);
+    while (rest.alive && !m_ready.empty()) {
         Job* job = m_ready.front();
         m_ready.pop_front();
-        deliver(*job, alive);
+        deliver(*job, rest.alive);
     }
 }
 

@@ -181,6 +181,21 @@ private:
         std::atomic<Job*> m_top{nullptr};
     };
 
+    // While it lives, a watch's flag is the one the connection's destructor
+    // clears: what the UI thread runs from a delivery may drop the connection.
+    class LifeWatch {
+    public:
+        explicit LifeWatch(bool*& slot);
+        ~LifeWatch();
+        LifeWatch(const LifeWatch&) = delete;
+        LifeWatch& operator=(const LifeWatch&) = delete;
+        bool alive = true;
+
+    private:
+        bool*& m_slot;
+        bool* const m_outer;
+    };
+
     void work(const QString& path);
     void run(Job& job);
     void answer(Job* job);
@@ -226,7 +241,7 @@ private:
     std::vector<Job*> m_spare;
     int m_pending = 0;
     bool m_watchingBlock = false;
-    // Cleared when the connection is destroyed during a delivery.
+    // The flag of the innermost LifeWatch, cleared when the connection is destroyed.
     bool* m_alive = nullptr;
     QHash<const SqlColumns*, std::shared_ptr<const SqlColumns>> m_columns;
 };

@@ -187,6 +187,32 @@ private slots:
         QCOMPARE(heard, QList<int>({0, 1, 2, 3, 4}));
     }
 
+    // A callback may drop the connection: what it had not delivered goes with it.
+    void droppedByItsOwnCallback_data() {
+        addLoopColumn();
+        QTest::newRow("busy loop") << false;
+        QTest::newRow("sleeping loop") << true;
+    }
+    void droppedByItsOwnCallback() {
+        QFETCH(bool, sleepingLoop);
+        auto connection = std::make_unique<AsyncSqlConnection>(m_path);
+        QList<int> heard;
+        for (int i = 0; i < 4; ++i)
+            connection->query("SELECT 1", {}, [&, i](const SqlResult&, const SqlError&) {
+                heard.append(i);
+                if (i == 0) {
+                    // The next query, started first, is dropped with the connection.
+                    connection->query("SELECT 2", {},
+                                      [&](const SqlResult&, const SqlError&) { heard.append(9); });
+                    connection.reset();
+                }
+            });
+        QVERIFY(waitFor(sleepingLoop, [&] { return !connection; }));
+        waitFor(
+            sleepingLoop, [] { return false; }, 50);
+        QCOMPARE(heard, QList<int>({0}));
+    }
+
     // A statement whose columns change with the schema gives rows of the new columns.
     void columnsFollowTheSchema() {
         QVERIFY(write("CREATE TABLE S (a INTEGER)"));
