@@ -44,11 +44,12 @@ inline QString field(const QString& name, const QString& value) {
 }
 
 inline QString record(const QString& pers, const QString& acti, const QString& element, const QString& disc,
-                      int creneau) {
+                      int creneau, const QDate& day = kDay) {
     return QStringLiteral("<mbPointage>") + field("CodePers", pers) + field("CodeActi", acti) +
            field("CodeElement", element) + field("CodeDiscipline", disc) +
-           field("CodeCreneau", QString::number(creneau)) + field("Jour", "2030-03-05T00:00:00") +
-           field("Valeur", "") + field("NumeroDossier", "D-" + pers) + field("IndicateurPrevu", "P") +
+           field("CodeCreneau", QString::number(creneau)) +
+           field("Jour", day.toString(Qt::ISODate) + QStringLiteral("T00:00:00")) + field("Valeur", "") +
+           field("NumeroDossier", "D-" + pers) + field("IndicateurPrevu", "P") +
            field("IndicateurReel", "P") + field("Heudeb", "830") + field("Heufin", "1130") +
            field("Lsheudeb", "830") + field("Lsheufin", "1130") + field("CodeGroupe", "G1") +
            field("LibelleGroupe", "Groupe 1") + QStringLiteral("</mbPointage>");
@@ -90,6 +91,55 @@ inline QString child(int i) {
                     QStringLiteral("<ListeDisciplines>") + disciplines +
                         QStringLiteral("</ListeDisciplines>")) +
            QStringLiteral("</ListeActivites></mbPersonne>");
+}
+
+// The period of the load benchmark: 1,000 children with 3 activities of 3
+// elements each over 5 days, 45,000 attendance records.
+inline constexpr int kPeriodActivities = 3;
+inline constexpr int kPeriodElements = 3;
+inline const QDate kPeriodFirstDay(2030, 3, 4);
+inline constexpr int kPeriodDays = 5;
+inline constexpr int kPeriodRecords = kChildren * kPeriodActivities * kPeriodElements * kPeriodDays;
+
+inline QString periodChildCode(int i) {
+    return QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0'));
+}
+inline QString periodActivityCode(int a) {
+    return QStringLiteral("ACT%1").arg(a);
+}
+
+// The i-th child of the period as a people answer holds it: activities ACT1
+// to ACT3, each of elements E1 to E3 with a record per day.
+inline QString periodChild(int i) {
+    const QString pers = periodChildCode(i);
+    QString activities;
+    for (int a = 1; a <= kPeriodActivities; ++a) {
+        const QString acti = periodActivityCode(a);
+        QString elements;
+        for (int e = 1; e <= kPeriodElements; ++e) {
+            const QString code = QStringLiteral("E%1").arg(e);
+            QString records;
+            for (int d = 0; d < kPeriodDays; ++d)
+                records += record(pers, acti, code, "", 0, kPeriodFirstDay.addDays(d));
+            elements += QStringLiteral("<mbElement>") + field("CodePers", pers) + field("CodeActi", acti) +
+                        field("CodeElement", code) + field("LibelleElem", "Element " + code) +
+                        field("TypePtg", "N") + field("ordre", QString::number(e)) +
+                        QStringLiteral("<ListePointages>") + records +
+                        QStringLiteral("</ListePointages></mbElement>");
+        }
+        activities += QStringLiteral("<mbActivite>") + field("CodePers", pers) + field("CodeActi", acti) +
+                      field("CodeActiEdi", acti) + field("LibelleActi", "Activite " + acti) +
+                      field("DateDebut", "2030-01-01T00:00:00") + field("DateFin", "2030-06-30T00:00:00") +
+                      field("TypePtg", "P") + field("IsTap", "0") + field("ordre", QString::number(a)) +
+                      field("CodeGroupe", i % 2 ? "PET" : "GRA") + field("LibelleGroupe", "Groupe") +
+                      QStringLiteral("<ListeElements>") + elements +
+                      QStringLiteral("</ListeElements></mbActivite>");
+    }
+    return QStringLiteral("<mbPersonne>") + field("CodePers", pers) +
+           field("Nom", QStringLiteral("NOM%1").arg(i % 97)) +
+           field("Prenom", QStringLiteral("Prenom%1").arg(i)) + field("Sexe", i % 2 ? "F" : "M") +
+           field("Age", "8") + field("NumDossier", "F" + pers) + field("TypeIns", "ENF") +
+           QStringLiteral("<ListeActivites>") + activities + QStringLiteral("</ListeActivites></mbPersonne>");
 }
 
 // Writes count children of a people answer (childXml(i) is the i-th one's

@@ -24,6 +24,8 @@
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 
+#include "BenchDay.h"
+
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,12 +48,12 @@
 #endif
 
 namespace {
-constexpr int kChildren = 1000;
-constexpr int kActivities = 3;
-constexpr int kElements = 3;
-const QDate kFirstDay(2030, 3, 4);
-constexpr int kDays = 5;
-constexpr int kRecords = kChildren * kActivities * kElements * kDays;
+constexpr int kChildren = BenchDay::kChildren;
+constexpr int kActivities = BenchDay::kPeriodActivities;
+constexpr int kElements = BenchDay::kPeriodElements;
+const QDate kFirstDay = BenchDay::kPeriodFirstDay;
+constexpr int kDays = BenchDay::kPeriodDays;
+constexpr int kRecords = BenchDay::kPeriodRecords;
 
 QTextStream& out() {
     static QTextStream stream(stdout);

@@ -4,6 +4,10 @@
 // children with 2 activities each (one of elements, one of disciplines) and
 // 3 sub-items per activity, each with its record. Logging stays on, into the
 // benchmark's own temporary folder.
+//
+// The run prints the CPUs both threads ran on. POINTAGE_BENCH_CPUS=ui,sql
+// (two CPU numbers) pins the UI thread and the worker for the run, to
+// measure one placement on purpose; the program itself never pins.
 
 #include "events/sqlHandlerEvent.h"
 #include "handler/TovakAsynchSQLStatement.h"
@@ -24,7 +28,9 @@
 #include "BenchDay.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -32,7 +38,10 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <sched.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 using namespace BenchDay;
@@ -47,6 +56,40 @@ double processCpuMs() {
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
+// The worker thread of the read-only connection, by the name it carries.
+pid_t workerThread() {
+    const QString tasks = QStringLiteral("/proc/self/task");
+    for (const QString& tid : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + tid + QStringLiteral("/comm"));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "pointage-sql")
+            return pid_t(tid.toInt());
+    }
+    return 0;
+}
+// The CPU a thread last ran on: field 39 of its stat line.
+int lastCpu(pid_t tid) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // The name (field 2) may hold spaces: count from its closing parenthesis.
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 36 ? fields.at(36).toInt() : -1;
+}
+bool pin(pid_t tid, int cpu) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    return sched_setaffinity(tid, sizeof set, &set) == 0;
+}
+// How many of the samples saw each CPU, as "3x40 9x60".
+QString placement(const std::map<int, int>& seen) {
+    QStringList parts;
+    for (const auto& [cpu, count] : seen)
+        parts << QStringLiteral("%1x%2").arg(cpu).arg(count);
+    return parts.join(QLatin1Char(' '));
+}
+
 // Mean round trip of a trivial query on the read-only connection, without
 // statement or log: the cost of the two thread hops alone.
 void measureHops(int count, const std::function<void(double)>& done) {
@@ -126,6 +169,23 @@ int main(int argc, char** argv) {
         }
         out() << "built " << kChildren << " children in " << build.elapsed() << " ms" << Qt::endl;
 
+        const pid_t worker = workerThread();
+        const QStringList wanted =
+            qEnvironmentVariable("POINTAGE_BENCH_CPUS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (wanted.size() == 2) {
+            if (!pin(0, wanted.at(0).toInt()) || !worker || !pin(worker, wanted.at(1).toInt())) {
+                out() << "read_day: the threads could not be pinned to " << wanted.join(QLatin1Char(','))
+                      << Qt::endl;
+                return 2;
+            }
+        }
+        // The CPUs both threads ran on, sampled at each progress event of the chain.
+        std::map<int, int> uiCpus, sqlCpus;
+        auto sample = [&] {
+            ++uiCpus[sched_getcpu()];
+            ++sqlCpus[lastCpu(worker)];
+        };
+
         personneHandler reader;
         QElapsedTimer timer;
         double chainMs = 0, setMs = 0, hopUs = 0, uiCpu0 = 0, procCpu0 = 0, uiCpu = 0, procCpu = 0;
@@ -141,6 +201,8 @@ int main(int argc, char** argv) {
             out() << "chain cpu: ui_thread_ms=" << QString::number(uiCpu, 'f', 1)
                   << " sql_thread_ms=" << QString::number(procCpu - uiCpu, 'f', 1) << Qt::endl;
             out() << "set: rows=" << setRows << Qt::endl;
+            out() << "placement: ui_cpu=" << placement(uiCpus) << " sql_cpu=" << placement(sqlCpus)
+                  << (wanted.size() == 2 ? " (pinned)" : "") << Qt::endl;
             out() << "hop_us=" << QString::number(hopUs, 'f', 1) << " (mean round trip of a bare query)"
                   << Qt::endl;
             rusage usage{};
@@ -176,7 +238,10 @@ int main(int argc, char** argv) {
                     QCoreApplication::quit();
                 });
         };
-        reader.addEventListener(QStringLiteral("progress"), [&](Event&) { ++progressEvents; });
+        reader.addEventListener(QStringLiteral("progress"), [&](Event&) {
+            ++progressEvents;
+            sample();
+        });
         reader.addEventListener(sqlHandlerEvent::RESULT, [&](Event&) {
             chainMs = double(timer.nsecsElapsed()) / 1e6;
             uiCpu = threadCpuMs() - uiCpu0;

@@ -2,6 +2,7 @@
 
 #include "handler/OrganisationPairs.h"
 #include "handler/ServerAnswer.h"
+#include "handler/TableText.h"
 #include "handler/Upsert.h"
 #include "handler/disciplineHandler.h"
 #include "handler/elementHandler.h"
@@ -237,11 +238,14 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
 
 void activiteHandler::prepareActivitesOfChild(const QString& codePers, const QDate& day,
                                               TovakSQLStatement& statement) {
+    static TableText text([](const QString& table) {
+        return QStringLiteral("SELECT * FROM ") + table +
+               QStringLiteral(" a WHERE a.CodePers = :codePers AND EXISTS (SELECT 1 FROM MB_POINTAGE p "
+                              "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
+                              ":jour) ORDER BY a.ordre");
+    });
     statement.clearParameters();
-    statement.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                     QStringLiteral(" a WHERE a.CodePers = :codePers AND EXISTS (SELECT 1 FROM MB_POINTAGE p "
-                                    "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
-                                    ":jour) ORDER BY a.ordre");
+    statement.text = text.of(nameDB);
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
 }

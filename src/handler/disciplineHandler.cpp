@@ -1,6 +1,7 @@
 #include "handler/disciplineHandler.h"
 
 #include "handler/ServerAnswer.h"
+#include "handler/TableText.h"
 #include "handler/Upsert.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
@@ -65,13 +66,15 @@ bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransact
 
 void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,
                                                   const QDate& day, TovakSQLStatement& statement) {
+    static TableText text([](const QString& table) {
+        return QStringLiteral("SELECT DISTINCT d.*, p.CodeCreneau AS CodeCreneau FROM ") + table +
+               QStringLiteral(" d JOIN MB_POINTAGE p ON p.CodePers = d.CodePers AND p.CodeActi = "
+                              "d.CodeActi AND p.CodeDisc = d.CodeDiscipline WHERE d.CodePers = :codePers "
+                              "AND d.CodeActi = :codeActi AND p.Jour = :jour ORDER BY d.ordre, "
+                              "p.CodeCreneau");
+    });
     statement.clearParameters();
-    statement.text =
-        QStringLiteral("SELECT DISTINCT d.*, p.CodeCreneau AS CodeCreneau FROM ") + nameDB +
-        QStringLiteral(" d JOIN MB_POINTAGE p ON p.CodePers = d.CodePers AND p.CodeActi = "
-                       "d.CodeActi AND p.CodeDisc = d.CodeDiscipline WHERE d.CodePers = :codePers "
-                       "AND d.CodeActi = :codeActi AND p.Jour = :jour ORDER BY d.ordre, "
-                       "p.CodeCreneau");
+    statement.text = text.of(nameDB);
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));

@@ -1,6 +1,7 @@
 #include "handler/elementHandler.h"
 
 #include "handler/ServerAnswer.h"
+#include "handler/TableText.h"
 #include "handler/Upsert.h"
 #include "handler/pointageHandler.h"
 #include "model/element.h"
@@ -98,14 +99,17 @@ bool elementHandler::setElement(const element& record, bool ownTransaction, bool
 
 void elementHandler::prepareElementsOfChild(const QString& codePers, const QString& codeActi,
                                             const QDate& day, TovakSQLStatement& statement) {
+    static TableText text([](const QString& table) {
+        return QStringLiteral("SELECT * FROM ") + table +
+               // The codes come from the child's records of the day, so that the
+               // table's index (led by CodeElement) finds the rows without a scan.
+               QStringLiteral(
+                   " e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND e.CodeElement IN "
+                   "(SELECT p.CodeElement FROM MB_POINTAGE p WHERE p.CodePers = :codePers AND "
+                   "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre");
+    });
     statement.clearParameters();
-    statement.text =
-        QStringLiteral("SELECT * FROM ") + nameDB +
-        // The codes come from the child's records of the day, so that the
-        // table's index (led by CodeElement) finds the rows without a scan.
-        QStringLiteral(" e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND e.CodeElement IN "
-                       "(SELECT p.CodeElement FROM MB_POINTAGE p WHERE p.CodePers = :codePers AND "
-                       "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre");
+    statement.text = text.of(nameDB);
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));

@@ -5,9 +5,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QStringEncoder>
 #include <chrono>
+#include <cstring>
 #include <sqlite3.h>
 #include <thread>
 
@@ -47,6 +49,9 @@ void SqlEngine::close() {
     m_cache.clear();
     for (Recent& r : m_recent)
         r = Recent();
+    for (Names& n : m_names)
+        if (n.names)
+            m_retiredNames.push_back(std::move(n.names));
     m_names.clear();
     m_indexes.clear();
     if (m_db) {
@@ -93,7 +98,7 @@ sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
     return s;
 }
 
-std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement, int count) {
+const std::shared_ptr<const SqlColumns>& SqlEngine::columnNames(sqlite3_stmt* statement, int count) {
     Names& cached = m_names[statement];
     bool same = cached.names && cached.raw.size() == count;
     for (int i = 0; same && i < count; ++i)
@@ -106,6 +111,8 @@ std::shared_ptr<const SqlColumns> SqlEngine::columnNames(sqlite3_stmt* statement
             cached.raw.append(QByteArray(name));
             names.append(QString::fromUtf8(name));
         }
+        if (cached.names)
+            m_retiredNames.push_back(std::move(cached.names));
         cached.names = std::make_shared<const SqlColumns>(std::move(names));
     }
     return cached.names;
@@ -182,13 +189,11 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 }
 } // namespace
 
-bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult* result, SqlError* error) {
-    SqlError local;
-    SqlError* err = error ? error : &local;
-    *err = SqlError();
-    sqlite3_stmt* s = prepared(text, err);
+sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params, SqlError* error) {
+    *error = SqlError();
+    sqlite3_stmt* s = prepared(text, error);
     if (!s)
-        return false;
+        return nullptr;
     // A run resets its statement and clears its bindings however it ends:
     // the next run finds it ready, and none reads the buffer once the run
     // is over.
@@ -204,20 +209,52 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
         const auto& [name, value] = params.at(i);
         const int index = parameterIndex(indexes, s, i, name);
         if (index > 0 && bindValue(s, index, value, texts) != SQLITE_OK) {
-            *err = lastError(QStringLiteral("paramètre ") + name);
+            *error = lastError(QStringLiteral("paramètre ") + name);
+            sqlite3_reset(s);
+            sqlite3_clear_bindings(s);
+            return nullptr;
+        }
+    }
+    return s;
+}
+
+template <typename OnRow> bool SqlEngine::step(sqlite3_stmt* s, OnRow&& onRow, SqlError* error) {
+    int count = -1;
+    for (;;) {
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_ROW) {
+            // Counted once stepped: a change of schema prepares the statement
+            // again at its first step, maybe with other columns.
+            if (count < 0)
+                count = sqlite3_column_count(s);
+            onRow(count);
+        } else if (rc == SQLITE_DONE) {
+            break;
+        } else {
+            *error = lastError(QStringLiteral("exécution"));
             sqlite3_reset(s);
             sqlite3_clear_bindings(s);
             return false;
         }
     }
+    sqlite3_reset(s);
+    sqlite3_clear_bindings(s);
+    return true;
+}
+
+bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult* result, SqlError* error) {
+    SqlError local;
+    SqlError* err = error ? error : &local;
     SqlResult local_result;
     SqlResult* out = result ? result : &local_result;
     *out = SqlResult();
+    sqlite3_stmt* s = bound(text, params, err);
+    if (!s)
+        return false;
     std::shared_ptr<const SqlColumns> columns;
-    const int count = sqlite3_column_count(s);
-    for (;;) {
-        const int rc = sqlite3_step(s);
-        if (rc == SQLITE_ROW) {
+    const bool ok = step(
+        s,
+        [&](int count) {
             if (!columns)
                 columns = columnNames(s, count);
             QVariantList values;
@@ -225,20 +262,116 @@ bool SqlEngine::run(const QString& text, const SqlParameters& params, SqlResult*
             for (int i = 0; i < count; ++i)
                 values.append(columnValue(s, i));
             out->data.append(SqlRow(columns, std::move(values)));
-        } else if (rc == SQLITE_DONE) {
-            break;
-        } else {
-            *err = lastError(QStringLiteral("exécution"));
-            sqlite3_reset(s);
-            sqlite3_clear_bindings(s);
-            return false;
-        }
-    }
+        },
+        err);
     out->rowsAffected = sqlite3_changes64(m_db);
     out->lastInsertRowID = sqlite3_last_insert_rowid(m_db);
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
-    return true;
+    return ok;
+}
+
+namespace {
+enum PackedKind : char { kNull, kInteger, kFloat, kText, kBlob };
+
+template <typename T> void put(std::vector<char>& bytes, const T& value) {
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
+void putBytes(std::vector<char>& bytes, PackedKind kind, const void* data, int size) {
+    const size_t at = bytes.size();
+    const auto n = quint32(size < 0 ? 0 : size);
+    bytes.resize(at + 1 + sizeof n + n);
+    char* p = bytes.data() + at;
+    *p++ = kind;
+    std::memcpy(p, &n, sizeof n);
+    if (n)
+        std::memcpy(p + sizeof n, data, n);
+}
+template <typename T> T take(const char*& p) {
+    T value;
+    std::memcpy(&value, p, sizeof(T));
+    p += sizeof(T);
+    return value;
+}
+} // namespace
+
+bool SqlEngine::runPacked(const QString& text, const SqlParameters& params, SqlPackedRows* rows,
+                          SqlError* error) {
+    rows->clear();
+    sqlite3_stmt* s = bound(text, params, error);
+    if (!s)
+        return false;
+    const bool ok = step(
+        s,
+        [&](int count) {
+            if (!rows->columns) {
+                rows->columns = columnNames(s, count).get();
+                rows->columnCount = count;
+            }
+            std::vector<char>& bytes = rows->bytes;
+            for (int i = 0; i < count; ++i) {
+                switch (sqlite3_column_type(s, i)) {
+                case SQLITE_INTEGER:
+                    bytes.push_back(kInteger);
+                    put(bytes, qint64(sqlite3_column_int64(s, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    bytes.push_back(kFloat);
+                    put(bytes, sqlite3_column_double(s, i));
+                    break;
+                case SQLITE_NULL:
+                    bytes.push_back(kNull);
+                    break;
+                case SQLITE_BLOB:
+                    putBytes(bytes, kBlob, sqlite3_column_blob(s, i), sqlite3_column_bytes(s, i));
+                    break;
+                default: {
+                    const unsigned char* t = sqlite3_column_text(s, i);
+                    putBytes(bytes, kText, t, sqlite3_column_bytes(s, i));
+                }
+                }
+            }
+            ++rows->rows;
+        },
+        error);
+    rows->rowsAffected = sqlite3_changes64(m_db);
+    rows->lastInsertRowID = sqlite3_last_insert_rowid(m_db);
+    return ok;
+}
+
+void SqlPackedRows::unpack(const std::shared_ptr<const SqlColumns>& set, SqlResult* result) const {
+    *result = SqlResult();
+    result->rowsAffected = rowsAffected;
+    result->lastInsertRowID = lastInsertRowID;
+    result->data.reserve(rows);
+    const char* p = bytes.data();
+    for (int r = 0; r < rows; ++r) {
+        QVariantList values;
+        values.reserve(columnCount);
+        for (int c = 0; c < columnCount; ++c) {
+            const char kind = *p++;
+            switch (kind) {
+            case kInteger:
+                values.append(QVariant(qlonglong(take<qint64>(p))));
+                break;
+            case kFloat:
+                values.append(QVariant(take<double>(p)));
+                break;
+            case kNull:
+                values.append(QVariant());
+                break;
+            default: {
+                const auto n = take<quint32>(p);
+                if (kind == kBlob)
+                    values.append(QVariant(QByteArray(p, qsizetype(n))));
+                else
+                    values.append(QVariant(QString::fromUtf8(p, qsizetype(n))));
+                p += n;
+            }
+            }
+        }
+        result->data.append(SqlRow(set, std::move(values)));
+    }
 }
 
 bool SqlConnection::exec(const QString& text, SqlError* error) {
@@ -293,6 +426,68 @@ void SqlConnection::rollback() {
     m_rolledBack = true;
 }
 
+namespace {
+const QEvent::Type kDeliveryEvent = QEvent::Type(QEvent::registerEventType());
+// A job's buffer larger than this is let go once delivered rather than kept.
+constexpr size_t kKeptBufferBytes = 64 * 1024;
+constexpr size_t kSpareJobs = 4;
+} // namespace
+
+AsyncSqlConnection::LifeWatch::LifeWatch(bool*& slot) : m_slot(slot), m_outer(slot) {
+    m_slot = &alive;
+}
+
+AsyncSqlConnection::LifeWatch::~LifeWatch() {
+    // A connection that is gone is not touched: the watches around this one learn it too.
+    if (!alive) {
+        if (m_outer)
+            *m_outer = false;
+        return;
+    }
+    m_slot = m_outer;
+}
+
+struct AsyncSqlConnection::Job {
+    Job* next = nullptr;
+    // Set by the UI thread, read by the worker.
+    QString text;
+    SqlParameters params;
+    Callback onDone;
+    // Written by the worker, read by the UI thread.
+    SqlPackedRows rows;
+    SqlError error;
+};
+
+bool AsyncSqlConnection::JobStack::push(Job* job) {
+    Job* top = m_top.load(std::memory_order_relaxed);
+    do
+        job->next = top;
+    while (!m_top.compare_exchange_weak(top, job, std::memory_order_seq_cst, std::memory_order_relaxed));
+    return top == nullptr;
+}
+
+AsyncSqlConnection::Job* AsyncSqlConnection::JobStack::takeAll() {
+    if (m_top.load(std::memory_order_acquire) == nullptr)
+        return nullptr;
+    Job* top = m_top.exchange(nullptr, std::memory_order_acq_rel);
+    Job* oldest = nullptr;
+    while (top) {
+        Job* next = top->next;
+        top->next = oldest;
+        oldest = top;
+        top = next;
+    }
+    return oldest;
+}
+
+void AsyncSqlConnection::freeAll(Job* jobs) {
+    while (jobs) {
+        Job* next = jobs->next;
+        delete jobs;
+        jobs = next;
+    }
+}
+
 AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make_shared<SqlEngine>()) {
     m_thread.reset(QThread::create([this, path] { work(path); }));
     m_thread->setObjectName(QStringLiteral("pointage-sql"));
@@ -301,6 +496,13 @@ AsyncSqlConnection::AsyncSqlConnection(const QString& path) : m_engine(std::make
 
 AsyncSqlConnection::~AsyncSqlConnection() {
     stop();
+    if (m_alive)
+        *m_alive = false;
+    freeAll(m_answered.takeAll());
+    for (Job* job : m_ready)
+        delete job;
+    for (Job* job : m_spare)
+        delete job;
 }
 
 void AsyncSqlConnection::stop() {
@@ -308,74 +510,111 @@ void AsyncSqlConnection::stop() {
         return;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_stopping = true;
+        m_stopping.store(true, std::memory_order_seq_cst);
     }
     m_wake.notify_one();
     m_thread->wait();
-    // The queries dropped unrun will never answer.
-    m_unanswered.store(0, std::memory_order_release);
+    // The queries dropped unrun will never answer; those answered are still delivered.
+    freeAll(m_submitted.takeAll());
+    freeAll(m_unrun);
+    m_unrun = nullptr;
+    m_pending = 0;
 }
 
 void AsyncSqlConnection::work(const QString& path) {
     m_engine->open(path, true, nullptr);
-    for (;;) {
-        // A chain of queries sends the next one a few tens of microseconds
-        // after the last answer: the worker looks for it a little while
-        // before it sleeps, which spares both threads a wake-up.
-        if (m_queued.load(std::memory_order_acquire) == 0) {
-            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-            while (m_queued.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
+    // The jobs taken from the UI thread and not yet run, oldest first.
+    Job* queue = nullptr;
+    while (!m_stopping.load(std::memory_order_relaxed)) {
+        if (!queue) {
+            // A chain of queries sends the next one a few tens of microseconds
+            // after the last answer: the worker looks for it a little while
+            // before it sleeps, which spares both threads a wake-up.
+            if (m_submitted.isEmpty()) {
+                const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+                while (m_submitted.isEmpty() && std::chrono::steady_clock::now() < until)
+                    std::this_thread::yield();
+            }
+            if (m_submitted.isEmpty()) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_sleeping.store(true, std::memory_order_seq_cst);
+                m_wake.wait(lock, [this] {
+                    return m_stopping.load(std::memory_order_relaxed) ||
+                           !m_submitted.isEmpty(std::memory_order_seq_cst);
+                });
+                m_sleeping.store(false, std::memory_order_relaxed);
+                if (m_stopping.load(std::memory_order_relaxed))
+                    break;
+            }
+            queue = m_submitted.takeAll();
+            continue;
         }
-        Job job;
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_sleeping = true;
-            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
-            m_sleeping = false;
-            if (m_stopping)
-                break;
-            job = std::move(m_jobs.front());
-            m_jobs.pop_front();
-            m_queued.fetch_sub(1, std::memory_order_relaxed);
-        }
-        auto result = std::make_shared<SqlResult>();
-        SqlError error;
-        if (!m_engine->isOpen()) {
-            error.code = SQLITE_CANTOPEN;
-            error.message = QStringLiteral("connexion asynchrone non ouverte");
-            error.details = QStringLiteral("lecture seule");
-        } else {
-            m_engine->run(job.text, job.params, result.get(), &error);
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [result, error, onDone = std::move(job.onDone)] {
-                // What the callers let go of while they took the outcome is freed once it returns.
-                const DeferredRelease::Delivery delivery;
-                onDone(*result, error);
-            },
-            Qt::QueuedConnection);
-        m_unanswered.fetch_sub(1, std::memory_order_release);
+        Job* job = queue;
+        queue = job->next;
+        job->next = nullptr;
+        run(*job);
+        answer(job);
     }
+    m_unrun = queue;
     m_engine->close();
 }
 
-void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
-    bool sleeping = false;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_stopping)
-            return;
-        m_jobs.push_back(Job{text, params, std::move(onDone)});
-        m_queued.fetch_add(1, std::memory_order_release);
-        m_unanswered.fetch_add(1, std::memory_order_relaxed);
-        sleeping = m_sleeping;
+void AsyncSqlConnection::run(Job& job) {
+    job.error = SqlError();
+    if (!m_engine->isOpen()) {
+        job.rows.clear();
+        job.error.code = SQLITE_CANTOPEN;
+        job.error.message = QStringLiteral("connexion asynchrone non ouverte");
+        job.error.details = QStringLiteral("lecture seule");
+        return;
     }
+    m_engine->runPacked(job.text, job.params, &job.rows, &job.error);
+}
+
+void AsyncSqlConnection::answer(Job* job) {
+    m_answered.push(job);
+    // The UI thread looking for it takes it before its loop sleeps.
+    if (m_uiWatching.load(std::memory_order_seq_cst))
+        return;
+    postDelivery();
+}
+
+void AsyncSqlConnection::postDelivery() {
+    if (m_deliveryPosted.load(std::memory_order_acquire) ||
+        m_deliveryPosted.exchange(true, std::memory_order_acq_rel))
+        return;
+    QCoreApplication::postEvent(this, new QEvent(kDeliveryEvent));
+}
+
+void AsyncSqlConnection::customEvent(QEvent* event) {
+    if (event->type() == kDeliveryEvent)
+        deliver();
+    else
+        QObject::customEvent(event);
+}
+
+void AsyncSqlConnection::query(const QString& text, const SqlParameters& params, Callback onDone) {
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (m_stopping.load(std::memory_order_relaxed))
+        return;
+    Job* job = nullptr;
+    if (m_spare.empty()) {
+        job = new Job;
+    } else {
+        job = m_spare.back();
+        m_spare.pop_back();
+    }
+    job->text = text;
+    job->params = params;
+    job->onDone = std::move(onDone);
+    ++m_pending;
+    m_submitted.push(job);
     // A worker still looking for work takes it without being woken.
-    if (sleeping)
+    if (m_sleeping.load(std::memory_order_seq_cst)) {
+        { std::lock_guard<std::mutex> lock(m_mutex); }
         m_wake.notify_one();
-    if (!m_watchingBlock && QThread::currentThread() == thread()) {
+    }
+    if (!m_watchingBlock) {
         if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(thread())) {
             connect(loop, &QAbstractEventDispatcher::aboutToBlock, this,
                     &AsyncSqlConnection::awaitBeforeBlocking, Qt::DirectConnection);
@@ -387,10 +626,126 @@ void AsyncSqlConnection::query(const QString& text, const SqlParameters& params,
 void AsyncSqlConnection::awaitBeforeBlocking() {
     // The caller's loop would go to sleep while a short query is running:
     // waiting a moment for its outcome spares the loop a wake-up, which on a
-    // busy machine can cost more than the query itself.
-    if (m_unanswered.load(std::memory_order_acquire) == 0)
+    // busy machine can cost more than the query itself. The outcome is then
+    // delivered from here, as the loop's own turn would, and so is the next
+    // one a chain starts from it, for a few milliseconds at most before the
+    // loop takes its turn for timers and input.
+    if (m_pending == 0)
         return;
-    const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
-    while (m_unanswered.load(std::memory_order_acquire) != 0 && std::chrono::steady_clock::now() < until)
-        std::this_thread::yield();
+    const auto turnEnds = std::chrono::steady_clock::now() + kDeliveryTurn;
+    // What runs from here may drop this connection.
+    const LifeWatch watch(m_alive);
+    const bool& alive = watch.alive;
+    for (;;) {
+        if (m_pending == 0 || !m_ready.empty() || m_deliveryPosted.load(std::memory_order_acquire))
+            return;
+        if (m_answered.isEmpty()) {
+            m_uiWatching.store(true, std::memory_order_seq_cst);
+            const auto until = std::chrono::steady_clock::now() + kLookBeforeSleep;
+            while (m_answered.isEmpty() && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            m_uiWatching.store(false, std::memory_order_seq_cst);
+        }
+        if (m_answered.isEmpty(std::memory_order_seq_cst))
+            return;
+        if (std::chrono::steady_clock::now() >= turnEnds) {
+            postDelivery();
+            return;
+        }
+        // What was posted before the outcome came runs before it, as it would
+        // in the loop's order (a delivery among them takes the outcome).
+        QCoreApplication::sendPostedEvents();
+        if (!alive)
+            return;
+        if (m_answered.isEmpty())
+            continue;
+        // Through the application's notify, which reports what a callback throws.
+        QEvent delivery(kDeliveryEvent);
+        QCoreApplication::sendEvent(this, &delivery);
+        if (!alive)
+            return;
+    }
+}
+
+void AsyncSqlConnection::deliver() {
+    m_deliveryPosted.store(false, std::memory_order_seq_cst);
+    for (Job* job = m_answered.takeAll(); job;) {
+        Job* next = job->next;
+        job->next = nullptr;
+        m_ready.push_back(job);
+        job = next;
+    }
+    // A callback may throw, or drop this connection.
+    struct Rest : LifeWatch {
+        AsyncSqlConnection* connection;
+        explicit Rest(AsyncSqlConnection* c) : LifeWatch(c->m_alive), connection(c) {}
+        ~Rest() {
+            // Outcomes left by a callback that threw get a delivery of their own.
+            if (alive && !connection->m_ready.empty())
+                connection->postDelivery();
+        }
+    } rest(this);
+    while (rest.alive && !m_ready.empty()) {
+        Job* job = m_ready.front();
+        m_ready.pop_front();
+        deliver(*job, rest.alive);
+    }
+}
+
+void AsyncSqlConnection::deliver(Job& job, const bool& alive) {
+    // The job goes back to the spares however its callback ends.
+    struct Back {
+        AsyncSqlConnection* connection;
+        Job* job;
+        const bool& alive;
+        ~Back() {
+            if (alive)
+                connection->recycle(job);
+            else
+                delete job;
+        }
+    } back{this, &job, alive};
+    SqlResult result;
+    if (!job.error.isSet() && job.rows.rows > 0)
+        job.rows.unpack(columnsOf(job.rows.columns), &result);
+    else if (!job.error.isSet()) {
+        result.rowsAffected = job.rows.rowsAffected;
+        result.lastInsertRowID = job.rows.lastInsertRowID;
+    }
+    if (m_pending > 0)
+        --m_pending;
+    const Callback onDone = std::move(job.onDone);
+    // What the callers let go of while they took the outcome is freed once it returns.
+    const DeferredRelease::Delivery delivery;
+    if (onDone)
+        onDone(result, job.error);
+}
+
+void AsyncSqlConnection::recycle(Job* job) {
+    if (m_spare.size() >= kSpareJobs) {
+        delete job;
+        return;
+    }
+    job->text = QString();
+    job->params = SqlParameters();
+    job->onDone = nullptr;
+    job->error = SqlError();
+    job->rows.clear();
+    if (job->rows.bytes.capacity() > kKeptBufferBytes)
+        std::vector<char>().swap(job->rows.bytes);
+    m_spare.push_back(job);
+}
+
+const std::shared_ptr<const SqlColumns>& AsyncSqlConnection::columnsOf(const SqlColumns* theirs) {
+    auto found = m_columns.constFind(theirs);
+    if (found == m_columns.constEnd()) {
+        // The UI thread's own copy, down to the names' characters: its rows
+        // count their references to it alone.
+        QStringList names;
+        names.reserve(theirs->names.size());
+        for (const QString& name : theirs->names)
+            names.append(QString(name.constData(), name.size()));
+        found = m_columns.insert(theirs, std::make_shared<const SqlColumns>(std::move(names)));
+    }
+    return found.value();
 }
