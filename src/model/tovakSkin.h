@@ -1,6 +1,6 @@
 #pragma once
 
-#include "skins/CheckBoxSkin.h"
+#include "model/CheckBoxSkin.h"
 
 #include <QObject>
 #include <QPixmap>

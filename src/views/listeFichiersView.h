@@ -4,7 +4,7 @@
 #include "model/WebServices/ErreursTraitementPointages.h"
 #include "model/critere.h"
 #include "model/fichier.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QDateTime>
 #include <QString>

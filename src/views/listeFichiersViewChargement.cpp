@@ -14,11 +14,11 @@
 #include "handler/pointageHandler.h"
 #include "handler/securityHandler.h"
 #include "platform/Clock.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/PopUpManager.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 

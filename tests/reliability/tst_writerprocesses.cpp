@@ -7,7 +7,7 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "model/ptg.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/SqlConnection.h"
 #include "utils/dateutils/DateUtils.h"
 

@@ -3,12 +3,12 @@
 #include "comps/popupInfo.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SecretStore.h"
 #include "platform/System.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QDeadlineTimer>

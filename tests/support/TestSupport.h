@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QApplication>
-#include "platform/GuardedApplication.h"
+#include "platform/widgets/GuardedApplication.h"
 #include <QCoreApplication>
 #include <functional>
 #include <memory>
