@@ -1,14 +1,15 @@
 #include "pointage.h"
 
 #include "Version.h"
+#include "comps/ConnectionErrorPopUp.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
 #include "handler/securityHandler.h"
 #include "model/tovakSkin.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
-#include "platform/widgets/SplashScreen.h"
 #include "platform/System.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/SplashScreen.h"
 #include "platform/widgets/ViewNavigator.h"
 #include "skins/PointageStyle.h"
 #include "views/pointageAccueilView.h"
@@ -40,6 +41,8 @@ pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
     // The style beneath the sheets gives the controls their default skins.
     PointageStyle::install();
     setStyleSheet(QString::fromLatin1(kBuiltInStyle));
+    // The data layer's connection error shows as the screens' pop-up.
+    ConnectionErrorNotifier::install(std::make_unique<ConnectionErrorPopUp>());
     firstView = ViewFactory::of<pointageAccueilView>();
 
     m_window = std::make_unique<ApplicationWindow>();

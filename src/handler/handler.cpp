@@ -1,22 +1,19 @@
 #include "handler/handler.h"
 
+#include "handler/ConnectionErrorNotifier.h"
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/sqlHandler.h"
 
-#include "comps/popupInfo.h"
 #include "platform/Directories.h"
-#include "platform/widgets/PopUpManager.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapLoadEvent.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/widgets/ViewNavigator.h"
 #include "platform/WsdlDescription.h"
 #include "platform/XmlTreeBuilder.h"
-#include "utils/PopUpUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -44,9 +41,6 @@ struct handler::WbsSession {
 };
 
 namespace {
-const char* const kConnectionPopup = "pointage.connectionErrorPopup";
-const QString kBtnClick = QStringLiteral("btnClick");
-
 QNetworkAccessManager* downloads() {
     static QPointer<QNetworkAccessManager> manager;
     if (!manager)
@@ -58,12 +52,6 @@ QNetworkAccessManager* downloads() {
 QString originText(const QUrl& url) {
     return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
         .toString();
-}
-
-void dismissPopUp(PopUp* popup) {
-    popup->removeEventListener(kBtnClick, ListenerOwner(popup));
-    PopUpManager::removePopUp(popup);
-    popup->deleteLater();
 }
 } // namespace
 
@@ -490,39 +478,20 @@ void handler::onWbsFault(const std::shared_ptr<WbsSession>& session, Event& even
 
 void handler::showConnectionError(const Event& cause) {
     logHandler::getInstance()->info(QStringLiteral("Erreur détectée : ") + cause.toString());
-    for (PopUp* closed : PopUpUtils::closeAllPopups())
-        if (closed->property(kConnectionPopup).toBool())
-            closed->deleteLater();
-
-    // Made without an owner: the window keeps it whatever screen comes and goes.
-    auto* popup = new popupInfo(nullptr);
-    popup->setProperty(kConnectionPopup, true);
-    popup->Type = popupInfo::TYPE_SIMPLE;
-    popup->setLab(kConnectionErrorMessage);
-    const std::weak_ptr<void> life = lifeToken();
-    popup->addEventListener(
-        kBtnClick,
-        [this, life, popup](Event& event) {
-            // The user can always close it, even once the handler is gone.
-            if (life.expired())
-                dismissPopUp(popup);
-            else
-                onQuitClick(event);
-        },
-        popup);
-    ViewNavigator* navigator = ViewNavigator::mainNavigator();
-    QWidget* screen = navigator ? static_cast<QWidget*>(navigator->activeView()) : nullptr;
-    PopUpManager::addPopUp(popup, screen, true);
-    if (!popup->isRegistered()) {
-        logHandler::getInstance()->info(QStringLiteral("Aucune fenêtre pour le message de connexion."));
-        popup->deleteLater();
+    ConnectionErrorNotifier* notifier = ConnectionErrorNotifier::installed();
+    if (!notifier)
         return;
-    }
-    PopUpManager::centerPopUp(popup);
+    const std::weak_ptr<void> life = lifeToken();
+    notifier->show(kConnectionErrorMessage, [this, life](Event& event) {
+        // The user can always close it, even once the handler is gone.
+        if (!life.expired())
+            onQuitClick(event);
+        else if (ConnectionErrorNotifier* shown = ConnectionErrorNotifier::installed())
+            shown->dismiss(event);
+    });
 }
 
 void handler::onQuitClick(Event& event) {
-    auto* popup = dynamic_cast<PopUp*>(event.currentTarget());
-    if (popup)
-        dismissPopUp(popup);
+    if (ConnectionErrorNotifier* notifier = ConnectionErrorNotifier::installed())
+        notifier->dismiss(event);
 }

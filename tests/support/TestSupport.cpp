@@ -1,12 +1,13 @@
 #include "TestSupport.h"
 
+#include "comps/ConnectionErrorPopUp.h"
 #include "comps/popupInfo.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SecretStore.h"
 #include "platform/System.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/widgets/View.h"
 #include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
@@ -27,6 +28,8 @@ void initTestApplication() {
     SecretStore::setBackend(SecretStore::Backend::KeyFile);
     // Screens change at once, so a test reads the new screen right after the change.
     ViewNavigator::setTransitionsEnabled(false);
+    // The connection error shows as in the program.
+    ConnectionErrorNotifier::install(std::make_unique<ConnectionErrorPopUp>());
     // Nothing a test hands over is ever opened by the desktop.
     System::setDefaultApplicationOpener([](const QString&, QString* error) {
         if (error)
@@ -73,7 +76,9 @@ QString messageOf(const QString& line) {
 }
 } // namespace
 
-QStringList applicationLogLines() { return readLines(logHandler::getInstance()->applicationLogPath()); }
+QStringList applicationLogLines() {
+    return readLines(logHandler::getInstance()->applicationLogPath());
+}
 
 QStringList applicationLogMessages() {
     QStringList out;
@@ -82,7 +87,9 @@ QStringList applicationLogMessages() {
     return out;
 }
 
-QStringList applicationLogMessagesSince(int count) { return applicationLogMessages().mid(count); }
+QStringList applicationLogMessagesSince(int count) {
+    return applicationLogMessages().mid(count);
+}
 
 QStringList webServiceLogMessages() {
     QStringList out;
