@@ -26,13 +26,13 @@
 #include "model/personne.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
-#include "platform/widgets/CalloutButton.h"
 #include "platform/Clock.h"
 #include "platform/CollectionView.h"
-#include "platform/widgets/ItemRenderer.h"
-#include "platform/widgets/PopUpManager.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlEvents.h"
+#include "platform/widgets/CalloutButton.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/PopUpManager.h"
 #include "platform/widgets/ViewNavigator.h"
 #include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
@@ -403,7 +403,7 @@ void listePersonnes::answerQuestion(bool stamp) {
     auto record = question ? std::dynamic_pointer_cast<ptgPresence>(question->objPtg()) : nullptr;
     if (!record)
         return;
-    ptgPresenceButton* box = question->objGraphPtg();
+    auto* box = qobject_cast<ptgPresenceButton*>(question->objGraphPtg());
     const SavedRecord before(record);
     markPresence(*record, box ? box->selected() : question->valPtg(),
                  stamp ? QVariant(Clock::now()) : QVariant());
@@ -421,7 +421,7 @@ void listePersonnes::answerQuestion(bool stamp) {
 
 void listePersonnes::cancelQuestion() {
     const std::shared_ptr<QuestionEvent> question = std::move(evt);
-    if (ptgPresenceButton* box = question ? question->objGraphPtg() : nullptr)
+    if (auto* box = question ? qobject_cast<ptgPresenceButton*>(question->objGraphPtg()) : nullptr)
         box->setSelected(!box->selected());
 }
 
