@@ -3,8 +3,8 @@
 #include "handler/critereHandler.h"
 #include "handler/logHandler.h"
 #include "handler/structInfosCompHandler.h"
+#include "model/SkinSizes.h"
 #include "model/WebServices/MobileParametreResponse.h"
-#include "model/tovakSkin.h"
 #include "platform/SecretBox.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapResultEvent.h"
@@ -118,8 +118,8 @@ int parametreHandler::getErgoSize() {
     if (!size)
         return -1;
     if (size->isEmpty())
-        return tovakSkin::MEDIUM_SIZE;
-    return int(tovakSkin::tabLibSkinSize.indexOf(*size));
+        return SkinSizes::MEDIUM_SIZE;
+    return int(SkinSizes::tabLibSkinSize.indexOf(*size));
 }
 
 void parametreHandler::loadWbsData() {
