@@ -235,6 +235,9 @@ void handler::initWbs() {
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Création du handler."));
     dropDownload();
+    // The clients' traffic goes to the web-service log.
+    SoapClient::setTrafficSink(
+        [](const QString& level, const QString& message) { logHandler::getInstance()->wbs(level, message); });
     auto client = std::make_shared<SoapClient>();
     _wbsConnection = client;
     {

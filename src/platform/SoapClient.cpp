@@ -1,6 +1,5 @@
 #include "platform/SoapClient.h"
 
-#include "handler/logHandler.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapEnvelope.h"
 #include "platform/SoapFaultEvent.h"
@@ -26,8 +25,14 @@ const QString kDebug = QStringLiteral("DEBUG");
 const QString kWarning = QStringLiteral("WARN");
 const QString kError = QStringLiteral("ERROR");
 
+SoapClient::TrafficSink& trafficSink() {
+    static SoapClient::TrafficSink sink;
+    return sink;
+}
+
 void trace(const QString& level, const QString& message) {
-    logHandler::getInstance()->wbs(level, message);
+    if (const SoapClient::TrafficSink& sink = trafficSink())
+        sink(level, message);
 }
 
 QString originOf(const QUrl& url) {
@@ -45,6 +50,10 @@ SoapClient::SoapClient() = default;
 
 SoapClient::~SoapClient() {
     cancelAll();
+}
+
+void SoapClient::setTrafficSink(TrafficSink sink) {
+    trafficSink() = std::move(sink);
 }
 
 void SoapClient::setRequestTimeoutOverride(int milliseconds) {

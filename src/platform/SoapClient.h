@@ -75,6 +75,11 @@ public:
     // leaves it (for the other exchanges' own time-outs).
     static int timeoutMs(int seconds);
 
+    // Where every client writes its traffic (a level, a line); the client
+    // knows no log of its own, so nothing is written until one is set.
+    using TrafficSink = std::function<void(const QString& level, const QString& message)>;
+    static void setTrafficSink(TrafficSink sink);
+
     void setResultFormat(const QString& operation, ResultFormat format) {
         m_formats.insert(operation, format);
     }
