@@ -14,9 +14,11 @@
 #include "skins/PointageStyle.h"
 #include "views/pointageAccueilView.h"
 
+#include <QDesktopServices>
 #include <QLocale>
 #include <QPixmap>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 // In force from the start until the first size style sheet replaces it; it
@@ -43,6 +45,8 @@ pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
     setStyleSheet(QString::fromLatin1(kBuiltInStyle));
     // The data layer's connection error shows as the screens' pop-up.
     ConnectionErrorNotifier::install(std::make_unique<ConnectionErrorPopUp>());
+    System::setDesktopOpener(
+        [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     firstView = ViewFactory::of<pointageAccueilView>();
 
     m_window = std::make_unique<ApplicationWindow>();

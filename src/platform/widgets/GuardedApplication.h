@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/GuardedCoreApplication.h"
+
 #include <QApplication>
 
-// The application object's event dispatch: an exception escaping an event
-// handler or a listener is caught here, once, and reported as an uncaught
-// error; the program goes on running.
-class GuardedApplication : public QApplication {
+// The program's application object, its event dispatch guarded as
+// GuardedDispatch says.
+class GuardedApplication : public GuardedDispatch<QApplication> {
 public:
     GuardedApplication(int& argc, char** argv);
-    bool notify(QObject* receiver, QEvent* event) override;
 };
