@@ -162,11 +162,11 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
                             const SqlParameters& parameters, SqlParameters* taken) {
     if (!m_connection || !m_connection->connected())
         return Outcome::Failed;
-    if (ownTransaction && !m_connection->begin())
+    SqlConnection::Transaction transaction(ownTransaction ? m_connection : nullptr);
+    if (ownTransaction && !transaction.begun())
         return Outcome::Failed;
     auto fail = [&] {
-        if (ownTransaction)
-            m_connection->rollback();
+        transaction.rollback();
         return Outcome::Failed;
     };
 
@@ -177,7 +177,7 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
             if (isDatabaseFailure(m_statement.lastError()))
                 return fail();
             // The row's own fault: nothing is written for it.
-            if (ownTransaction && !m_connection->commit())
+            if (ownTransaction && !transaction.commit())
                 return Outcome::Failed;
             return Outcome::NotCounted;
         }
@@ -187,7 +187,7 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
     bind(m_statement, exists ? updateText : insertText, parameters, taken);
     if (!m_statement.execute() && isDatabaseFailure(m_statement.lastError()))
         return fail();
-    if (ownTransaction && !m_connection->commit())
+    if (ownTransaction && !transaction.commit())
         return Outcome::Failed;
     return Outcome::Written;
 }

@@ -260,7 +260,8 @@ QList<std::shared_ptr<Activite>> activiteHandler::getActivites(const QString& co
 }
 
 std::shared_ptr<Activite> activiteHandler::getActivite(const QString& codePers, const QString& codeActi) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return nullptr;
     Stmt.clearParameters();
     Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
@@ -268,14 +269,15 @@ std::shared_ptr<Activite> activiteHandler::getActivite(const QString& codePers, 
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     const bool ok = Stmt.execute();
-    _sqlConnection->commit();
+    transaction.commit();
     if (!ok || Stmt.getResult().isEmpty())
         return nullptr;
     return activiteFromRow(Stmt.getResult().data.first());
 }
 
 bool activiteHandler::removeActivites() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool ok = Upsert::execute(
         Stmt,
@@ -283,11 +285,9 @@ bool activiteHandler::removeActivites() {
             QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = ") + nameDB +
             QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB + QStringLiteral(".CodeActi)"),
         {});
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {

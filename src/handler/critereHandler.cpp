@@ -25,14 +25,15 @@ critereHandler::critereHandler() {
 }
 
 std::shared_ptr<critere> critereHandler::getCritere(const QString& code) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return nullptr;
     Stmt.clearParameters();
     Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
                 QStringLiteral(" WHERE CodeCritere = :CodeCritere ORDER BY id LIMIT 1");
     Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(code));
     const bool ok = Stmt.execute();
-    _sqlConnection->commit();
+    transaction.commit();
     if (!ok || Stmt.getResult().isEmpty())
         return nullptr;
     return critere::fromRow(Stmt.getResult().data.first());

@@ -107,7 +107,8 @@ bool dechargementHandler::marquerLot(int lot) {
                 .arg(to - from));
         return false;
     };
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return lost();
     for (qsizetype i = from; i < to; ++i) {
         const Pointage& p = m_liste.at(i);
@@ -123,7 +124,7 @@ bool dechargementHandler::marquerLot(int lot) {
     }
     // A record whose save failed stays to be unloaded; the others are kept.
     // A transaction rolled back meanwhile lost the marks too.
-    if (!_sqlConnection->inTransaction() || !_sqlConnection->commit())
+    if (!_sqlConnection->inTransaction() || !transaction.commit())
         return lost();
     return true;
 }

@@ -146,7 +146,8 @@ QList<std::shared_ptr<element>> elementHandler::getAllElements(const QDate& day,
 }
 
 bool elementHandler::removeElements() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool ok = Upsert::execute(
         Stmt,
@@ -155,11 +156,9 @@ bool elementHandler::removeElements() {
             QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB +
             QStringLiteral(".CodeActi AND p.CodeElement = ") + nameDB + QStringLiteral(".CodeElement)"),
         {});
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 std::shared_ptr<element> elementHandler::getElement(const QString& codePers, const QString& codeActi,

@@ -81,7 +81,8 @@ bool parametreHandler::setParametre(const QString& code, const std::optional<QSt
 }
 
 bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool secret = isSecretCode(code);
     Stmt.clearParameters();
@@ -102,11 +103,9 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
         ok = Stmt.execute();
     }
     Stmt.clearParameters();
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool parametreHandler::canConnect() {
@@ -178,17 +177,15 @@ void parametreHandler::storeParametres(const MobileParametreResponse& answer) {
     // The criteria are replaced whole; the values already stored stay.
     {
         critereHandler criteria;
-        const bool began = _sqlConnection && _sqlConnection->begin();
-        bool stored = began;
+        SqlConnection::Transaction transaction(_sqlConnection);
+        bool stored = transaction.begun();
         criteria.deleteCritere();
         for (const auto& criterion : answer.ListeCriteres)
             if (stored && criterion)
                 stored = criteria.setCritere(*criterion, false);
         // The database could not take the criteria: the earlier ones stay.
         if (stored)
-            _sqlConnection->commit();
-        else if (began)
-            _sqlConnection->rollback();
+            transaction.commit();
     }
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Paramètres récupérés : Code tablette : ") + answer.CodeTab +

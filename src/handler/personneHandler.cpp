@@ -177,11 +177,7 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     infosCompHandler linesStore;
     const QString infos = linesStore.nameDB;
 
-    const bool began = _sqlConnection && _sqlConnection->begin();
-    auto end = [&] {
-        if (began)
-            _sqlConnection->commit();
-    };
+    SqlConnection::Transaction transaction(_sqlConnection);
 
     Stmt.clearParameters();
     Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
@@ -191,7 +187,7 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
         for (const SqlRow& row : Stmt.getResult().data)
             kinds.append(row.text(QStringLiteral("Code")));
     if (kinds.isEmpty()) {
-        end();
+        transaction.commit();
         return {};
     }
 
@@ -232,7 +228,7 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     Stmt.setParameter(QStringLiteral(":periode"), period);
     collect();
 
-    end();
+    transaction.commit();
     return due.values();
 }
 

@@ -50,11 +50,11 @@ pointageHandler::pointageHandler() {
 pointageHandler::~pointageHandler() = default;
 
 bool pointageHandler::runInTransaction(bool ownTransaction, const std::function<bool()>& work) {
-    const bool began = ownTransaction && _sqlConnection && _sqlConnection->begin();
+    SqlConnection::Transaction transaction(ownTransaction ? _sqlConnection : nullptr);
     bool ok = work();
     // A failed statement had no effect: committing keeps the transaction's
     // other work, as a caller's own transaction would.
-    if (began && !_sqlConnection->commit())
+    if (transaction.begun() && !transaction.commit())
         ok = false;
     return ok;
 }

@@ -55,15 +55,13 @@ void restrictionDateHandler::receptionWsdlOk() {
 void restrictionDateHandler::storeAnswer(const MobileRestrictionDateResponse& answer) {
     if (!answer.hasListeRestrictionsDate || answer.ListeRestrictionsDate.isEmpty() || !_sqlConnection)
         return;
-    if (!_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return;
-    for (const auto& value : answer.ListeRestrictionsDate) {
-        if (value && !setRestriction(*value, false)) {
-            _sqlConnection->rollback();
+    for (const auto& value : answer.ListeRestrictionsDate)
+        if (value && !setRestriction(*value, false))
             return;
-        }
-    }
-    _sqlConnection->commit();
+    transaction.commit();
 }
 
 bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool ownTransaction) {

@@ -10,27 +10,24 @@ structInfosCompHandler::structInfosCompHandler() {
 }
 
 bool structInfosCompHandler::deleteStructInfosComp() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     Stmt.clearParameters();
     Stmt.text = QStringLiteral("DELETE FROM ") + nameDB;
-    if (!Stmt.execute()) {
-        _sqlConnection->rollback();
+    if (!Stmt.execute())
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool structInfosCompHandler::setListeStructInfosComp(const StructInfosCompList& kinds) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    for (const auto& kind : kinds) {
-        if (kind && !setStructInfosComp(*kind, false)) {
-            _sqlConnection->rollback();
+    for (const auto& kind : kinds)
+        if (kind && !setStructInfosComp(*kind, false))
             return false;
-        }
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool structInfosCompHandler::setStructInfosComp(const structInfosComp& kind, bool ownTransaction) {

@@ -441,7 +441,8 @@ void listePersonnes::selectAll(headerClickEvent& click) {
     SqlConnection* connection = sqlHandler::getInstance()->sqlConnection();
     QList<SavedRecord> changed;
     bool seen = false;
-    bool ok = connection->begin();
+    SqlConnection::Transaction transaction(connection);
+    bool ok = transaction.begun();
     const QDateTime now = Clock::now();
     for (const std::shared_ptr<personne>& child : shownChildren()) {
         if (!ok)
@@ -459,11 +460,10 @@ void listePersonnes::selectAll(headerClickEvent& click) {
         markPresence(*record, click.allSelected, now);
         ok = ptgHdlr->setPointage(*record, false);
     }
-    ok = ok && connection->commit();
+    ok = ok && transaction.commit();
     if (!ok) {
         // All or nothing: the column shows what the database holds.
-        if (connection->inTransaction())
-            connection->rollback();
+        transaction.rollback();
         for (const SavedRecord& record : changed)
             record.restore();
         totalisation();

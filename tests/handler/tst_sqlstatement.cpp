@@ -347,6 +347,59 @@ private slots:
         QCOMPARE(count(), 3);
     }
 
+    void transactionGuardRollsBackUnlessCommitted() {
+        SqlConnection* rw = sqlHandler::getInstance()->sqlConnection();
+        auto count = [&] {
+            auto s = synch();
+            s.text = "SELECT COUNT(*) AS n FROM T WHERE k = 'guarded'";
+            s.execute();
+            return s.getResult().data.value(0).integer("n");
+        };
+        auto insert = [&] {
+            auto s = synch();
+            s.text = "INSERT INTO T (k) VALUES ('guarded')";
+            return s.execute();
+        };
+        {
+            SqlConnection::Transaction left(rw);
+            QVERIFY(left.begun());
+            QVERIFY(insert());
+        }
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 0);
+        {
+            SqlConnection::Transaction kept(rw);
+            QVERIFY(insert());
+            QVERIFY(kept.commit());
+            QVERIFY(!kept.commit()); // once
+        }
+        QCOMPARE(count(), 1);
+
+        // A writer's own guard inside a caller's: the caller's end decides.
+        {
+            SqlConnection::Transaction caller(rw);
+            {
+                SqlConnection::Transaction own(rw);
+                QVERIFY(insert());
+                QVERIFY(own.commit());
+            }
+            QVERIFY(rw->inTransaction());
+        }
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 1);
+        {
+            SqlConnection::Transaction caller(rw);
+            { SqlConnection::Transaction own(rw); } // left uncommitted: all is lost
+            QVERIFY(insert());
+            QVERIFY(!caller.commit());
+        }
+        QCOMPARE(count(), 1);
+
+        SqlConnection::Transaction none(nullptr);
+        QVERIFY(!none.begun());
+        QVERIFY(!none.commit());
+    }
+
     void durationFormat_data() {
         QTest::addColumn<qint64>("ms");
         QTest::addColumn<QString>("text");
