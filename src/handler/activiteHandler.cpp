@@ -212,8 +212,7 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
     QList<std::shared_ptr<Activite>> list;
     // The criteria clause names the columns of mb_pointage and mb_activite.
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT mb_activite.CodeActi AS CodeActi, mb_activite.CodeActiEdi AS CodeActiEdi, "
                        "mb_activite.LibelleActi AS LibelleActi, mb_activite.TypePtg AS TypePtg, "
                        "mb_activite.IsTap AS IsTap FROM MB_ACTIVITE JOIN MB_POINTAGE ON "
@@ -221,7 +220,7 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
                        "mb_activite.CodeActi WHERE mb_pointage.Jour = :jour ") +
         clause.text +
         QStringLiteral("GROUP BY mb_activite.CodeActi, mb_activite.CodeActiEdi, mb_activite.LibelleActi, "
-                       "mb_activite.TypePtg, mb_activite.IsTap ORDER BY MIN(mb_activite.ordre)");
+                       "mb_activite.TypePtg, mb_activite.IsTap ORDER BY MIN(mb_activite.ordre)"));
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     clause.bindTo(Stmt);
     if (!Stmt.execute())
@@ -237,11 +236,11 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
 
 void activiteHandler::prepareActivitesOfChild(const QString& codePers, const QDate& day,
                                               TovakSQLStatement& statement) {
-    statement.clearParameters();
-    statement.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                     QStringLiteral(" a WHERE a.CodePers = :codePers AND EXISTS (SELECT 1 FROM MB_POINTAGE p "
-                                    "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
-                                    ":jour) ORDER BY a.ordre");
+    statement.setText(
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" a WHERE a.CodePers = :codePers AND EXISTS (SELECT 1 FROM MB_POINTAGE p "
+                       "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
+                       ":jour) ORDER BY a.ordre"));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
 }
@@ -263,9 +262,8 @@ std::shared_ptr<Activite> activiteHandler::getActivite(const QString& codePers, 
     SqlConnection::Transaction transaction(_sqlConnection);
     if (!transaction.begun())
         return nullptr;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     const bool ok = Stmt.execute();

@@ -65,13 +65,12 @@ bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransact
 
 void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,
                                                   const QDate& day, TovakSQLStatement& statement) {
-    statement.clearParameters();
-    statement.text =
+    statement.setText(
         QStringLiteral("SELECT DISTINCT d.*, p.CodeCreneau AS CodeCreneau FROM ") + nameDB +
         QStringLiteral(" d JOIN MB_POINTAGE p ON p.CodePers = d.CodePers AND p.CodeActi = "
                        "d.CodeActi AND p.CodeDisc = d.CodeDiscipline WHERE d.CodePers = :codePers "
                        "AND d.CodeActi = :codeActi AND p.Jour = :jour ORDER BY d.ordre, "
-                       "p.CodeCreneau");
+                       "p.CodeCreneau"));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
@@ -100,8 +99,7 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
     const CriteriaClause group = sqlHandler::getCriterClauseSql(kGrp, criteres);
     clause.text += group.text;
     clause.parameters += group.parameters;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT d.CodeDiscipline AS CodeDiscipline, d.LibelleDisc AS LibelleDisc, "
                        "d.TypePtg AS TypePtg, d.PtgAuto AS PtgAuto, mb_pointage.CodeCreneau AS "
                        "CodeCreneau FROM ") +
@@ -112,7 +110,7 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
         clause.text +
         QStringLiteral("GROUP BY d.CodeDiscipline, d.LibelleDisc, d.TypePtg, d.PtgAuto, "
                        "mb_pointage.CodeCreneau ORDER BY MIN(mb_pointage.Heudeb), "
-                       "mb_pointage.CodeCreneau");
+                       "mb_pointage.CodeCreneau"));
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     clause.bindTo(Stmt);
@@ -127,24 +125,22 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
 void disciplineHandler::createView() {
     if (isCreated(VIEW_NAME) || !_sqlConnection)
         return;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
-                               "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,"
-                               "ordre,0 typeDisc FROM mb_element "
-                               "UNION ALL SELECT "
-                               "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,"
-                               "PtgAuto,ordre,1 typeDisc FROM "
-                               "mb_discipline");
+    Stmt.setText(QStringLiteral("CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
+                                "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,"
+                                "ordre,0 typeDisc FROM mb_element "
+                                "UNION ALL SELECT "
+                                "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,"
+                                "PtgAuto,ordre,1 typeDisc FROM "
+                                "mb_discipline"));
     Stmt.execute();
     setCreation(VIEW_NAME, true);
 }
 
 std::shared_ptr<discipline> disciplineHandler::getDiscipline(const QString& codePers, const QString& codeActi,
                                                              const QString& codeDiscipline) {
-    Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(
+                     " WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeDisc"), codeDiscipline);

@@ -98,14 +98,13 @@ bool elementHandler::setElement(const element& record, bool ownTransaction, bool
 
 void elementHandler::prepareElementsOfChild(const QString& codePers, const QString& codeActi,
                                             const QDate& day, TovakSQLStatement& statement) {
-    statement.clearParameters();
-    statement.text =
+    statement.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
         // The codes come from the child's records of the day, so that the
         // table's index (led by CodeElement) finds the rows without a scan.
         QStringLiteral(" e WHERE e.CodePers = :codePers AND e.CodeActi = :codeActi AND e.CodeElement IN "
                        "(SELECT p.CodeElement FROM MB_POINTAGE p WHERE p.CodePers = :codePers AND "
-                       "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre");
+                       "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre"));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
@@ -127,15 +126,14 @@ QList<std::shared_ptr<element>> elementHandler::getElements(const QString& codeP
 
 QList<std::shared_ptr<element>> elementHandler::getAllElements(const QDate& day, const QString& codeActi) {
     QList<std::shared_ptr<element>> list;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT e.CodeElement AS CodeElement, e.LibelleElem AS LibelleElem, e.TypePtg AS "
                        "TypePtg, e.PtgAuto AS PtgAuto FROM ") +
         nameDB +
         QStringLiteral(" e WHERE e.CodeActi = :codeActi AND EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE "
                        "p.CodeActi = e.CodeActi AND p.CodeElement = e.CodeElement AND p.CodePers = "
                        "e.CodePers AND p.Jour = :jour) GROUP BY e.CodeElement, e.LibelleElem, "
-                       "e.TypePtg, e.PtgAuto ORDER BY MIN(e.ordre)");
+                       "e.TypePtg, e.PtgAuto ORDER BY MIN(e.ordre)"));
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     if (!Stmt.execute())
@@ -163,10 +161,9 @@ bool elementHandler::removeElements() {
 
 std::shared_ptr<element> elementHandler::getElement(const QString& codePers, const QString& codeActi,
                                                     const QString& codeElement) {
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem");
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeElem"), codeElement);

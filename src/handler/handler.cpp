@@ -137,9 +137,8 @@ void handler::buildTable() {
     QStringList columns;
     for (const auto& c : def.columns)
         columns.append(c.definition());
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + nameDB + QStringLiteral("( ") +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    Stmt.setText(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + nameDB + QStringLiteral("( ") +
+                 columns.join(QStringLiteral(", ")) + QStringLiteral(") "));
     Stmt.execute();
 
     for (const auto& c : def.columns) {
@@ -195,8 +194,7 @@ void handler::buildTable() {
 bool handler::supprimerTable() {
     if (nameDB.isEmpty() || !_sqlConnection)
         return false;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DROP TABLE IF EXISTS ") + nameDB;
+    Stmt.setText(QStringLiteral("DROP TABLE IF EXISTS ") + nameDB);
     const bool ok = Stmt.execute();
     setCreation(nameDB, false);
     // A criteria clause must see the table built anew, not the dropped one's columns.

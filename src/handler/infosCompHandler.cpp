@@ -173,8 +173,7 @@ bool infosCompHandler::writeLine(const infosComp& line, bool ownTransaction, con
 }
 
 void infosCompHandler::setEmptyInfoComp() {
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("INSERT INTO ") + nameDB +
         QStringLiteral(" (Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, OrderLigne, "
                        "Value, DateChar) SELECT s.Code, p.NumDossier, p.CodePers, 'LIBELL', s.Libelle, "
@@ -182,7 +181,7 @@ void infosCompHandler::setEmptyInfoComp() {
                        "WHERE NOT EXISTS (SELECT 1 FROM ") +
         nameDB +
         QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = s.Code AND (i.NumeroDossier IS "
-                       "NULL OR i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
+                       "NULL OR i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))"));
     Stmt.execute();
 }
 

@@ -32,8 +32,7 @@ bool parametreHandler::isSecretSeedRow(const QList<TableDefinition::SeedColumn>&
 }
 
 bool parametreHandler::existParametre(const QString& code) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return false;
@@ -41,8 +40,7 @@ bool parametreHandler::existParametre(const QString& code) {
 }
 
 std::optional<QString> parametreHandler::getParametre(const QString& code) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT valeur FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT valeur FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return QStringLiteral("");
@@ -85,16 +83,14 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
     if (!transaction.begun())
         return false;
     const bool secret = isSecretCode(code);
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     Stmt.setLogParameters(!secret);
     bool ok = Stmt.execute() && !Stmt.getResult().isEmpty();
     if (ok) {
         const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-        Stmt.clearParameters();
-        Stmt.text = exists ? QStringLiteral("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code")
-                           : QStringLiteral("INSERT INTO MB_PARAM (code, valeur) VALUES (:code, :valeur)");
+        Stmt.setText(exists ? QStringLiteral("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code")
+                            : QStringLiteral("INSERT INTO MB_PARAM (code, valeur) VALUES (:code, :valeur)"));
         Stmt.setParameter(QStringLiteral(":code"), code);
         Stmt.setParameter(QStringLiteral(":valeur"), value);
         Stmt.setLogParameters(!secret);

@@ -94,8 +94,7 @@ PersonneList personneHandler::childrenOf(const SqlResult& result) const {
 
 QStringList personneHandler::getListeNomsPersonnes() {
     QStringList names;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT Nom, Prenom FROM ") + nameDB;
+    Stmt.setText(QStringLiteral("SELECT Nom, Prenom FROM ") + nameDB);
     if (!Stmt.execute())
         return names;
     for (const SqlRow& row : Stmt.getResult().data)
@@ -106,11 +105,10 @@ QStringList personneHandler::getListeNomsPersonnes() {
 PersonneList personneHandler::getPersonnesRecherchees(const QString& texte) {
     // SQLite's upper() on both sides folds the same letters (ASCII only).
     const QString pattern = QStringLiteral(" LIKE '%' || upper(:texte) || '%' ESCAPE '\\'");
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
-                QStringLiteral(" OR upper(Prenom)") + pattern +
-                QStringLiteral(" OR upper(Nom || ' ' || Prenom)") + pattern +
-                QStringLiteral(" ORDER BY nom, prenom");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
+                 QStringLiteral(" OR upper(Prenom)") + pattern +
+                 QStringLiteral(" OR upper(Nom || ' ' || Prenom)") + pattern +
+                 QStringLiteral(" ORDER BY nom, prenom"));
     Stmt.setParameter(QStringLiteral(":texte"), likeLiteral(texte));
     if (!Stmt.execute())
         return {};
@@ -121,14 +119,13 @@ void personneHandler::getAsynchAllPersonne(const QDate& jour, const CritereList&
     m_jour = jour;
     // The criteria clause names the columns of mb_pointage and mb_activite.
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    aSynchStmt.clearParameters();
-    aSynchStmt.text =
+    aSynchStmt.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
         QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_POINTAGE ON mb_pointage.CodePers = "
                        "mb_activite.CodePers AND mb_pointage.CodeActi = mb_activite.CodeActi WHERE "
                        "mb_activite.CodePers = ") +
         nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
-        QStringLiteral(") ORDER BY nom, prenom");
+        QStringLiteral(") ORDER BY nom, prenom"));
     aSynchStmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
     clause.bindTo(aSynchStmt);
     logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
@@ -150,16 +147,16 @@ void personneHandler::childDone(int position, const PersonneList& children) {
 PersonneList personneHandler::getAllPersonne(const QDate& jour, const CritereList& criteres) {
     logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(
-                    " WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
-                    "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
-                    "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
-                    "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
-                    "mb_activite.CodePers = ") +
-                nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
-                QStringLiteral(") ORDER BY nom, prenom");
+    Stmt.setText(
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
+            "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
+            "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
+            "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
+            "mb_activite.CodePers = ") +
+        nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
+        QStringLiteral(") ORDER BY nom, prenom"));
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
     clause.bindTo(Stmt);
     PersonneList children;
@@ -179,9 +176,8 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
 
     SqlConnection::Transaction transaction(_sqlConnection);
 
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
-                QStringLiteral(" order by OrderInfo");
+    Stmt.setText(QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
+                 QStringLiteral(" order by OrderInfo"));
     QStringList kinds;
     if (Stmt.execute())
         for (const SqlRow& row : Stmt.getResult().data)
@@ -210,21 +206,19 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
                 due.insert(child->CodePers(), child);
     };
     for (const QString& kind : std::as_const(kinds)) {
-        Stmt.clearParameters();
-        Stmt.text =
+        Stmt.setText(
             QStringLiteral("SELECT * FROM ") + nameDB +
             QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + infos +
             QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = :codeStructInfo AND "
                            "(i.NumeroDossier IS NULL OR i.NumeroDossier = '' OR i.NumeroDossier = "
                            "p.NumDossier) AND i.DateChar IS NOT NULL AND i.DateChar > datetime('now', "
-                           ":periode))");
+                           ":periode))"));
         Stmt.setParameter(QStringLiteral(":codeStructInfo"), kind);
         Stmt.setParameter(QStringLiteral(":periode"), period);
         collect();
     }
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE DateChar IS NULL OR NOT (DateChar > datetime('now', :periode))");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE DateChar IS NULL OR NOT (DateChar > datetime('now', :periode))"));
     Stmt.setParameter(QStringLiteral(":periode"), period);
     collect();
 
@@ -234,19 +228,17 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
 
 PersonneList personneHandler::getAllPersonneWOInfoComp() {
     infosCompHandler linesStore;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + linesStore.nameDB +
-                QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
-                               "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + linesStore.nameDB +
+                 QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
+                                "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))"));
     if (!Stmt.execute())
         return {};
     return childrenOf(Stmt.getResult());
 }
 
 std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodePers = :codePers"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return nullptr;

@@ -60,8 +60,7 @@ bool pointageHandler::runInTransaction(bool ownTransaction, const std::function<
 }
 
 std::optional<int> pointageHandler::count(const QString& where, const SqlParameters& parameters) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + where;
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + where);
     for (const auto& [name, value] : parameters)
         Stmt.setParameter(name, value);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
@@ -253,12 +252,11 @@ QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePer
                                                           const QDate& jour) {
     QList<std::shared_ptr<ptg>> list;
     const bool isDiscipline = !codeDiscipline.isEmpty();
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT ") + kRecordColumns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
-                (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
-                QStringLiteral(" = :code AND Jour = :jour");
+    Stmt.setText(QStringLiteral("SELECT DISTINCT ") + kRecordColumns.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
+                 (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
+                 QStringLiteral(" = :code AND Jour = :jour"));
     if (creneau > 0) {
         Stmt.text += QStringLiteral(" AND CodeCreneau = :codeCreneau");
         Stmt.setParameter(QStringLiteral(":codeCreneau"), creneau);
@@ -354,8 +352,7 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
     };
     static const QString elementText = textOf(nameDB, false);
     static const QString disciplineText = textOf(nameDB, true);
-    aSynchStmt.clearParameters();
-    aSynchStmt.text = isDiscipline ? disciplineText : elementText;
+    aSynchStmt.setText(isDiscipline ? disciplineText : elementText);
     aSynchStmt.setParameter(QStringLiteral(":code"), isDiscipline ? codeDiscipline : codeElement);
     aSynchStmt.setParameter(QStringLiteral(":codePers"), codePers);
     aSynchStmt.setParameter(QStringLiteral(":codeActi"), codeActi);
@@ -396,8 +393,7 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
 
 bool pointageHandler::removePointage(const QDate& jour) {
     return runInTransaction(true, [&] {
-        Stmt.clearParameters();
-        Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + QStringLiteral(" WHERE Jour = :jour");
+        Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB + QStringLiteral(" WHERE Jour = :jour"));
         Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
         return Stmt.execute();
     });
@@ -405,9 +401,8 @@ bool pointageHandler::removePointage(const QDate& jour) {
 
 bool pointageHandler::terminePointageJour(const QDate& jour) {
     return runInTransaction(true, [&] {
-        Stmt.clearParameters();
-        Stmt.text =
-            QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET Termine = true WHERE Jour = :jour");
+        Stmt.setText(QStringLiteral("UPDATE ") + nameDB +
+                     QStringLiteral(" SET Termine = true WHERE Jour = :jour"));
         Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
         return Stmt.execute();
     });
@@ -424,10 +419,9 @@ bool pointageHandler::existPointage() {
 }
 
 QDateTime pointageHandler::nearestDay(const QDate& jour, bool before) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT Jour FROM ") + nameDB +
-                (before ? QStringLiteral(" WHERE date(Jour) < date(:jour) ORDER BY date(Jour) DESC")
-                        : QStringLiteral(" WHERE date(Jour) > date(:jour) ORDER BY date(Jour) ASC"));
+    Stmt.setText(QStringLiteral("SELECT DISTINCT Jour FROM ") + nameDB +
+                 (before ? QStringLiteral(" WHERE date(Jour) < date(:jour) ORDER BY date(Jour) DESC")
+                         : QStringLiteral(" WHERE date(Jour) > date(:jour) ORDER BY date(Jour) ASC")));
     Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return QDateTime();
@@ -453,15 +447,13 @@ int pointageHandler::getOldPointageTermine() {
 }
 
 bool pointageHandler::removeOldPointageTermine() {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + kOldFinished;
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB + kOldFinished);
     return Stmt.execute();
 }
 
 std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT NumeroDossier FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setText(QStringLiteral("SELECT DISTINCT NumeroDossier FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return std::nullopt;

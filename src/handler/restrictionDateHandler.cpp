@@ -94,9 +94,8 @@ bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool o
 
 bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateTime& debut,
                                             const QDateTime& fin) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin");
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
     Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
@@ -108,13 +107,12 @@ QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsD
                                                                                      const QDateTime& debut,
                                                                                      const QDateTime& fin) {
     QList<std::shared_ptr<restrictionDate>> values;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
                        "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
         nameDB +
         QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
-                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
+                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
     Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
@@ -126,9 +124,9 @@ QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsD
 
 std::shared_ptr<restrictionDate> restrictionDateHandler::getRestriction(const QString& codeCri,
                                                                         const QString& codeRestri) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri ORDER BY id LIMIT 1");
+    Stmt.setText(
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri ORDER BY id LIMIT 1"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":codeRestri"), boundText(codeRestri));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())

@@ -13,8 +13,7 @@ bool structInfosCompHandler::deleteStructInfosComp() {
     SqlConnection::Transaction transaction(_sqlConnection);
     if (!transaction.begun())
         return false;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB;
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB);
     if (!Stmt.execute())
         return false;
     return transaction.commit();
@@ -48,8 +47,7 @@ bool structInfosCompHandler::setStructInfosComp(const structInfosComp& kind, boo
 
 StructInfosCompList structInfosCompHandler::getAllInfosComp() {
     StructInfosCompList kinds;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY Id");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY Id"));
     if (!Stmt.execute())
         return kinds;
     for (const SqlRow& row : Stmt.getResult().data)
