@@ -113,6 +113,16 @@ void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParam
 }
 } // namespace
 
+Upsert::Texts Upsert::textsOf(const QString& table, const QString& key, const QStringList& insertColumns,
+                              const QStringList& insertValues, const QStringList& updates,
+                              const QString& countSuffix) {
+    const QString comma = QStringLiteral(", ");
+    return {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key + countSuffix,
+            QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") + insertColumns.join(comma) +
+                QStringLiteral(") VALUES ( ") + insertValues.join(comma) + QStringLiteral(")"),
+            QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + updates.join(comma) + key};
+}
+
 Upsert::Upsert(TovakSynchSQLStatement& statement, SqlConnection* connection)
     : m_statement(statement), m_connection(connection) {}
 

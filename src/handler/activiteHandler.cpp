@@ -64,14 +64,8 @@ Upsert::Texts textsOf(const QString& table, const QList<Pair>& pairs, quint32 gi
         updates << pair.codeColumn + QStringLiteral(" = ") + pair.codeParameter
                 << pair.labelColumn + QStringLiteral(" = ") + pair.labelParameter;
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
-    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
-                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
-    return {count, insert, update};
+    return Upsert::textsOf(table, QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi"),
+                           insertColumns, insertValues, updates);
 }
 
 Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,

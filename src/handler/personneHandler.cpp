@@ -46,9 +46,8 @@ const char* const kFields[] = {"Nom",     "Prenom",      "Sexe",         "Age", 
 // The fields of a loaded child with their parameters, and the texts that
 // write them, built once for the table: the engine and the binding plans know
 // a text run before by the address of its characters.
-struct LoadTexts {
+struct LoadTexts : Upsert::Texts {
     QList<std::pair<QString, QString>> fields;
-    QString count, insert, update;
 };
 
 const LoadTexts& loadTextsOf(const QString& table) {
@@ -66,13 +65,12 @@ const LoadTexts& loadTextsOf(const QString& table) {
         values.append(parameter);
         updates.append(name + QStringLiteral(" = ") + parameter);
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
-    texts.count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
-    texts.insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
-                   columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
-                   values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
-    texts.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                   updates.join(QStringLiteral(", ")) + QStringLiteral(", DateChar = datetime('now')") + key;
+    // The load stamps each child with the time it was loaded.
+    columns.append(QStringLiteral("DateChar"));
+    values.append(QStringLiteral("datetime('now')"));
+    updates.append(QStringLiteral("DateChar = datetime('now')"));
+    static_cast<Upsert::Texts&>(texts) =
+        Upsert::textsOf(table, QStringLiteral(" WHERE CodePers = :codePers"), columns, values, updates);
     return cache.insert(table, texts).value();
 }
 } // namespace
@@ -307,14 +305,10 @@ bool personneHandler::setPersonne(const personne& record, bool ownTransaction, b
         values.append(parameter);
         updates.append(name + QStringLiteral(" = ") + parameter);
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
-    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           values.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
-    switch (Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters)) {
+    const Upsert::Texts texts =
+        Upsert::textsOf(nameDB, QStringLiteral(" WHERE CodePers = :codePers"), columns, values, updates);
+    switch (Upsert(Stmt, _sqlConnection)
+                .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters)) {
     case Upsert::Outcome::Failed:
         return false;
     case Upsert::Outcome::NotCounted:
