@@ -1,6 +1,6 @@
 #include "handler/disciplineHandler.h"
 
-#include "handler/ServerAnswer.h"
+#include "handler/LoadedItemWriter.h"
 #include "handler/Upsert.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
@@ -9,28 +9,11 @@
 #include <QHash>
 
 namespace {
-const QString kKey =
-    QStringLiteral(" WHERE CodePers = :codePers AND CodeDiscipline = :codeDisc AND CodeActi = :codeActi");
+const LoadedItemWriter::Columns kColumns = {
+    QStringLiteral("CodeDiscipline"),     QStringLiteral(":codeDisc"),   QStringLiteral("CodeDisciplineEdi"),
+    QStringLiteral(":codeDisciplineEdi"), QStringLiteral("LibelleDisc"), QStringLiteral(":libelleDisc")};
 const QString kDisc = QStringLiteral("DISC");
 const QString kGrp = QStringLiteral("GRP");
-
-// The texts of a loaded discipline, built once for the table.
-const Upsert::Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Upsert::Texts> texts;
-    return Upsert::textsFor(texts, table, [&] {
-        return Upsert::Texts{
-            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-            QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(
-                    " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
-                    "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
-                    ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
-            QStringLiteral("UPDATE ") + table +
-                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
-                               "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
-                kKey};
-    });
-}
 } // namespace
 
 disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune discipline trouvée.")) {
@@ -42,25 +25,8 @@ disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune d
 disciplineHandler::~disciplineHandler() = default;
 
 bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransaction, bool check) {
-    using A = ServerAnswer;
-    const SqlParameters parameters = {
-        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
-        {QStringLiteral(":codeDisc"), A::text(xml, QStringLiteral("CodeDiscipline"))},
-        {QStringLiteral(":codeDisciplineEdi"), A::text(xml, QStringLiteral("CodeDisciplineEdi"))},
-        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
-        {QStringLiteral(":libelleDisc"), A::text(xml, QStringLiteral("LibelleDisc"))},
-        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
-        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
-        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
-    };
-    const Upsert::Texts& texts = loadTextsOf(nameDB);
-    const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection)
-            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
-    if (outcome != Upsert::Outcome::Written)
-        return outcome != Upsert::Outcome::Failed;
-    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
-                                            check, true);
+    // A discipline's records always take their planned hours.
+    return LoadedItemWriter::write(Stmt, _sqlConnection, nameDB, kColumns, xml, ownTransaction, check, true);
 }
 
 void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,

@@ -1,6 +1,6 @@
 #include "handler/elementHandler.h"
 
-#include "handler/ServerAnswer.h"
+#include "handler/LoadedItemWriter.h"
 #include "handler/Upsert.h"
 #include "handler/pointageHandler.h"
 #include "model/element.h"
@@ -10,25 +10,10 @@
 #include <QHash>
 
 namespace {
-const QString kKey =
-    QStringLiteral(" WHERE CodePers = :codePers AND CodeElement = :codeElem AND CodeActi = :codeActi");
-
-// The texts of a loaded element, built once for the table.
-const Upsert::Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Upsert::Texts> texts;
-    return Upsert::textsFor(texts, table, [&] {
-        return Upsert::Texts{
-            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-            QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
-                               "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
-                               ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
-            QStringLiteral("UPDATE ") + table +
-                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
-                               "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
-                kKey};
-    });
-}
+const LoadedItemWriter::Columns kColumns = {
+    QStringLiteral("CodeElement"),     QStringLiteral(":codeElem"),   QStringLiteral("CodeElementEdi"),
+    QStringLiteral(":codeElementEdi"), QStringLiteral("LibelleElem"), QStringLiteral(":libelleElem")};
+const QString kKey = LoadedItemWriter::keyOf(kColumns);
 } // namespace
 
 elementHandler::elementHandler() : m_chain(*this, QStringLiteral("Aucun élément trouvé.")) {
@@ -40,25 +25,8 @@ elementHandler::~elementHandler() = default;
 
 bool elementHandler::setXmlElement(const XmlElement& xml, bool ownTransaction, bool check,
                                    bool copyPlannedHours) {
-    using A = ServerAnswer;
-    const SqlParameters parameters = {
-        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
-        {QStringLiteral(":codeElem"), A::text(xml, QStringLiteral("CodeElement"))},
-        {QStringLiteral(":codeElementEdi"), A::text(xml, QStringLiteral("CodeElementEdi"))},
-        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
-        {QStringLiteral(":libelleElem"), A::text(xml, QStringLiteral("LibelleElem"))},
-        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
-        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
-        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
-    };
-    const Upsert::Texts& texts = loadTextsOf(nameDB);
-    const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection)
-            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
-    if (outcome != Upsert::Outcome::Written)
-        return outcome != Upsert::Outcome::Failed;
-    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
-                                            check, copyPlannedHours);
+    return LoadedItemWriter::write(Stmt, _sqlConnection, nameDB, kColumns, xml, ownTransaction, check,
+                                   copyPlannedHours);
 }
 
 bool elementHandler::setElement(const element& record, bool ownTransaction, bool check) {
