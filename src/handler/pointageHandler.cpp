@@ -287,19 +287,22 @@ QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePer
         typePtg = sub->TypePtg();
     }
 
+    const bool presence = typePtg == element::TYPE_PTG_PRESENCE;
     for (const SqlRow& row : rows.data) {
         ptg base;
         fillFromRow(base, row);
-        if (typePtg == element::TYPE_PTG_PRESENCE) {
-            auto presence = std::make_shared<ptgPresence>(base);
-            if (presence->Valeur() == QLatin1String("true"))
-                presence->selected = true;
-            list.append(presence);
-        } else {
-            list.append(std::make_shared<ptgHoraire>(base));
-        }
+        std::shared_ptr<ptg> record = recordOfKind(typePtg, &base);
+        if (presence && record->Valeur() == QLatin1String("true"))
+            static_cast<ptgPresence&>(*record).selected = true;
+        list.append(std::move(record));
     }
     return list;
+}
+
+std::shared_ptr<ptg> pointageHandler::recordOfKind(const QString& typePtg, const ptg* source) {
+    if (typePtg == element::TYPE_PTG_PRESENCE)
+        return source ? std::make_shared<ptgPresence>(*source) : std::make_shared<ptgPresence>();
+    return source ? std::make_shared<ptgHoraire>(*source) : std::make_shared<ptgHoraire>();
 }
 
 QList<std::shared_ptr<ptg>> pointageHandler::getPointagesElement(const QString& codePers,
@@ -371,16 +374,12 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
                 {QStringLiteral("TypePtg"), QStringLiteral("ptgAuto")});
             for (const SqlRow& row : rows.data) {
                 const QList<int>& at = positions.of(row);
-                std::shared_ptr<ptg> record;
-                if (row.text(at[0]) == element::TYPE_PTG_PRESENCE) {
-                    record = std::make_shared<ptgPresence>();
-                } else {
-                    auto hours = std::make_shared<ptgHoraire>();
-                    hours->setPtgAuto(row.text(at[1]));
-                    record = hours;
-                }
+                const QString typePtg = row.text(at[0]);
+                std::shared_ptr<ptg> record = recordOfKind(typePtg);
+                if (typePtg != element::TYPE_PTG_PRESENCE)
+                    static_cast<ptgHoraire&>(*record).setPtgAuto(row.text(at[1]));
                 fillFromRow(*record, row);
-                ListePointage.append(record);
+                ListePointage.append(std::move(record));
             }
             sqlHandlerEvent done(sqlHandlerEvent::RESULT, true, true);
             dispatchEvent(done);
