@@ -150,6 +150,8 @@ private:
     QString afficherErreursDechargement() const;
     void PopupClick();
     QString codeTablette() const;
+    // The day of a day file, as the attendance store takes it.
+    static QDate dayOf(const fichier& day);
     // The rejections the unloading store held before the day being sent.
     int m_erreursAvant = 0;
 
