@@ -1,3 +1,4 @@
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "handler/TovakAsynchSQLStatement.h"
 #include "handler/TovakSynchSQLStatement.h"
@@ -349,16 +350,11 @@ private slots:
 
     void transactionGuardRollsBackUnlessCommitted() {
         SqlConnection* rw = sqlHandler::getInstance()->sqlConnection();
-        auto count = [&] {
-            auto s = synch();
-            s.text = "SELECT COUNT(*) AS n FROM T WHERE k = 'guarded'";
-            s.execute();
-            return s.getResult().data.value(0).integer("n");
+        auto count = [] {
+            return run("SELECT COUNT(*) AS n FROM T WHERE k = 'guarded'").data.value(0).integer("n");
         };
-        auto insert = [&] {
-            auto s = synch();
-            s.text = "INSERT INTO T (k) VALUES ('guarded')";
-            return s.execute();
+        auto insert = [rw] {
+            return rw->engine()->run("INSERT INTO T (k) VALUES ('guarded')", {}, nullptr, nullptr);
         };
         {
             SqlConnection::Transaction left(rw);
