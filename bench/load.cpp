@@ -17,7 +17,7 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/DatabaseCheck.h"
-#include "platform/GuardedApplication.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"

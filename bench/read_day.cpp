@@ -21,7 +21,7 @@
 #include "model/Activite.h"
 #include "model/SubListe.h"
 #include "model/personne.h"
-#include "platform/GuardedApplication.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
 

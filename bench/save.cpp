@@ -12,7 +12,7 @@
 #include "handler/sqlHandler.h"
 #include "model/ptg.h"
 #include "platform/Clock.h"
-#include "platform/GuardedApplication.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
 

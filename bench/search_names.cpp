@@ -17,11 +17,11 @@
 #include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
 #include "org/tessaloom/components/AutoCompleteSkin.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/CollectionView.h"
-#include "platform/GuardedApplication.h"
-#include "platform/ViewFactory.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/GuardedApplication.h"
+#include "platform/widgets/ViewFactory.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "views/pointageAccueilView.h"
 
 #include <QApplication>

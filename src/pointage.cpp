@@ -1,23 +1,25 @@
 #include "pointage.h"
 
 #include "Version.h"
+#include "comps/ConnectionErrorPopUp.h"
 #include "handler/handler.h"
 #include "handler/logHandler.h"
 #include "handler/securityHandler.h"
 #include "handler/sqlHandler.h"
 #include "model/tovakSkin.h"
-#include "platform/ApplicationWindow.h"
 #include "platform/DatabaseCheck.h"
 #include "platform/Directories.h"
 #include "platform/PersistedStore.h"
 #include "platform/PrivateFiles.h"
-#include "platform/SplashScreen.h"
-#include "platform/StartupMessage.h"
+#include "platform/widgets/StartupMessage.h"
 #include "platform/System.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/SplashScreen.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "skins/PointageStyle.h"
 #include "views/pointageAccueilView.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QLayout>
 #include <QLocale>
@@ -25,6 +27,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QUrl>
 
 namespace {
 // In force from the start until the first size style sheet replaces it; it
@@ -75,6 +78,10 @@ pointage::pointage(int& argc, char** argv) : GuardedApplication(argc, argv) {
     // The style beneath the sheets gives the controls their default skins.
     PointageStyle::install();
     setStyleSheet(QString::fromLatin1(kBuiltInStyle));
+    // The data layer's connection error shows as the screens' pop-up.
+    ConnectionErrorNotifier::install(std::make_unique<ConnectionErrorPopUp>());
+    System::setDesktopOpener(
+        [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); });
     firstView = ViewFactory::of<pointageAccueilView>();
 
     m_window = std::make_unique<ApplicationWindow>();

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/EventDispatcher.h"
-#include "platform/GuardedApplication.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/GuardedApplication.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
 #include "comps/BottomBar.h"
 
 #include "model/tovakSkin.h"
-#include "platform/MouseEvent.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/MouseEvent.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QHBoxLayout>
 #include <QIcon>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/EventDispatcher.h"
-#include "platform/ScreenData.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ScreenData.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QPointer>
 #include <QWidget>

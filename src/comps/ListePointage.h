@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Event.h"
-#include "platform/PooledList.h"
+#include "platform/widgets/PooledList.h"
 
 #include <QPointer>
 #include <QString>

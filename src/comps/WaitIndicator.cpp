@@ -1,6 +1,6 @@
 #include "comps/WaitIndicator.h"
 
-#include "platform/BusyIndicator.h"
+#include "platform/widgets/BusyIndicator.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PopUp.h"
+#include "platform/widgets/PopUp.h"
 
 #include <QColor>
 

@@ -12,7 +12,7 @@
 #include "model/ptgHoraire.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
-#include "platform/CalloutButton.h"
+#include "platform/widgets/CalloutButton.h"
 #include "skins/TextButtonSkin.h"
 
 #include <QEvent>

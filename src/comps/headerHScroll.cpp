@@ -1,7 +1,7 @@
 #include "comps/headerHScroll.h"
 
 #include "comps/GridScreen.h"
-#include "platform/HorizontalScrollPolicy.h"
+#include "platform/widgets/HorizontalScrollPolicy.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>

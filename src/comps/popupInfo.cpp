@@ -2,8 +2,8 @@
 
 #include "comps/PanelLook.h"
 
-#include "platform/MouseEvent.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/MouseEvent.h"
+#include "platform/widgets/PopUpManager.h"
 
 #include <QEvent>
 #include <QFontMetrics>

@@ -3,9 +3,9 @@
 #include "comps/AdvancedTextInput.h"
 #include "comps/PanelLook.h"
 #include "handler/securityHandler.h"
-#include "platform/MouseEvent.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/MouseEvent.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "comps/ptgPresenceButton.h"
 #include "model/tovakSkin.h"
 #include "platform/CollectionView.h"
-#include "platform/ItemRenderer.h"
-#include "platform/PooledList.h"
-#include "platform/PopUpManager.h"
-#include "platform/SwipeGesture.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/PooledList.h"
+#include "platform/widgets/PopUpManager.h"
+#include "platform/widgets/SwipeGesture.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comps/ptgButton.h"
-#include "skins/CheckBoxSkin.h"
+#include "model/CheckBoxSkin.h"
 
 // The grid's on/off check box, drawn by the check-box skins of the size class.
 // A tap inverts it and then raises "ptgButtonClick" (a ptgChangeEvent that

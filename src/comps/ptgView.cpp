@@ -1,8 +1,8 @@
 #include "comps/ptgView.h"
 
 #include "model/tovakSkin.h"
-#include "platform/ActionBar.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ActionBar.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

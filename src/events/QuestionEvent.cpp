@@ -1,23 +1,14 @@
 #include "events/QuestionEvent.h"
 
-#include "comps/ptgPresenceButton.h"
 #include "model/ptg.h"
 
 QuestionEvent::QuestionEvent(const QString& type, const QString& msgQuestion, const QString& codeActi,
                              const QString& codeEle, int codeCreneau, std::shared_ptr<ptg> objPtg,
-                             ptgPresenceButton* objGraphPtg, bool valPtg, bool isEnabled)
+                             QObject* objGraphPtg, bool valPtg, bool isEnabled)
     : CellEvent(type, true, true, codeActi, codeEle, codeCreneau, isEnabled), m_msgQuestion(msgQuestion),
       m_objPtg(std::move(objPtg)), m_objGraphPtg(objGraphPtg), m_valPtg(valPtg) {}
 
 QuestionEvent::~QuestionEvent() = default;
-
-ptgPresenceButton* QuestionEvent::objGraphPtg() const {
-    return static_cast<ptgPresenceButton*>(m_objGraphPtg.data());
-}
-
-void QuestionEvent::setObjGraphPtg(ptgPresenceButton* value) {
-    m_objGraphPtg = value;
-}
 
 std::unique_ptr<Event> QuestionEvent::clone() const {
     return std::make_unique<QuestionEvent>(type(), m_msgQuestion, CodeActi(), CodeEle(), CodeCreneau(),

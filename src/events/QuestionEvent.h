@@ -6,16 +6,16 @@
 #include <memory>
 
 class ptg;
-class ptgPresenceButton;
 
 // A record asks whether to cancel the value just tapped ("ptgPresenceQuestion").
 // It carries the record and the tapped check box, which already shows the new
-// value, so that the screen can apply the answer to both. Bubbles, cancelable.
+// value, so that the screen can apply the answer to both; the box is handed on
+// as it came, for the screen to cast back. Bubbles, cancelable.
 class QuestionEvent : public CellEvent {
 public:
     QuestionEvent(const QString& type, const QString& msgQuestion, const QString& codeActi,
-                  const QString& codeEle, int codeCreneau, std::shared_ptr<ptg> objPtg,
-                  ptgPresenceButton* objGraphPtg, bool valPtg, bool isEnabled = false);
+                  const QString& codeEle, int codeCreneau, std::shared_ptr<ptg> objPtg, QObject* objGraphPtg,
+                  bool valPtg, bool isEnabled = false);
     ~QuestionEvent() override;
 
     const QString& msgQuestion() const { return m_msgQuestion; }
@@ -23,8 +23,8 @@ public:
     const std::shared_ptr<ptg>& objPtg() const { return m_objPtg; }
     void setObjPtg(std::shared_ptr<ptg> value) { m_objPtg = std::move(value); }
     // Null once the check box is gone (its row or screen was destroyed).
-    ptgPresenceButton* objGraphPtg() const;
-    void setObjGraphPtg(ptgPresenceButton* value);
+    QObject* objGraphPtg() const { return m_objGraphPtg.data(); }
+    void setObjGraphPtg(QObject* value) { m_objGraphPtg = value; }
     bool valPtg() const { return m_valPtg; }
     void setValPtg(bool value) { m_valPtg = value; }
 

@@ -12,6 +12,11 @@ public:
     virtual ~TovakSQLStatement() = default;
 
     QString text;
+    // A new statement: its text, with no parameters yet.
+    void setText(QString value) {
+        text = std::move(value);
+        clearParameters();
+    }
 
     void setParameter(const QString& name, const QVariant& value);
     // Replaces the parameters at once; the same as setParameter for each in turn.

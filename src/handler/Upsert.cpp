@@ -113,6 +113,16 @@ void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParam
 }
 } // namespace
 
+Upsert::Texts Upsert::textsOf(const QString& table, const QString& key, const QStringList& insertColumns,
+                              const QStringList& insertValues, const QStringList& updates,
+                              const QString& countSuffix) {
+    const QString comma = QStringLiteral(", ");
+    return {QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key + countSuffix,
+            QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") + insertColumns.join(comma) +
+                QStringLiteral(") VALUES ( ") + insertValues.join(comma) + QStringLiteral(")"),
+            QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + updates.join(comma) + key};
+}
+
 Upsert::Upsert(TovakSynchSQLStatement& statement, SqlConnection* connection)
     : m_statement(statement), m_connection(connection) {}
 
@@ -162,11 +172,11 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
                             const SqlParameters& parameters, SqlParameters* taken) {
     if (!m_connection || !m_connection->connected())
         return Outcome::Failed;
-    if (ownTransaction && !m_connection->begin())
+    SqlConnection::Transaction transaction(ownTransaction ? m_connection : nullptr);
+    if (ownTransaction && !transaction.begun())
         return Outcome::Failed;
     auto fail = [&] {
-        if (ownTransaction)
-            m_connection->rollback();
+        transaction.rollback();
         return Outcome::Failed;
     };
 
@@ -177,7 +187,7 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
             if (isDatabaseFailure(m_statement.lastError()))
                 return fail();
             // The row's own fault: nothing is written for it.
-            if (ownTransaction && !m_connection->commit())
+            if (ownTransaction && !transaction.commit())
                 return Outcome::Failed;
             return Outcome::NotCounted;
         }
@@ -187,7 +197,7 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
     bind(m_statement, exists ? updateText : insertText, parameters, taken);
     if (!m_statement.execute() && isDatabaseFailure(m_statement.lastError()))
         return fail();
-    if (ownTransaction && !m_connection->commit())
+    if (ownTransaction && !transaction.commit())
         return Outcome::Failed;
     return Outcome::Written;
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 class SqlConnection;
 class TovakSynchSQLStatement;
@@ -32,6 +33,12 @@ public:
     struct Texts {
         QString count, insert, update;
     };
+    // The three texts of a write by key: the count of the key's rows (the key
+    // and countSuffix), the insert of those columns with those values, the
+    // update of those assignments ("column = value") of the key's rows.
+    static Texts textsOf(const QString& table, const QString& key, const QStringList& insertColumns,
+                         const QStringList& insertValues, const QStringList& updates,
+                         const QString& countSuffix = QString());
     // The texts of that key, built by `build` the first time only: the engine
     // and the binding plans know a text run before by the address of its
     // characters.

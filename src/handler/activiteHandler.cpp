@@ -65,14 +65,8 @@ Upsert::Texts textsOf(const QString& table, const QList<Pair>& pairs, quint32 gi
         updates << pair.codeColumn + QStringLiteral(" = ") + pair.codeParameter
                 << pair.labelColumn + QStringLiteral(" = ") + pair.labelParameter;
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
-    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
-                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
-    return {count, insert, update};
+    return Upsert::textsOf(table, QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi"),
+                           insertColumns, insertValues, updates);
 }
 
 Upsert::Outcome writeRow(TovakSynchSQLStatement& statement, SqlConnection* connection, const QString& table,
@@ -213,8 +207,7 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
     QList<std::shared_ptr<Activite>> list;
     // The criteria clause names the columns of mb_pointage and mb_activite.
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT mb_activite.CodeActi AS CodeActi, mb_activite.CodeActiEdi AS CodeActiEdi, "
                        "mb_activite.LibelleActi AS LibelleActi, mb_activite.TypePtg AS TypePtg, "
                        "mb_activite.IsTap AS IsTap FROM MB_ACTIVITE JOIN MB_POINTAGE ON "
@@ -222,7 +215,7 @@ QList<std::shared_ptr<Activite>> activiteHandler::getAllActivites(const QDate& d
                        "mb_activite.CodeActi WHERE mb_pointage.Jour = :jour ") +
         clause.text +
         QStringLiteral("GROUP BY mb_activite.CodeActi, mb_activite.CodeActiEdi, mb_activite.LibelleActi, "
-                       "mb_activite.TypePtg, mb_activite.IsTap ORDER BY MIN(mb_activite.ordre)");
+                       "mb_activite.TypePtg, mb_activite.IsTap ORDER BY MIN(mb_activite.ordre)"));
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     clause.bindTo(Stmt);
     if (!Stmt.execute())
@@ -244,8 +237,7 @@ void activiteHandler::prepareActivitesOfChild(const QString& codePers, const QDa
                               "WHERE p.CodePers = a.CodePers AND p.CodeActi = a.CodeActi AND p.Jour = "
                               ":jour) ORDER BY a.ordre");
     });
-    statement.clearParameters();
-    statement.text = text.of(nameDB);
+    statement.setText(text.of(nameDB));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
 }
@@ -264,22 +256,23 @@ QList<std::shared_ptr<Activite>> activiteHandler::getActivites(const QString& co
 }
 
 std::shared_ptr<Activite> activiteHandler::getActivite(const QString& codePers, const QString& codeActi) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return nullptr;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     const bool ok = Stmt.execute();
-    _sqlConnection->commit();
+    transaction.commit();
     if (!ok || Stmt.getResult().isEmpty())
         return nullptr;
     return activiteFromRow(Stmt.getResult().data.first());
 }
 
 bool activiteHandler::removeActivites() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool ok = Upsert::execute(
         Stmt,
@@ -287,11 +280,9 @@ bool activiteHandler::removeActivites() {
             QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE p.CodePers = ") + nameDB +
             QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB + QStringLiteral(".CodeActi)"),
         {});
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 std::shared_ptr<Activite> activiteHandler::activiteFromRow(const SqlRow& row) {

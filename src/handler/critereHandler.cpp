@@ -25,22 +25,21 @@ critereHandler::critereHandler() {
 }
 
 std::shared_ptr<critere> critereHandler::getCritere(const QString& code) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return nullptr;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCritere = :CodeCritere ORDER BY id LIMIT 1");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodeCritere = :CodeCritere ORDER BY id LIMIT 1"));
     Stmt.setParameter(QStringLiteral(":CodeCritere"), boundText(code));
     const bool ok = Stmt.execute();
-    _sqlConnection->commit();
+    transaction.commit();
     if (!ok || Stmt.getResult().isEmpty())
         return nullptr;
     return critere::fromRow(Stmt.getResult().data.first());
 }
 
 bool critereHandler::deleteCritere() {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB;
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB);
     return Stmt.execute();
 }
 
@@ -86,8 +85,7 @@ bool critereHandler::setCritere(const critere& criterion, bool ownTransaction) {
 
 CritereList critereHandler::getAllCritere() {
     CritereList criteres;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY ordre");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY ordre"));
     if (!Stmt.execute())
         return criteres;
     const SqlResult rows = Stmt.getResult();
@@ -150,8 +148,7 @@ critereHandler::getCritereParJour(const QDate& day, const QString& code, const C
 
     const QString activityJoin =
         QStringLiteral("JOIN MB_ACTIVITE a ON a.CodePers = p.CodePers AND a.CodeActi = p.CodeActi ");
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral(
             "SELECT :code AS CodeCri, v.CodeRestri AS CodeRestri, v.CodeRestriEdi AS CodeRestriEdi, "
             "v.LibelleRestri AS LibelleRestri, strftime('%Y-%m-%d %H:%M:%S', :jour) AS DateSel, "
@@ -166,7 +163,7 @@ critereHandler::getCritereParJour(const QDate& day, const QString& code, const C
         activityJoin + QStringLiteral("WHERE p.Jour = :jour ") + parentFilter +
         QStringLiteral(") d ON d.CodeRestri = v.CodeRestri AND d.CodeActi = v.CodeActi "
                        "GROUP BY v.CodeRestri, v.CodeRestriEdi, v.LibelleRestri "
-                       "ORDER BY v.CodeRestri, v.CodeRestriEdi, v.LibelleRestri");
+                       "ORDER BY v.CodeRestri, v.CodeRestriEdi, v.LibelleRestri"));
     Stmt.setParameter(QStringLiteral(":code"), boundText(code));
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     for (const auto& [name, value] : parameters)

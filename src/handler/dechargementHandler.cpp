@@ -119,7 +119,8 @@ bool dechargementHandler::marquerLot(int lot) {
                 .arg(to - from));
         return false;
     };
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return lost();
     int changed = 0;
     for (qsizetype i = from; i < to; ++i) {
@@ -147,7 +148,7 @@ bool dechargementHandler::marquerLot(int lot) {
                 .arg(changed));
     // A record whose save failed stays to be unloaded; the others are kept.
     // A transaction rolled back meanwhile lost the marks too.
-    if (!_sqlConnection->inTransaction() || !_sqlConnection->commit())
+    if (!_sqlConnection->inTransaction() || !transaction.commit())
         return lost();
     return true;
 }

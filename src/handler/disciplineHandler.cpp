@@ -1,5 +1,6 @@
 #include "handler/disciplineHandler.h"
 
+#include "handler/LoadedItemWriter.h"
 #include "handler/ServerAnswer.h"
 #include "handler/TableText.h"
 #include "handler/Upsert.h"
@@ -10,28 +11,11 @@
 #include <QHash>
 
 namespace {
-const QString kKey =
-    QStringLiteral(" WHERE CodePers = :codePers AND CodeDiscipline = :codeDisc AND CodeActi = :codeActi");
+const LoadedItemWriter::Columns kColumns = {
+    QStringLiteral("CodeDiscipline"),     QStringLiteral(":codeDisc"),   QStringLiteral("CodeDisciplineEdi"),
+    QStringLiteral(":codeDisciplineEdi"), QStringLiteral("LibelleDisc"), QStringLiteral(":libelleDisc")};
 const QString kDisc = QStringLiteral("DISC");
 const QString kGrp = QStringLiteral("GRP");
-
-// The texts of a loaded discipline, built once for the table.
-const Upsert::Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Upsert::Texts> texts;
-    return Upsert::textsFor(texts, table, [&] {
-        return Upsert::Texts{
-            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-            QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(
-                    " ( CodePers, CodeDiscipline, CodeDisciplineEdi, CodeActi, LibelleDisc, TypePtg, "
-                    "PtgAuto, ordre) VALUES ( :codePers, :codeDisc, :codeDisciplineEdi, :codeActi, "
-                    ":libelleDisc, :typePtg, :ptgAuto, :ordre)"),
-            QStringLiteral("UPDATE ") + table +
-                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleDisc = :libelleDisc, "
-                               "CodeDisciplineEdi = :codeDisciplineEdi, ordre = :ordre") +
-                kKey};
-    });
-}
 } // namespace
 
 disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune discipline trouvée.")) {
@@ -43,25 +27,8 @@ disciplineHandler::disciplineHandler() : m_chain(*this, QStringLiteral("Aucune d
 disciplineHandler::~disciplineHandler() = default;
 
 bool disciplineHandler::setXmlDiscipline(const XmlElement& xml, bool ownTransaction, bool check) {
-    using A = ServerAnswer;
-    const SqlParameters parameters = {
-        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
-        {QStringLiteral(":codeDisc"), A::text(xml, QStringLiteral("CodeDiscipline"))},
-        {QStringLiteral(":codeDisciplineEdi"), A::text(xml, QStringLiteral("CodeDisciplineEdi"))},
-        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
-        {QStringLiteral(":libelleDisc"), A::text(xml, QStringLiteral("LibelleDisc"))},
-        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
-        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
-        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
-    };
-    const Upsert::Texts& texts = loadTextsOf(nameDB);
-    const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection)
-            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
-    if (outcome != Upsert::Outcome::Written)
-        return outcome != Upsert::Outcome::Failed;
-    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
-                                            check, true);
+    // A discipline's records always take their planned hours.
+    return LoadedItemWriter::write(Stmt, _sqlConnection, nameDB, kColumns, xml, ownTransaction, check, true);
 }
 
 void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const QString& codeActi,
@@ -73,8 +40,7 @@ void disciplineHandler::prepareDisciplinesOfChild(const QString& codePers, const
                               "AND d.CodeActi = :codeActi AND p.Jour = :jour ORDER BY d.ordre, "
                               "p.CodeCreneau");
     });
-    statement.clearParameters();
-    statement.text = text.of(nameDB);
+    statement.setText(text.of(nameDB));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
@@ -103,8 +69,7 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
     const CriteriaClause group = sqlHandler::getCriterClauseSql(kGrp, criteres);
     clause.text += group.text;
     clause.parameters += group.parameters;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT d.CodeDiscipline AS CodeDiscipline, d.LibelleDisc AS LibelleDisc, "
                        "d.TypePtg AS TypePtg, d.PtgAuto AS PtgAuto, mb_pointage.CodeCreneau AS "
                        "CodeCreneau FROM ") +
@@ -115,7 +80,7 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
         clause.text +
         QStringLiteral("GROUP BY d.CodeDiscipline, d.LibelleDisc, d.TypePtg, d.PtgAuto, "
                        "mb_pointage.CodeCreneau ORDER BY MIN(mb_pointage.Heudeb), "
-                       "mb_pointage.CodeCreneau");
+                       "mb_pointage.CodeCreneau"));
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     clause.bindTo(Stmt);
@@ -130,24 +95,22 @@ disciplineHandler::getAllDisciplines(const QDate& day, const QString& codeActi, 
 void disciplineHandler::createView() {
     if (isCreated(VIEW_NAME) || !_sqlConnection)
         return;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
-                               "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,"
-                               "ordre,0 typeDisc FROM mb_element "
-                               "UNION ALL SELECT "
-                               "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,"
-                               "PtgAuto,ordre,1 typeDisc FROM "
-                               "mb_discipline");
+    Stmt.setText(QStringLiteral("CREATE VIEW IF NOT EXISTS mb_velemdisc AS SELECT "
+                                "CodeElement,CodeElementEdi,CodePers,CodeActi,LibelleElem,TypePtg,PtgAuto,"
+                                "ordre,0 typeDisc FROM mb_element "
+                                "UNION ALL SELECT "
+                                "CodeDiscipline,CodeDisciplineEdi,CodePers,CodeActi,LibelleDisc,TypePtg,"
+                                "PtgAuto,ordre,1 typeDisc FROM "
+                                "mb_discipline"));
     Stmt.execute();
     setCreation(VIEW_NAME, true);
 }
 
 std::shared_ptr<discipline> disciplineHandler::getDiscipline(const QString& codePers, const QString& codeActi,
                                                              const QString& codeDiscipline) {
-    Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(
+                     " WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeDiscipline = :codeDisc"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeDisc"), codeDiscipline);

@@ -1,5 +1,6 @@
 #include "handler/elementHandler.h"
 
+#include "handler/LoadedItemWriter.h"
 #include "handler/ServerAnswer.h"
 #include "handler/TableText.h"
 #include "handler/Upsert.h"
@@ -11,25 +12,10 @@
 #include <QHash>
 
 namespace {
-const QString kKey =
-    QStringLiteral(" WHERE CodePers = :codePers AND CodeElement = :codeElem AND CodeActi = :codeActi");
-
-// The texts of a loaded element, built once for the table.
-const Upsert::Texts& loadTextsOf(const QString& table) {
-    static QHash<QString, Upsert::Texts> texts;
-    return Upsert::textsFor(texts, table, [&] {
-        return Upsert::Texts{
-            QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + kKey,
-            QStringLiteral("INSERT INTO ") + table +
-                QStringLiteral(" ( CodePers, CodeElement, CodeElementEdi, CodeActi, LibelleElem, TypePtg, "
-                               "PtgAuto, ordre) VALUES ( :codePers, :codeElem, :codeElementEdi, :codeActi, "
-                               ":libelleElem, :typePtg, :ptgAuto, :ordre)"),
-            QStringLiteral("UPDATE ") + table +
-                QStringLiteral(" SET TypePtg = :typePtg, PtgAuto = :ptgAuto, LibelleElem = :libelleElem, "
-                               "CodeElementEdi = :codeElementEdi, ordre = :ordre") +
-                kKey};
-    });
-}
+const LoadedItemWriter::Columns kColumns = {
+    QStringLiteral("CodeElement"),     QStringLiteral(":codeElem"),   QStringLiteral("CodeElementEdi"),
+    QStringLiteral(":codeElementEdi"), QStringLiteral("LibelleElem"), QStringLiteral(":libelleElem")};
+const QString kKey = LoadedItemWriter::keyOf(kColumns);
 } // namespace
 
 elementHandler::elementHandler() : m_chain(*this, QStringLiteral("Aucun élément trouvé.")) {
@@ -41,25 +27,8 @@ elementHandler::~elementHandler() = default;
 
 bool elementHandler::setXmlElement(const XmlElement& xml, bool ownTransaction, bool check,
                                    bool copyPlannedHours) {
-    using A = ServerAnswer;
-    const SqlParameters parameters = {
-        {QStringLiteral(":codePers"), A::text(xml, QStringLiteral("CodePers"))},
-        {QStringLiteral(":codeElem"), A::text(xml, QStringLiteral("CodeElement"))},
-        {QStringLiteral(":codeElementEdi"), A::text(xml, QStringLiteral("CodeElementEdi"))},
-        {QStringLiteral(":codeActi"), A::text(xml, QStringLiteral("CodeActi"))},
-        {QStringLiteral(":libelleElem"), A::text(xml, QStringLiteral("LibelleElem"))},
-        {QStringLiteral(":typePtg"), A::text(xml, QStringLiteral("TypePtg"))},
-        {QStringLiteral(":ptgAuto"), A::text(xml, QStringLiteral("PtgAuto"))},
-        {QStringLiteral(":ordre"), A::integer(xml, QStringLiteral("ordre"))},
-    };
-    const Upsert::Texts& texts = loadTextsOf(nameDB);
-    const Upsert::Outcome outcome =
-        Upsert(Stmt, _sqlConnection)
-            .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters);
-    if (outcome != Upsert::Outcome::Written)
-        return outcome != Upsert::Outcome::Failed;
-    return pointageHandler::setXmlPointages(A::items(xml, QStringLiteral("ListePointages")), ownTransaction,
-                                            check, copyPlannedHours);
+    return LoadedItemWriter::write(Stmt, _sqlConnection, nameDB, kColumns, xml, ownTransaction, check,
+                                   copyPlannedHours);
 }
 
 bool elementHandler::setElement(const element& record, bool ownTransaction, bool check) {
@@ -108,8 +77,7 @@ void elementHandler::prepareElementsOfChild(const QString& codePers, const QStri
                    "(SELECT p.CodeElement FROM MB_POINTAGE p WHERE p.CodePers = :codePers AND "
                    "p.CodeActi = :codeActi AND p.Jour = :jour) ORDER BY e.ordre");
     });
-    statement.clearParameters();
-    statement.text = text.of(nameDB);
+    statement.setText(text.of(nameDB));
     statement.setParameter(QStringLiteral(":codePers"), codePers);
     statement.setParameter(QStringLiteral(":codeActi"), codeActi);
     statement.setParameter(QStringLiteral(":jour"), dateFor(day));
@@ -131,15 +99,14 @@ QList<std::shared_ptr<element>> elementHandler::getElements(const QString& codeP
 
 QList<std::shared_ptr<element>> elementHandler::getAllElements(const QDate& day, const QString& codeActi) {
     QList<std::shared_ptr<element>> list;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT e.CodeElement AS CodeElement, e.LibelleElem AS LibelleElem, e.TypePtg AS "
                        "TypePtg, e.PtgAuto AS PtgAuto FROM ") +
         nameDB +
         QStringLiteral(" e WHERE e.CodeActi = :codeActi AND EXISTS (SELECT 1 FROM MB_POINTAGE p WHERE "
                        "p.CodeActi = e.CodeActi AND p.CodeElement = e.CodeElement AND p.CodePers = "
                        "e.CodePers AND p.Jour = :jour) GROUP BY e.CodeElement, e.LibelleElem, "
-                       "e.TypePtg, e.PtgAuto ORDER BY MIN(e.ordre)");
+                       "e.TypePtg, e.PtgAuto ORDER BY MIN(e.ordre)"));
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(day));
     if (!Stmt.execute())
@@ -150,7 +117,8 @@ QList<std::shared_ptr<element>> elementHandler::getAllElements(const QDate& day,
 }
 
 bool elementHandler::removeElements() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool ok = Upsert::execute(
         Stmt,
@@ -159,19 +127,16 @@ bool elementHandler::removeElements() {
             QStringLiteral(".CodePers AND p.CodeActi = ") + nameDB +
             QStringLiteral(".CodeActi AND p.CodeElement = ") + nameDB + QStringLiteral(".CodeElement)"),
         {});
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 std::shared_ptr<element> elementHandler::getElement(const QString& codePers, const QString& codeActi,
                                                     const QString& codeElement) {
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem");
+        QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND CodeElement = :codeElem"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     Stmt.setParameter(QStringLiteral(":codeActi"), codeActi);
     Stmt.setParameter(QStringLiteral(":codeElem"), codeElement);

@@ -1,22 +1,19 @@
 #include "handler/handler.h"
 
+#include "handler/ConnectionErrorNotifier.h"
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/sqlHandler.h"
 
-#include "comps/popupInfo.h"
 #include "platform/Directories.h"
-#include "platform/PopUpManager.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapLoadEvent.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/ViewNavigator.h"
 #include "platform/WsdlDescription.h"
 #include "platform/XmlTreeBuilder.h"
-#include "utils/PopUpUtils.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -44,9 +41,6 @@ struct handler::WbsSession {
 };
 
 namespace {
-const char* const kConnectionPopup = "pointage.connectionErrorPopup";
-const QString kBtnClick = QStringLiteral("btnClick");
-
 QNetworkAccessManager* downloads() {
     static QPointer<QNetworkAccessManager> manager;
     if (!manager)
@@ -58,12 +52,6 @@ QNetworkAccessManager* downloads() {
 QString originText(const QUrl& url) {
     return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
         .toString();
-}
-
-void dismissPopUp(PopUp* popup) {
-    popup->removeEventListener(kBtnClick, ListenerOwner(popup));
-    PopUpManager::removePopUp(popup);
-    popup->deleteLater();
 }
 } // namespace
 
@@ -149,9 +137,8 @@ void handler::buildTable() {
     QStringList columns;
     for (const auto& c : def.columns)
         columns.append(c.definition());
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + nameDB + QStringLiteral("( ") +
-                columns.join(QStringLiteral(", ")) + QStringLiteral(") ");
+    Stmt.setText(QStringLiteral("CREATE TABLE IF NOT EXISTS ") + nameDB + QStringLiteral("( ") +
+                 columns.join(QStringLiteral(", ")) + QStringLiteral(") "));
     Stmt.execute();
 
     for (const auto& c : def.columns) {
@@ -207,8 +194,7 @@ void handler::buildTable() {
 bool handler::supprimerTable() {
     if (nameDB.isEmpty() || !_sqlConnection)
         return false;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DROP TABLE IF EXISTS ") + nameDB;
+    Stmt.setText(QStringLiteral("DROP TABLE IF EXISTS ") + nameDB);
     const bool ok = Stmt.execute();
     setCreation(nameDB, false);
     // A criteria clause must see the table built anew, not the dropped one's columns.
@@ -247,6 +233,12 @@ void handler::initWbs() {
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Création du handler."));
     dropDownload();
+    // The clients' traffic goes to the web-service log.
+    SoapClient::setTrafficSink(
+        [](const QString& level, const QString& message) { logHandler::getInstance()->wbs(level, message); },
+        [](const QString& level, QStringView head, const SoapClient::TrafficPieces& nextPiece) {
+            logHandler::getInstance()->wbs(level, head, nextPiece);
+        });
     auto client = std::make_shared<SoapClient>();
     _wbsConnection = client;
     {
@@ -490,39 +482,20 @@ void handler::onWbsFault(const std::shared_ptr<WbsSession>& session, Event& even
 
 void handler::showConnectionError(const Event& cause) {
     logHandler::getInstance()->info(QStringLiteral("Erreur détectée : ") + cause.toString());
-    for (PopUp* closed : PopUpUtils::closeAllPopups())
-        if (closed->property(kConnectionPopup).toBool())
-            closed->deleteLater();
-
-    // Made without an owner: the window keeps it whatever screen comes and goes.
-    auto* popup = new popupInfo(nullptr);
-    popup->setProperty(kConnectionPopup, true);
-    popup->Type = popupInfo::TYPE_SIMPLE;
-    popup->setLab(kConnectionErrorMessage);
-    const std::weak_ptr<void> life = lifeToken();
-    popup->addEventListener(
-        kBtnClick,
-        [this, life, popup](Event& event) {
-            // The user can always close it, even once the handler is gone.
-            if (life.expired())
-                dismissPopUp(popup);
-            else
-                onQuitClick(event);
-        },
-        popup);
-    ViewNavigator* navigator = ViewNavigator::mainNavigator();
-    QWidget* screen = navigator ? static_cast<QWidget*>(navigator->activeView()) : nullptr;
-    PopUpManager::addPopUp(popup, screen, true);
-    if (!popup->isRegistered()) {
-        logHandler::getInstance()->info(QStringLiteral("Aucune fenêtre pour le message de connexion."));
-        popup->deleteLater();
+    ConnectionErrorNotifier* notifier = ConnectionErrorNotifier::installed();
+    if (!notifier)
         return;
-    }
-    PopUpManager::centerPopUp(popup);
+    const std::weak_ptr<void> life = lifeToken();
+    notifier->show(kConnectionErrorMessage, [this, life](Event& event) {
+        // The user can always close it, even once the handler is gone.
+        if (!life.expired())
+            onQuitClick(event);
+        else if (ConnectionErrorNotifier* shown = ConnectionErrorNotifier::installed())
+            shown->dismiss(event);
+    });
 }
 
 void handler::onQuitClick(Event& event) {
-    auto* popup = dynamic_cast<PopUp*>(event.currentTarget());
-    if (popup)
-        dismissPopUp(popup);
+    if (ConnectionErrorNotifier* notifier = ConnectionErrorNotifier::installed())
+        notifier->dismiss(event);
 }

@@ -95,15 +95,13 @@ void infosCompHandler::receptionPage(SoapResultEvent& event) {
 }
 
 bool infosCompHandler::setXMLListeInfosComp(const QList<XmlElement>& lines) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    for (const XmlElement& line : lines) {
-        if (!setXMLInfosComp(line, false)) {
-            _sqlConnection->rollback();
+    for (const XmlElement& line : lines)
+        if (!setXMLInfosComp(line, false))
             return false;
-        }
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool infosCompHandler::setXMLInfosComp(const XmlElement& line, bool ownTransaction) {
@@ -128,15 +126,13 @@ bool infosCompHandler::setXMLInfosComp(const XmlElement& line, bool ownTransacti
 }
 
 bool infosCompHandler::setListeInfosComp(const InfosCompList& lines) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    for (const auto& line : lines) {
-        if (line && !setInfosComp(*line, false)) {
-            _sqlConnection->rollback();
+    for (const auto& line : lines)
+        if (line && !setInfosComp(*line, false))
             return false;
-        }
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool infosCompHandler::setInfosComp(const infosComp& line, bool ownTransaction) {
@@ -177,8 +173,7 @@ bool infosCompHandler::writeLine(const infosComp& line, bool ownTransaction, con
 }
 
 void infosCompHandler::setEmptyInfoComp() {
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("INSERT INTO ") + nameDB +
         QStringLiteral(" (Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, OrderLigne, "
                        "Value, DateChar) SELECT s.Code, p.NumDossier, p.CodePers, 'LIBELL', s.Libelle, "
@@ -186,7 +181,7 @@ void infosCompHandler::setEmptyInfoComp() {
                        "WHERE NOT EXISTS (SELECT 1 FROM ") +
         nameDB +
         QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = s.Code AND (i.NumeroDossier IS "
-                       "NULL OR i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
+                       "NULL OR i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))"));
     Stmt.execute();
 }
 
@@ -194,7 +189,7 @@ InfosCompGraphList infosCompHandler::getInfosComp(const personne& child) {
     InfosCompGraphList blocks;
     if (!_sqlConnection)
         return blocks;
-    const bool began = _sqlConnection->begin();
+    SqlConnection::Transaction transaction(_sqlConnection);
     Stmt.clearParameters();
     // Lines of one kind and file stay together, whatever their line orders,
     // so a kind's block is never cut by another file's lines.
@@ -224,7 +219,6 @@ InfosCompGraphList infosCompHandler::getInfosComp(const personne& child) {
             block->lstInfosComp.append(line);
         }
     }
-    if (began)
-        _sqlConnection->commit();
+    transaction.commit();
     return blocks;
 }

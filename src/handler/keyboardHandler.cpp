@@ -3,9 +3,7 @@
 #include "handler/logHandler.h"
 #include "platform/System.h"
 
-#include <QDesktopServices>
 #include <QDir>
-#include <QUrl>
 
 keyboardHandler::keyboardHandler(Platform platform) : m_platform(std::move(platform)) {
     logHandler::getInstance()->info(m_platform.systemName);
@@ -18,12 +16,7 @@ keyboardHandler::Platform keyboardHandler::systemPlatform() {
 #if defined(Q_OS_WIN)
     p.canStartPrograms = true;
 #endif
-    p.openWithDefaultApplication = [](const QString& path, QString* error) {
-        if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-            return true;
-        *error = QStringLiteral("le système a refusé d'ouvrir ") + path;
-        return false;
-    };
+    p.openWithDefaultApplication = &System::openWithDesktop;
     return p;
 }
 
@@ -38,7 +31,9 @@ keyboardHandler* keyboardHandler::getInstance() {
     return instance;
 }
 
-void keyboardHandler::installForTests(keyboardHandler* service) { s_testService = service; }
+void keyboardHandler::installForTests(keyboardHandler* service) {
+    s_testService = service;
+}
 
 std::unique_ptr<keyboardHandler> keyboardHandler::createForTests(Platform platform) {
     return std::unique_ptr<keyboardHandler>(new keyboardHandler(std::move(platform)));

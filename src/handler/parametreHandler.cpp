@@ -3,8 +3,8 @@
 #include "handler/critereHandler.h"
 #include "handler/logHandler.h"
 #include "handler/structInfosCompHandler.h"
+#include "model/SkinSizes.h"
 #include "model/WebServices/MobileParametreResponse.h"
-#include "model/tovakSkin.h"
 #include "platform/SecretBox.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapResultEvent.h"
@@ -33,8 +33,7 @@ bool parametreHandler::isSecretSeedRow(const QList<TableDefinition::SeedColumn>&
 }
 
 bool parametreHandler::existParametre(const QString& code) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return false;
@@ -42,8 +41,7 @@ bool parametreHandler::existParametre(const QString& code) {
 }
 
 std::optional<QString> parametreHandler::getParametre(const QString& code) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT valeur FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT valeur FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return QStringLiteral("");
@@ -92,19 +90,18 @@ bool parametreHandler::setParametre(const QString& code, const std::optional<QSt
 }
 
 bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
     const bool secret = isSecretCode(code);
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code");
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM MB_PARAM WHERE code = :code"));
     Stmt.setParameter(QStringLiteral(":code"), code);
     Stmt.setLogParameters(!secret);
     bool ok = Stmt.execute() && !Stmt.getResult().isEmpty();
     if (ok) {
         const bool exists = Stmt.getResult().data.first().value(QStringLiteral("num")).toLongLong() > 0;
-        Stmt.clearParameters();
-        Stmt.text = exists ? QStringLiteral("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code")
-                           : QStringLiteral("INSERT INTO MB_PARAM (code, valeur) VALUES (:code, :valeur)");
+        Stmt.setText(exists ? QStringLiteral("UPDATE MB_PARAM SET valeur = :valeur WHERE code = :code")
+                            : QStringLiteral("INSERT INTO MB_PARAM (code, valeur) VALUES (:code, :valeur)"));
         Stmt.setParameter(QStringLiteral(":code"), code);
         Stmt.setParameter(QStringLiteral(":valeur"), value);
         Stmt.setLogParameters(!secret);
@@ -113,11 +110,9 @@ bool parametreHandler::writeValue(const QString& code, const QVariant& value) {
         ok = Stmt.execute();
     }
     Stmt.clearParameters();
-    if (!ok) {
-        _sqlConnection->rollback();
+    if (!ok)
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool parametreHandler::canConnect() {
@@ -129,8 +124,8 @@ int parametreHandler::getErgoSize() {
     if (!size)
         return -1;
     if (size->isEmpty())
-        return tovakSkin::MEDIUM_SIZE;
-    return int(tovakSkin::tabLibSkinSize.indexOf(*size));
+        return SkinSizes::MEDIUM_SIZE;
+    return int(SkinSizes::tabLibSkinSize.indexOf(*size));
 }
 
 void parametreHandler::loadWbsData() {
@@ -189,17 +184,15 @@ void parametreHandler::storeParametres(const MobileParametreResponse& answer) {
     // The criteria are replaced whole; the values already stored stay.
     {
         critereHandler criteria;
-        const bool began = _sqlConnection && _sqlConnection->begin();
-        bool stored = began;
+        SqlConnection::Transaction transaction(_sqlConnection);
+        bool stored = transaction.begun();
         criteria.deleteCritere();
         for (const auto& criterion : answer.ListeCriteres)
             if (stored && criterion)
                 stored = criteria.setCritere(*criterion, false);
         // The database could not take the criteria: the earlier ones stay.
         if (stored)
-            _sqlConnection->commit();
-        else if (began)
-            _sqlConnection->rollback();
+            transaction.commit();
     }
     logHandler* log = logHandler::getInstance();
     log->info(QStringLiteral("Paramètres récupérés : Code tablette : ") + answer.CodeTab +

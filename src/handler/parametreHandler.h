@@ -39,7 +39,7 @@ public:
     // False while the tablet code or the server address holds no value.
     bool canConnect();
     // Size class of PA_SIZE: 1 for the empty text, the index of its name in
-    // tovakSkin::tabLibSkinSize, else -1 (also for no value).
+    // SkinSizes::tabLibSkinSize, else -1 (also for no value).
     int getErgoSize();
 
     // Codes whose statements never log their parameters.

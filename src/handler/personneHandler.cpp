@@ -46,9 +46,8 @@ const char* const kFields[] = {"Nom",     "Prenom",      "Sexe",         "Age", 
 // The fields of a loaded child with their parameters, and the texts that
 // write them, built once for the table: the engine and the binding plans know
 // a text run before by the address of its characters.
-struct LoadTexts {
+struct LoadTexts : Upsert::Texts {
     QList<std::pair<QString, QString>> fields;
-    QString count, insert, update;
 };
 
 const LoadTexts& loadTextsOf(const QString& table) {
@@ -66,13 +65,12 @@ const LoadTexts& loadTextsOf(const QString& table) {
         values.append(parameter);
         updates.append(name + QStringLiteral(" = ") + parameter);
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
-    texts.count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + table + key;
-    texts.insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" ( ") +
-                   columns.join(QStringLiteral(", ")) + QStringLiteral(", DateChar) VALUES ( ") +
-                   values.join(QStringLiteral(", ")) + QStringLiteral(", datetime('now'))");
-    texts.update = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") +
-                   updates.join(QStringLiteral(", ")) + QStringLiteral(", DateChar = datetime('now')") + key;
+    // The load stamps each child with the time it was loaded.
+    columns.append(QStringLiteral("DateChar"));
+    values.append(QStringLiteral("datetime('now')"));
+    updates.append(QStringLiteral("DateChar = datetime('now')"));
+    static_cast<Upsert::Texts&>(texts) =
+        Upsert::textsOf(table, QStringLiteral(" WHERE CodePers = :codePers"), columns, values, updates);
     return cache.insert(table, texts).value();
 }
 } // namespace
@@ -94,8 +92,7 @@ PersonneList personneHandler::childrenOf(const SqlResult& result) const {
 
 QStringList personneHandler::getListeNomsPersonnes() {
     QStringList names;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT Nom, Prenom FROM ") + nameDB;
+    Stmt.setText(QStringLiteral("SELECT Nom, Prenom FROM ") + nameDB);
     if (!Stmt.execute())
         return names;
     for (const SqlRow& row : Stmt.getResult().data)
@@ -106,11 +103,10 @@ QStringList personneHandler::getListeNomsPersonnes() {
 PersonneList personneHandler::getPersonnesRecherchees(const QString& texte) {
     // SQLite's upper() on both sides folds the same letters (ASCII only).
     const QString pattern = QStringLiteral(" LIKE '%' || upper(:texte) || '%' ESCAPE '\\'");
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
-                QStringLiteral(" OR upper(Prenom)") + pattern +
-                QStringLiteral(" OR upper(Nom || ' ' || Prenom)") + pattern +
-                QStringLiteral(" ORDER BY nom, prenom");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE upper(Nom)") + pattern +
+                 QStringLiteral(" OR upper(Prenom)") + pattern +
+                 QStringLiteral(" OR upper(Nom || ' ' || Prenom)") + pattern +
+                 QStringLiteral(" ORDER BY nom, prenom"));
     Stmt.setParameter(QStringLiteral(":texte"), likeLiteral(texte));
     if (!Stmt.execute())
         return {};
@@ -121,14 +117,13 @@ void personneHandler::getAsynchAllPersonne(const QDate& jour, const CritereList&
     m_jour = jour;
     // The criteria clause names the columns of mb_pointage and mb_activite.
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    aSynchStmt.clearParameters();
-    aSynchStmt.text =
+    aSynchStmt.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
         QStringLiteral(" WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_POINTAGE ON mb_pointage.CodePers = "
                        "mb_activite.CodePers AND mb_pointage.CodeActi = mb_activite.CodeActi WHERE "
                        "mb_activite.CodePers = ") +
         nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
-        QStringLiteral(") ORDER BY nom, prenom");
+        QStringLiteral(") ORDER BY nom, prenom"));
     aSynchStmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
     clause.bindTo(aSynchStmt);
     logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
@@ -150,16 +145,16 @@ void personneHandler::childDone(int position, const PersonneList& children) {
 PersonneList personneHandler::getAllPersonne(const QDate& jour, const CritereList& criteres) {
     logHandler::getInstance()->info(QStringLiteral("Début du chargement SQL des personnes"));
     const CriteriaClause clause = sqlHandler::getClauseSql(criteres);
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(
-                    " WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
-                    "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
-                    "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
-                    "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
-                    "mb_activite.CodePers = ") +
-                nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
-                QStringLiteral(") ORDER BY nom, prenom");
+    Stmt.setText(
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(
+            " WHERE EXISTS (SELECT 1 FROM MB_ACTIVITE JOIN MB_ELEMENT ON mb_element.CodePers = "
+            "mb_activite.CodePers AND mb_element.CodeActi = mb_activite.CodeActi JOIN MB_POINTAGE ON "
+            "mb_pointage.CodePers = mb_element.CodePers AND mb_pointage.CodeActi = "
+            "mb_element.CodeActi AND mb_pointage.CodeElement = mb_element.CodeElement WHERE "
+            "mb_activite.CodePers = ") +
+        nameDB + QStringLiteral(".CodePers AND mb_pointage.Jour = :jour ") + clause.text +
+        QStringLiteral(") ORDER BY nom, prenom"));
     Stmt.setParameter(QStringLiteral(":jour"), dateFor(jour));
     clause.bindTo(Stmt);
     PersonneList children;
@@ -177,21 +172,16 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
     infosCompHandler linesStore;
     const QString infos = linesStore.nameDB;
 
-    const bool began = _sqlConnection && _sqlConnection->begin();
-    auto end = [&] {
-        if (began)
-            _sqlConnection->commit();
-    };
+    SqlConnection::Transaction transaction(_sqlConnection);
 
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
-                QStringLiteral(" order by OrderInfo");
+    Stmt.setText(QStringLiteral("select Code, Libelle from ") + kindsStore.nameDB +
+                 QStringLiteral(" order by OrderInfo"));
     QStringList kinds;
     if (Stmt.execute())
         for (const SqlRow& row : Stmt.getResult().data)
             kinds.append(row.text(QStringLiteral("Code")));
     if (kinds.isEmpty()) {
-        end();
+        transaction.commit();
         return {};
     }
 
@@ -214,43 +204,39 @@ PersonneList personneHandler::getAllPersonneRqInfoComp() {
                 due.insert(child->CodePers(), child);
     };
     for (const QString& kind : std::as_const(kinds)) {
-        Stmt.clearParameters();
-        Stmt.text =
+        Stmt.setText(
             QStringLiteral("SELECT * FROM ") + nameDB +
             QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + infos +
             QStringLiteral(" i WHERE i.CodePers = p.CodePers AND i.Code = :codeStructInfo AND "
                            "(i.NumeroDossier IS NULL OR i.NumeroDossier = '' OR i.NumeroDossier = "
                            "p.NumDossier) AND i.DateChar IS NOT NULL AND i.DateChar > datetime('now', "
-                           ":periode))");
+                           ":periode))"));
         Stmt.setParameter(QStringLiteral(":codeStructInfo"), kind);
         Stmt.setParameter(QStringLiteral(":periode"), period);
         collect();
     }
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE DateChar IS NULL OR NOT (DateChar > datetime('now', :periode))");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE DateChar IS NULL OR NOT (DateChar > datetime('now', :periode))"));
     Stmt.setParameter(QStringLiteral(":periode"), period);
     collect();
 
-    end();
+    transaction.commit();
     return due.values();
 }
 
 PersonneList personneHandler::getAllPersonneWOInfoComp() {
     infosCompHandler linesStore;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + linesStore.nameDB +
-                QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
-                               "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" p WHERE NOT EXISTS (SELECT 1 FROM ") + linesStore.nameDB +
+                 QStringLiteral(" i WHERE i.CodePers = p.CodePers AND (i.NumeroDossier IS NULL OR "
+                                "i.NumeroDossier = '' OR i.NumeroDossier = p.NumDossier))"));
     if (!Stmt.execute())
         return {};
     return childrenOf(Stmt.getResult());
 }
 
 std::shared_ptr<personne> personneHandler::getPersonne(const QString& codePers) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodePers = :codePers"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return nullptr;
@@ -319,14 +305,10 @@ bool personneHandler::setPersonne(const personne& record, bool ownTransaction, b
         values.append(parameter);
         updates.append(name + QStringLiteral(" = ") + parameter);
     }
-    const QString key = QStringLiteral(" WHERE CodePers = :codePers");
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key;
-    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                           columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           values.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
-    switch (Upsert(Stmt, _sqlConnection).run(ownTransaction, check, count, insert, update, parameters)) {
+    const Upsert::Texts texts =
+        Upsert::textsOf(nameDB, QStringLiteral(" WHERE CodePers = :codePers"), columns, values, updates);
+    switch (Upsert(Stmt, _sqlConnection)
+                .run(ownTransaction, check, texts.count, texts.insert, texts.update, parameters)) {
     case Upsert::Outcome::Failed:
         return false;
     case Upsert::Outcome::NotCounted:

@@ -142,24 +142,17 @@ void personneHandler::onPageAnswer(Event& event) {
 
 bool personneHandler::storePage(const QList<XmlElement>& children, int page) {
     log(QStringLiteral("Insert Personne, page: ") + QString::number(page));
-    SqlConnection* connection = _sqlConnection;
-    if (!connection || !connection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    bool ok = true;
     for (const XmlElement& child : children) {
         const bool refresh = m_refresh.contains(XmlElements::childText(child, QStringLiteral("CodePers")));
         // A refusal of a stored child by the table is no failure; a writer
         // says false only when the database could not do the work.
-        if (!setXmlPersonne(child, false, false, refresh)) {
-            ok = false;
-            break;
-        }
+        if (!setXmlPersonne(child, false, false, refresh))
+            return false;
     }
-    if (!ok) {
-        connection->rollback();
-        return false;
-    }
-    if (!connection->commit())
+    if (!transaction.commit())
         return false;
     log(QStringLiteral("Fin Insert Personne, page: ") + QString::number(page));
     return true;

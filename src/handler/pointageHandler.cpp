@@ -50,18 +50,17 @@ pointageHandler::pointageHandler() {
 pointageHandler::~pointageHandler() = default;
 
 bool pointageHandler::runInTransaction(bool ownTransaction, const std::function<bool()>& work) {
-    const bool began = ownTransaction && _sqlConnection && _sqlConnection->begin();
+    SqlConnection::Transaction transaction(ownTransaction ? _sqlConnection : nullptr);
     bool ok = work();
     // A failed statement had no effect: committing keeps the transaction's
     // other work, as a caller's own transaction would.
-    if (began && !_sqlConnection->commit())
+    if (transaction.begun() && !transaction.commit())
         ok = false;
     return ok;
 }
 
 std::optional<int> pointageHandler::count(const QString& where, const SqlParameters& parameters) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + where;
+    Stmt.setText(QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + where);
     for (const auto& [name, value] : parameters)
         Stmt.setParameter(name, value);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
@@ -253,12 +252,11 @@ QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePer
                                                           const QDate& jour) {
     QList<std::shared_ptr<ptg>> list;
     const bool isDiscipline = !codeDiscipline.isEmpty();
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT ") + kRecordColumns.join(QStringLiteral(", ")) +
-                QStringLiteral(" FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
-                (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
-                QStringLiteral(" = :code AND Jour = :jour");
+    Stmt.setText(QStringLiteral("SELECT DISTINCT ") + kRecordColumns.join(QStringLiteral(", ")) +
+                 QStringLiteral(" FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND ") +
+                 (isDiscipline ? QStringLiteral("CodeDisc") : QStringLiteral("CodeElement")) +
+                 QStringLiteral(" = :code AND Jour = :jour"));
     if (creneau > 0) {
         Stmt.text += QStringLiteral(" AND CodeCreneau = :codeCreneau");
         Stmt.setParameter(QStringLiteral(":codeCreneau"), creneau);
@@ -289,19 +287,22 @@ QList<std::shared_ptr<ptg>> pointageHandler::getPointages(const QString& codePer
         typePtg = sub->TypePtg();
     }
 
+    const bool presence = typePtg == element::TYPE_PTG_PRESENCE;
     for (const SqlRow& row : rows.data) {
         ptg base;
         fillFromRow(base, row);
-        if (typePtg == element::TYPE_PTG_PRESENCE) {
-            auto presence = std::make_shared<ptgPresence>(base);
-            if (presence->Valeur() == QLatin1String("true"))
-                presence->selected = true;
-            list.append(presence);
-        } else {
-            list.append(std::make_shared<ptgHoraire>(base));
-        }
+        std::shared_ptr<ptg> record = recordOfKind(typePtg, &base);
+        if (presence && record->Valeur() == QLatin1String("true"))
+            static_cast<ptgPresence&>(*record).selected = true;
+        list.append(std::move(record));
     }
     return list;
+}
+
+std::shared_ptr<ptg> pointageHandler::recordOfKind(const QString& typePtg, const ptg* source) {
+    if (typePtg == element::TYPE_PTG_PRESENCE)
+        return source ? std::make_shared<ptgPresence>(*source) : std::make_shared<ptgPresence>();
+    return source ? std::make_shared<ptgHoraire>(*source) : std::make_shared<ptgHoraire>();
 }
 
 QList<std::shared_ptr<ptg>> pointageHandler::getPointagesElement(const QString& codePers,
@@ -354,8 +355,7 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
     };
     static const QString elementText = textOf(nameDB, false);
     static const QString disciplineText = textOf(nameDB, true);
-    aSynchStmt.clearParameters();
-    aSynchStmt.text = isDiscipline ? disciplineText : elementText;
+    aSynchStmt.setText(isDiscipline ? disciplineText : elementText);
     aSynchStmt.setParameter(QStringLiteral(":code"), isDiscipline ? codeDiscipline : codeElement);
     aSynchStmt.setParameter(QStringLiteral(":codePers"), codePers);
     aSynchStmt.setParameter(QStringLiteral(":codeActi"), codeActi);
@@ -374,16 +374,12 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
                 {QStringLiteral("TypePtg"), QStringLiteral("ptgAuto")});
             for (const SqlRow& row : rows.data) {
                 const QList<int>& at = positions.of(row);
-                std::shared_ptr<ptg> record;
-                if (row.text(at[0]) == element::TYPE_PTG_PRESENCE) {
-                    record = std::make_shared<ptgPresence>();
-                } else {
-                    auto hours = std::make_shared<ptgHoraire>();
-                    hours->setPtgAuto(row.text(at[1]));
-                    record = hours;
-                }
+                const QString typePtg = row.text(at[0]);
+                std::shared_ptr<ptg> record = recordOfKind(typePtg);
+                if (typePtg != element::TYPE_PTG_PRESENCE)
+                    static_cast<ptgHoraire&>(*record).setPtgAuto(row.text(at[1]));
                 fillFromRow(*record, row);
-                ListePointage.append(record);
+                ListePointage.append(std::move(record));
             }
             sqlHandlerEvent done(sqlHandlerEvent::RESULT, true, true);
             dispatchEvent(done);
@@ -396,8 +392,7 @@ void pointageHandler::getAsynchPointages(const QString& codePers, const QString&
 
 bool pointageHandler::removePointage(const QDate& jour) {
     return runInTransaction(true, [&] {
-        Stmt.clearParameters();
-        Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + QStringLiteral(" WHERE Jour = :jour");
+        Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB + QStringLiteral(" WHERE Jour = :jour"));
         Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
         return Stmt.execute();
     });
@@ -405,9 +400,8 @@ bool pointageHandler::removePointage(const QDate& jour) {
 
 bool pointageHandler::terminePointageJour(const QDate& jour) {
     return runInTransaction(true, [&] {
-        Stmt.clearParameters();
-        Stmt.text =
-            QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET Termine = true WHERE Jour = :jour");
+        Stmt.setText(QStringLiteral("UPDATE ") + nameDB +
+                     QStringLiteral(" SET Termine = true WHERE Jour = :jour"));
         Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
         return Stmt.execute();
     });
@@ -424,10 +418,9 @@ bool pointageHandler::existPointage() {
 }
 
 QDateTime pointageHandler::nearestDay(const QDate& jour, bool before) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT Jour FROM ") + nameDB +
-                (before ? QStringLiteral(" WHERE date(Jour) < date(:jour) ORDER BY date(Jour) DESC")
-                        : QStringLiteral(" WHERE date(Jour) > date(:jour) ORDER BY date(Jour) ASC"));
+    Stmt.setText(QStringLiteral("SELECT DISTINCT Jour FROM ") + nameDB +
+                 (before ? QStringLiteral(" WHERE date(Jour) < date(:jour) ORDER BY date(Jour) DESC")
+                         : QStringLiteral(" WHERE date(Jour) > date(:jour) ORDER BY date(Jour) ASC")));
     Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return QDateTime();
@@ -453,15 +446,13 @@ int pointageHandler::getOldPointageTermine() {
 }
 
 bool pointageHandler::removeOldPointageTermine() {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB + kOldFinished;
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB + kOldFinished);
     return Stmt.execute();
 }
 
 std::optional<QStringList> pointageHandler::getDossiers(const QString& codePers) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT DISTINCT NumeroDossier FROM ") + nameDB +
-                QStringLiteral(" WHERE CodePers = :codePers");
+    Stmt.setText(QStringLiteral("SELECT DISTINCT NumeroDossier FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodePers = :codePers"));
     Stmt.setParameter(QStringLiteral(":codePers"), codePers);
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return std::nullopt;

@@ -100,6 +100,10 @@ public:
     // A record with the fields of a row read from MB_POINTAGE; the entered
     // hours are set past the hour rules.
     static void fillFromRow(ptg& record, const SqlRow& row);
+    // A record of the kind its sub-item's TypePtg gives (presence, else
+    // hours): empty, or a copy of source (which, as every copy of a record,
+    // leaves its time of taking and its finished mark behind).
+    static std::shared_ptr<ptg> recordOfKind(const QString& typePtg, const ptg* source = nullptr);
 
     // ---- Day files (pointageHandlerFichiers.cpp) ----
     // A day's records that the unloading would send under the current entry

@@ -100,8 +100,7 @@ QList<SqlRow> pointageHandler::recuperPointageADech(const QDate& jour, bool* ok)
     const QString text = getRequeteDechargement(jour);
     if (text.isEmpty())
         return {};
-    Stmt.clearParameters();
-    Stmt.text = text;
+    Stmt.setText(text);
     Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
     if (!Stmt.execute()) {
         if (ok)

@@ -73,8 +73,7 @@ std::shared_ptr<fichier> pointageHandler::fichierFromRow(const SqlRow& row, cons
 }
 
 std::optional<QList<std::shared_ptr<fichier>>> pointageHandler::dayFiles(const QString& context) {
-    Stmt.clearParameters();
-    Stmt.text = dayQueryText(false);
+    Stmt.setText(dayQueryText(false));
     if (!Stmt.execute())
         return std::nullopt;
     const SqlResult rows = Stmt.getResult();
@@ -90,8 +89,7 @@ QList<std::shared_ptr<fichier>> pointageHandler::getListePointages(const QString
 }
 
 std::shared_ptr<fichier> pointageHandler::getFichierJour(const QString& context, const QDate& jour) {
-    Stmt.clearParameters();
-    Stmt.text = dayQueryText(true);
+    Stmt.setText(dayQueryText(true));
     Stmt.setParameter(QStringLiteral(":jour"), dayValue(jour));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
         return nullptr;
@@ -115,8 +113,7 @@ bool pointageHandler::isPointagesADecharger() {
 
 QList<std::shared_ptr<fichier>> pointageHandler::getAsynchListePointages(const QString& context) {
     Q_UNUSED(context);
-    aSynchStmt.clearParameters();
-    aSynchStmt.text = dayQueryText(false);
+    aSynchStmt.setText(dayQueryText(false));
     aSynchStmt.execute(
         [this](const SQLEvent& event) {
             // The counts run on the read-write connection while the result is handled.

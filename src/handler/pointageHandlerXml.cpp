@@ -113,14 +113,8 @@ Texts recordTextsOf(const QString& nameDB, bool isDiscipline, bool hasDatePtg, c
         QStringLiteral(" WHERE CodePers = :codePers AND CodeActi = :codeActi AND Jour = :jour AND ") +
         (isDiscipline ? QStringLiteral("CodeDisc = :codeDisc AND CodeCreneau = :slot")
                       : QStringLiteral("CodeElement = :codeElement"));
-    const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM ") + nameDB + key +
-                          (isDiscipline ? QString() : QStringLiteral(" AND CodeCreneau = :slot"));
-    const QString insert = QStringLiteral("INSERT INTO ") + nameDB + QStringLiteral(" ( ") +
-                           insertColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES ( ") +
-                           insertValues.join(QStringLiteral(", ")) + QStringLiteral(")");
-    const QString update = QStringLiteral("UPDATE ") + nameDB + QStringLiteral(" SET ") +
-                           updates.join(QStringLiteral(", ")) + key;
-    return {count, insert, update};
+    return Upsert::textsOf(nameDB, key, insertColumns, insertValues, updates,
+                           isDiscipline ? QString() : QStringLiteral(" AND CodeCreneau = :slot"));
 }
 } // namespace
 

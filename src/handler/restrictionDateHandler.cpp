@@ -55,15 +55,13 @@ void restrictionDateHandler::receptionWsdlOk() {
 void restrictionDateHandler::storeAnswer(const MobileRestrictionDateResponse& answer) {
     if (!answer.hasListeRestrictionsDate || answer.ListeRestrictionsDate.isEmpty() || !_sqlConnection)
         return;
-    if (!_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return;
-    for (const auto& value : answer.ListeRestrictionsDate) {
-        if (value && !setRestriction(*value, false)) {
-            _sqlConnection->rollback();
+    for (const auto& value : answer.ListeRestrictionsDate)
+        if (value && !setRestriction(*value, false))
             return;
-        }
-    }
-    _sqlConnection->commit();
+    transaction.commit();
 }
 
 bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool ownTransaction) {
@@ -96,9 +94,8 @@ bool restrictionDateHandler::setRestriction(const restrictionDate& value, bool o
 
 bool restrictionDateHandler::remRestriction(const QString& codeCri, const QDateTime& debut,
                                             const QDateTime& fin) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin");
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
     Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
@@ -110,13 +107,12 @@ QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsD
                                                                                      const QDateTime& debut,
                                                                                      const QDateTime& fin) {
     QList<std::shared_ptr<restrictionDate>> values;
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT CodeCri, CodeRestri, max(CodeRestriEdi) AS CodeRestriEdi, LibelleRestri, "
                        "TypePtg, ordre, ifnull(sum(total), 0) AS total FROM ") +
         nameDB +
         QStringLiteral(" WHERE CodeCri = :codeCri AND date(DateSel) BETWEEN :debut AND :fin GROUP BY "
-                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri");
+                       "CodeCri, CodeRestri, LibelleRestri, TypePtg, ordre ORDER BY LibelleRestri"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":debut"), dayValue(debut));
     Stmt.setParameter(QStringLiteral(":fin"), dayValue(fin));
@@ -128,9 +124,9 @@ QList<std::shared_ptr<restrictionDate>> restrictionDateHandler::getRestrictionsD
 
 std::shared_ptr<restrictionDate> restrictionDateHandler::getRestriction(const QString& codeCri,
                                                                         const QString& codeRestri) {
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB +
-                QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri ORDER BY id LIMIT 1");
+    Stmt.setText(
+        QStringLiteral("SELECT * FROM ") + nameDB +
+        QStringLiteral(" WHERE CodeCri = :codeCri AND CodeRestri = :codeRestri ORDER BY id LIMIT 1"));
     Stmt.setParameter(QStringLiteral(":codeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":codeRestri"), boundText(codeRestri));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())

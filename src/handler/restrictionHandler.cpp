@@ -11,10 +11,9 @@ restrictionHandler::restrictionHandler() {
 
 std::shared_ptr<restriction> restrictionHandler::getRestriction(const QString& codeCri,
                                                                 const QString& codeRestriEdi) {
-    Stmt.clearParameters();
-    Stmt.text =
+    Stmt.setText(
         QStringLiteral("SELECT * FROM ") + nameDB +
-        QStringLiteral(" WHERE CodeCri = :CodeCri AND CodeRestriEdi = :CodeRestriEdi ORDER BY id LIMIT 1");
+        QStringLiteral(" WHERE CodeCri = :CodeCri AND CodeRestriEdi = :CodeRestriEdi ORDER BY id LIMIT 1"));
     Stmt.setParameter(QStringLiteral(":CodeCri"), boundText(codeCri));
     Stmt.setParameter(QStringLiteral(":CodeRestriEdi"), boundText(codeRestriEdi));
     if (!Stmt.execute() || Stmt.getResult().isEmpty())
@@ -24,9 +23,8 @@ std::shared_ptr<restriction> restrictionHandler::getRestriction(const QString& c
 
 QList<std::shared_ptr<restriction>> restrictionHandler::getAllRestrictionsCritere(const QString& codeCri) {
     QList<std::shared_ptr<restriction>> values;
-    Stmt.clearParameters();
-    Stmt.text =
-        QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" WHERE CodeCri = :CodeCri ORDER BY id");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB +
+                 QStringLiteral(" WHERE CodeCri = :CodeCri ORDER BY id"));
     Stmt.setParameter(QStringLiteral(":CodeCri"), boundText(codeCri));
     if (Stmt.execute())
         for (const SqlRow& row : Stmt.getResult().data)

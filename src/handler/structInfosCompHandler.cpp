@@ -10,27 +10,23 @@ structInfosCompHandler::structInfosCompHandler() {
 }
 
 bool structInfosCompHandler::deleteStructInfosComp() {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("DELETE FROM ") + nameDB;
-    if (!Stmt.execute()) {
-        _sqlConnection->rollback();
+    Stmt.setText(QStringLiteral("DELETE FROM ") + nameDB);
+    if (!Stmt.execute())
         return false;
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool structInfosCompHandler::setListeStructInfosComp(const StructInfosCompList& kinds) {
-    if (!_sqlConnection || !_sqlConnection->begin())
+    SqlConnection::Transaction transaction(_sqlConnection);
+    if (!transaction.begun())
         return false;
-    for (const auto& kind : kinds) {
-        if (kind && !setStructInfosComp(*kind, false)) {
-            _sqlConnection->rollback();
+    for (const auto& kind : kinds)
+        if (kind && !setStructInfosComp(*kind, false))
             return false;
-        }
-    }
-    return _sqlConnection->commit();
+    return transaction.commit();
 }
 
 bool structInfosCompHandler::setStructInfosComp(const structInfosComp& kind, bool ownTransaction) {
@@ -51,8 +47,7 @@ bool structInfosCompHandler::setStructInfosComp(const structInfosComp& kind, boo
 
 StructInfosCompList structInfosCompHandler::getAllInfosComp() {
     StructInfosCompList kinds;
-    Stmt.clearParameters();
-    Stmt.text = QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY Id");
+    Stmt.setText(QStringLiteral("SELECT * FROM ") + nameDB + QStringLiteral(" ORDER BY Id"));
     if (!Stmt.execute())
         return kinds;
     for (const SqlRow& row : Stmt.getResult().data)

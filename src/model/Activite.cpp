@@ -10,25 +10,6 @@
 Activite::Activite() = default;
 Activite::~Activite() = default;
 
-void Activite::assignDate(QDateTime& field, const QVariant& value) {
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        field = value.toDateTime();
-        break;
-    case QMetaType::QDate:
-        field = value.toDate().startOfDay();
-        break;
-    case QMetaType::QString: {
-        const QDateTime read = DateUtils::strToDate(value.toString());
-        if (read.isValid())
-            field = read;
-        break;
-    }
-    default:
-        break;
-    }
-}
-
 QList<std::shared_ptr<SubListe>> Activite::getSubList() const {
     QList<std::shared_ptr<SubListe>> list;
     if (IsTap != 0) {

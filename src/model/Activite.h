@@ -3,6 +3,7 @@
 #include "handler/ChainedRead.h"
 #include "model/critere.h"
 #include "model/model.h"
+#include "utils/dateutils/DateUtils.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -49,13 +50,14 @@ public:
     int ordre = 0;
     int IsTap = 0;
 
-    // Take a date (QDateTime or QDate) or a text read by DateUtils::strToDate;
-    // any other value, and a text that is no date, leave the field unchanged.
-    // The getters give a null QDateTime for no date.
+    // Set as DateUtils::assignDate says: a date (QDateTime or QDate) or a
+    // text read by DateUtils::strToDate; nothing (null) clears the field; any
+    // other value, and a text that is no date, leave it unchanged. The
+    // getters give a null QDateTime for no date.
     const QDateTime& DateDebut() const { return m_DateDebut; }
-    void setDateDebut(const QVariant& value) { assignDate(m_DateDebut, value); }
+    void setDateDebut(const QVariant& value) { DateUtils::assignDate(m_DateDebut, value); }
     const QDateTime& DateFin() const { return m_DateFin; }
-    void setDateFin(const QVariant& value) { assignDate(m_DateFin, value); }
+    void setDateFin(const QVariant& value) { DateUtils::assignDate(m_DateFin, value); }
 
     // Replaced by the loaders, never filled in place.
     QList<std::shared_ptr<element>> ListeElements;
@@ -91,8 +93,6 @@ public:
     void loadAsynchDisciplines(const QDate& day);
 
 private:
-    static void assignDate(QDateTime& field, const QVariant& value);
-
     QDateTime m_DateDebut;
     QDateTime m_DateFin;
     ChainedRead<elementHandler> m_readElements;

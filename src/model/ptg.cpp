@@ -202,29 +202,3 @@ void ptg::onTap(ptgChangeEvent& event) {
 QString ptg::getSubCode() const {
     return m_CodeDiscipline.isEmpty() ? m_CodeElement : m_CodeDiscipline;
 }
-
-void ptg::assignDate(QDateTime& field, const QVariant& value) {
-    if (!value.isValid() || value.typeId() == QMetaType::Nullptr) {
-        field = QDateTime();
-        return;
-    }
-    switch (value.typeId()) {
-    case QMetaType::QDateTime:
-        field = value.toDateTime();
-        break;
-    case QMetaType::QDate:
-        field = value.toDate().startOfDay();
-        break;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        if (text.isEmpty())
-            break;
-        const QDateTime read = DateUtils::strToDate(text);
-        if (read.isValid())
-            field = read;
-        break;
-    }
-    default:
-        break;
-    }
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/model.h"
+#include "utils/dateutils/DateUtils.h"
 
 #include <QDateTime>
 #include <QString>
@@ -74,15 +75,15 @@ public:
     // other value, the empty text and a text that is no date included, leaves
     // the field as it was. The getters give a null QDateTime for no date.
     const QDateTime& Jour() const { return m_Jour; }
-    void setJour(const QVariant& value) { assignDate(m_Jour, value); }
+    void setJour(const QVariant& value) { DateUtils::assignDate(m_Jour, value); }
     const QDateTime& DateCharg() const { return m_DateCharg; }
-    void setDateCharg(const QVariant& value) { assignDate(m_DateCharg, value); }
+    void setDateCharg(const QVariant& value) { DateUtils::assignDate(m_DateCharg, value); }
     // Entry stamp: none while the record is not entered.
     const QDateTime& DatePtg() const { return m_DatePtg; }
-    void setDatePtg(const QVariant& value) { assignDate(m_DatePtg, value); }
+    void setDatePtg(const QVariant& value) { DateUtils::assignDate(m_DatePtg, value); }
     // Unload stamp: none while the record is still to send.
     const QDateTime& DateDecharg() const { return m_DateDecharg; }
-    void setDateDecharg(const QVariant& value) { assignDate(m_DateDecharg, value); }
+    void setDateDecharg(const QVariant& value) { DateUtils::assignDate(m_DateDecharg, value); }
 
     bool Termine() const { return m_Termine; }
     void setTermine(bool value) { m_Termine = value; }
@@ -215,8 +216,6 @@ public:
     };
 
 private:
-    static void assignDate(QDateTime& field, const QVariant& value);
-
     int m_entryDepth = 0;
     bool m_entryFailed = false;
 

@@ -1,6 +1,5 @@
 #include "model/ptgPresence.h"
 
-#include "comps/ptgPresenceButton.h"
 #include "events/ErreurEvent.h"
 #include "events/QuestionEvent.h"
 #include "events/ptgChangeEvent.h"
@@ -33,14 +32,15 @@ void ptgPresence::dechargerPointage() {
 void ptgPresence::onTap(ptgChangeEvent& event) {
     parametreHandler parametres;
     const QString mode = parametres.getParametre(QStringLiteral("PA_TYPPTG")).value_or(QString());
-    // The check box has turned itself over already: its state is the value asked for.
-    auto* box = dynamic_cast<ptgPresenceButton*>(event.target());
-    const bool ticked = box ? box->selected() : event.indice();
+    // The check box has turned itself over already: the state its event
+    // carries is the value asked for.
+    const bool ticked = event.indice();
     const QString value = ticked ? PRESENT : ABSENT;
 
     if (mode == QLatin1String("C") && value == IndicateurPrevu()) {
         QuestionEvent question(QStringLiteral("ptgPresenceQuestion"), QUESTION_ANNULATION, CodeActi(),
-                               getSubCode(), CodeCreneau(), sharedSelf(), box, ticked, true);
+                               getSubCode(), CodeCreneau(), sharedSelf(),
+                               dynamic_cast<QObject*>(event.target()), ticked, true);
         dispatchEvent(question);
         return;
     }

@@ -3,7 +3,7 @@
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "platform/Directories.h"
-#include "platform/HorizontalScrollPolicy.h"
+#include "platform/widgets/HorizontalScrollPolicy.h"
 #include "skins/PointageStyle.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "skins/CheckBoxSkin.h"
+#include "model/CheckBoxSkin.h"
+#include "model/SkinSizes.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -11,16 +12,9 @@
 // PA_SIZE), its style sheet, and the metrics, check-box skins and icons it
 // hands out. Every class other than small and big counts as medium.
 // Metrics are in pixels at the application density of 160.
-class tovakSkin : public QObject {
+class tovakSkin : public QObject, public SkinSizes {
     Q_OBJECT
 public:
-    static constexpr int SMALL_SIZE = 0;
-    static constexpr int MEDIUM_SIZE = 1;
-    static constexpr int BIG_SIZE = 2;
-    // The size class names, by index: the values PA_SIZE holds.
-    inline static const QStringList tabLibSkinSize = {QStringLiteral("small"), QStringLiteral("medium"),
-                                                      QStringLiteral("big")};
-
     // The first call reads PA_SIZE through the settings store (opening the
     // database) and loads the sheet of its class.
     static tovakSkin* getInstance();

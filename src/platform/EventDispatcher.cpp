@@ -4,7 +4,6 @@
 
 #include <QObject>
 #include <QVarLengthArray>
-#include <QWidget>
 
 EventDispatcher::Token EventDispatcher::s_nextToken = 1;
 

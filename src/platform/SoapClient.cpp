@@ -1,6 +1,5 @@
 #include "platform/SoapClient.h"
 
-#include "handler/logHandler.h"
 #include "platform/Directories.h"
 #include "platform/SameOriginRedirects.h"
 #include "platform/SoapEnvelope.h"
@@ -28,8 +27,19 @@ const QString kDebug = QStringLiteral("DEBUG");
 const QString kWarning = QStringLiteral("WARN");
 const QString kError = QStringLiteral("ERROR");
 
+SoapClient::TrafficSink& trafficSink() {
+    static SoapClient::TrafficSink sink;
+    return sink;
+}
+
+SoapClient::TrafficBodySink& trafficBodySink() {
+    static SoapClient::TrafficBodySink sink;
+    return sink;
+}
+
 void trace(const QString& level, const QString& message) {
-    logHandler::getInstance()->wbs(level, message);
+    if (const SoapClient::TrafficSink& sink = trafficSink())
+        sink(level, message);
 }
 
 QString originOf(const QUrl& url) {
@@ -108,6 +118,11 @@ SoapClient::SoapClient() = default;
 
 SoapClient::~SoapClient() {
     cancelAll();
+}
+
+void SoapClient::setTrafficSink(TrafficSink sink, TrafficBodySink bodySink) {
+    trafficSink() = std::move(sink);
+    trafficBodySink() = std::move(bodySink);
 }
 
 void SoapClient::setRequestTimeoutOverride(int milliseconds) {
@@ -395,10 +410,11 @@ void SoapClient::finished(quint64 id) {
                      .arg(c.clock.elapsed() / 1000.0, 0, 'f', 3));
     if (reply->error() != QNetworkReply::NoError)
         trace(kInfo, QStringLiteral("Erreur réseau : ") + reply->errorString());
-    if (c.copy->size() > 0)
-        logHandler::getInstance()->wbs(
-            kDebug, QString(QStringLiteral("Réponse ") + c.operation + QStringLiteral(" : ")),
-            c.copy->reader());
+    if (c.copy->size() > 0) {
+        if (const TrafficBodySink& body = trafficBodySink())
+            body(kDebug, QString(QStringLiteral("Réponse ") + c.operation + QStringLiteral(" : ")),
+                 c.copy->reader());
+    }
     // Written: the tree is all that the answer still needs.
     c.copy->clear();
 

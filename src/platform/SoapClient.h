@@ -75,6 +75,17 @@ public:
     // leaves it (for the other exchanges' own time-outs).
     static int timeoutMs(int seconds);
 
+    // Where every client writes its traffic (a level, a line); the client
+    // knows no log of its own, so nothing is written until one is set. An
+    // answer's body goes to the second form as one line whose end is given
+    // piece by piece (its UTF-8 bytes as they came), never whole in memory;
+    // without it, the body is not written.
+    using TrafficSink = std::function<void(const QString& level, const QString& message)>;
+    using TrafficPieces = std::function<QByteArray()>;
+    using TrafficBodySink =
+        std::function<void(const QString& level, QStringView head, const TrafficPieces& nextPiece)>;
+    static void setTrafficSink(TrafficSink sink, TrafficBodySink bodySink = {});
+
     void setResultFormat(const QString& operation, ResultFormat format) {
         m_formats.insert(operation, format);
     }

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -124,6 +125,32 @@ public:
     void rollback();
     bool inTransaction() const { return m_depth > 0; }
     int depth() const { return m_depth; }
+
+    // A transaction for one scope: begun when made (not on a null
+    // connection), rolled back when it leaves scope unless committed. What a
+    // failed commit means is the caller's to say.
+    class Transaction {
+    public:
+        explicit Transaction(SqlConnection* connection)
+            : m_connection(connection && connection->begin() ? connection : nullptr) {}
+        ~Transaction() { rollback(); }
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+        bool begun() const { return m_connection != nullptr; }
+        // False when it was not begun or the commit failed (see commit()).
+        bool commit() {
+            SqlConnection* connection = std::exchange(m_connection, nullptr);
+            return connection && connection->commit();
+        }
+        void rollback() {
+            if (SqlConnection* connection = std::exchange(m_connection, nullptr))
+                connection->rollback();
+        }
+
+    private:
+        SqlConnection* m_connection;
+    };
 
 private:
     bool exec(const QString& text, SqlError* error);

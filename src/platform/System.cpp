@@ -1,11 +1,10 @@
 #include "platform/System.h"
 
-#include <QDesktopServices>
 #include <QSysInfo>
-#include <QUrl>
 
 System::IdleMode System::s_idleMode = System::IdleMode::Normal;
 System::Opener System::s_opener;
+std::function<bool(const QString& path)> System::s_desktopOpener;
 
 void System::setIdleMode(IdleMode mode) {
     s_idleMode = mode;
@@ -23,7 +22,11 @@ QString System::systemName() {
 bool System::openWithDefaultApplication(const QString& path, QString* error) {
     if (s_opener)
         return s_opener(path, error);
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    return openWithDesktop(path, error);
+}
+
+bool System::openWithDesktop(const QString& path, QString* error) {
+    if (s_desktopOpener && s_desktopOpener(path))
         return true;
     if (error)
         *error = QStringLiteral("le système a refusé d'ouvrir ") + path;
@@ -32,4 +35,8 @@ bool System::openWithDefaultApplication(const QString& path, QString* error) {
 
 void System::setDefaultApplicationOpener(Opener opener) {
     s_opener = std::move(opener);
+}
+
+void System::setDesktopOpener(std::function<bool(const QString& path)> opener) {
+    s_desktopOpener = std::move(opener);
 }

@@ -23,8 +23,15 @@ public:
     // the system's back), so that tests never open anything.
     using Opener = std::function<bool(const QString& path, QString* error)>;
     static void setDefaultApplicationOpener(Opener opener);
+    // The desktop's own opener needs the GUI: the application installs it at
+    // start-up; without one nothing is opened.
+    static void setDesktopOpener(std::function<bool(const QString& path)> opener);
+    // Opens through the desktop's opener whatever the test seam says; false
+    // with the reason when it could not.
+    static bool openWithDesktop(const QString& path, QString* error);
 
 private:
     static IdleMode s_idleMode;
     static Opener s_opener;
+    static std::function<bool(const QString& path)> s_desktopOpener;
 };

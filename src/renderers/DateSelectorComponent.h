@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/CalloutButton.h"
+#include "platform/widgets/CalloutButton.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/PooledList.h"
+#include "platform/widgets/PooledList.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 

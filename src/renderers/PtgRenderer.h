@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ItemRenderer.h"
+#include "platform/widgets/ItemRenderer.h"
 #include "renderers/PtgRowCells.h"
 
 #include <QRectF>

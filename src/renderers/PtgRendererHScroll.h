@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comps/GridScreen.h"
-#include "platform/ItemRenderer.h"
+#include "platform/widgets/ItemRenderer.h"
 #include "renderers/PtgRowCells.h"
 
 #include <QRectF>

@@ -17,8 +17,8 @@
 #include "model/ptgHoraire.h"
 #include "model/ptgPresence.h"
 #include "platform/Directories.h"
-#include "platform/ItemRenderer.h"
-#include "platform/MouseEvent.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/MouseEvent.h"
 #include "renderers/DateSelectorComponent.h"
 #include "utils/dateutils/DateUtils.h"
 

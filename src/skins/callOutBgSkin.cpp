@@ -1,6 +1,6 @@
 #include "skins/callOutBgSkin.h"
 
-#include "platform/Callout.h"
+#include "platform/widgets/Callout.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,8 +1,8 @@
 #include "utils/PopUpUtils.h"
 
 #include "comps/popupInfo.h"
-#include "platform/PopUp.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/PopUp.h"
+#include "platform/widgets/PopUpManager.h"
 
 #include <QPointer>
 #include <QWidget>

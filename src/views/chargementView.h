@@ -1,7 +1,7 @@
 #pragma once
 
 #include "comps/ptgView.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -4,7 +4,7 @@
 #include "model/CriterePersistenceList.h"
 #include "model/critere.h"
 #include "model/restrictionDate.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QDateTime>
 #include <QString>

@@ -4,7 +4,7 @@
 #include "model/WebServices/ErreursTraitementPointages.h"
 #include "model/critere.h"
 #include "model/fichier.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QDateTime>
 #include <QString>
@@ -152,6 +152,8 @@ private:
     QString afficherErreursDechargement() const;
     void PopupClick();
     QString codeTablette() const;
+    // The day of a day file, as the attendance store takes it.
+    static QDate dayOf(const fichier& day);
     // The rejections the unloading store held before the day being sent.
     int m_erreursAvant = 0;
 

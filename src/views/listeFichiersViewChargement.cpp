@@ -1,12 +1,11 @@
-// The two runs of the day list: the load of the chosen days ("Charger") and
-// their unloading ("Decharger").
+// The load run of the day list: the load of the chosen days ("Charger"); the
+// unloading run is in listeFichiersViewDechargement.cpp.
 #include "views/listeFichiersView.h"
 
 #include "comps/BottomBar.h"
 #include "comps/WaitIndicator.h"
 #include "comps/popupInfo.h"
 #include "handler/activiteHandler.h"
-#include "handler/dechargementHandler.h"
 #include "handler/elementHandler.h"
 #include "handler/infosCompHandler.h"
 #include "handler/parametreHandler.h"
@@ -15,25 +14,19 @@
 #include "handler/securityHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/Clock.h"
-#include "platform/PopUpManager.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace {
-// Wide enough for the four answers of the unloading question on one row.
-constexpr int kQuestionWidth = 640;
-constexpr int kDetailsWidth = 420;
-
 // Closes a one-button message on a tap anywhere on it, through its button,
 // so that the message's own answer runs.
 class TapCloser : public QObject {
@@ -53,11 +46,11 @@ protected:
 private:
     popupInfo* m_popup;
 };
+} // namespace
 
-QDate dayOf(const fichier& day) {
+QDate listeFichiersView::dayOf(const fichier& day) {
     return day.aDate().toLocalTime().date();
 }
-} // namespace
 
 QString listeFichiersView::codeTablette() const {
     return paramHandler->getParametre(QStringLiteral("PA_CODE")).value_or(QString());
@@ -74,16 +67,14 @@ void listeFichiersView::showTapMessage(const QString& text) {
             child->installEventFilter(closer);
 }
 
-// ---- Load ----
-
 void listeFichiersView::chargerFichiers() {
     DateRef.clear();
     elementHandler elements;
     activiteHandler activites;
     // The chosen days are emptied together or not at all: a load cancelled
     // half-way must not leave a day emptied and still listed as loaded.
-    SqlConnection* db = sqlHandler::getInstance()->sqlConnection();
-    if (!db || !db->begin()) {
+    SqlConnection::Transaction deletion(sqlHandler::getInstance()->sqlConnection());
+    if (!deletion.begun()) {
         showMessage(ECHEC_CHARGEMENT, popupInfo::TYPE_SIMPLE);
         return;
     }
@@ -93,7 +84,7 @@ void listeFichiersView::chargerFichiers() {
         // Loading over records that are still there would mix two days' worth.
         if (!ptgHandler->removePointage(dayOf(*day)) || !elements.removeElements() ||
             !activites.removeActivites()) {
-            db->rollback();
+            deletion.rollback();
             DateRef.clear();
             showMessage(QStringLiteral("Les pointages du ") + DateUtils::DateToString(day->aDate()) +
                             QStringLiteral(" n'ont pas pu être supprimés : chargement annulé."),
@@ -104,7 +95,7 @@ void listeFichiersView::chargerFichiers() {
         QDateTime copy = day->aDate();
         DateRef.append(DateUtils::corrigerDecallageDate(copy));
     }
-    if (!db->commit()) {
+    if (!deletion.commit()) {
         DateRef.clear();
         showMessage(ECHEC_CHARGEMENT, popupInfo::TYPE_SIMPLE);
         return;
@@ -183,159 +174,4 @@ void listeFichiersView::onInfosCompResult() {
 void listeFichiersView::onInfosCompFault() {
     infosHandler->removeListenersOf(this);
     closeWaitIndicator();
-}
-
-// ---- Unloading ----
-
-void listeFichiersView::dechargerFichiers() {
-    listFileSelect.clear();
-    for (const auto& day : std::as_const(_fichiers))
-        if (day->selected())
-            listFileSelect.append(day);
-    nbFichierDech = 0;
-    nbPointageADech = 0;
-    erreursDech.clear();
-    if (listFileSelect.isEmpty())
-        return;
-    if (!dechHandler)
-        dechHandler = std::make_unique<dechargementHandler>();
-    dechargementFichier();
-}
-
-void listeFichiersView::dechargementFichier() {
-    const std::shared_ptr<fichier>& day = listFileSelect.at(nbFichierDech);
-    const QList<Pointage> liste = ptgHandler->getListePointagesADecharger(dayOf(*day));
-    // What is sent, not a second count that could differ from it.
-    nbPointageADech += int(liste.size());
-    showWaitIndicator();
-    waitIndicator->msg->setText(EN_ATTENTE);
-    // The store adds every answer of its life up: this day's rejections are
-    // those it appends from here on.
-    m_erreursAvant = int(dechHandler->response.ErreursTraitementPointages.size());
-    // A day stopped by a first fault told the screen nothing: drop its listeners.
-    dechHandler->removeListenersOf(this);
-    dechHandler->addEventListener(
-        SoapResultEvent::RESULT, [this](Event&) { onWbsDechReception(); }, this);
-    dechHandler->addEventListener(
-        SoapFaultEvent::FAULT, [this](Event&) { onWbsDechReceptionError(); }, this);
-    dechHandler->loadWbsData(codeTablette(), liste, 0);
-}
-
-void listeFichiersView::onWbsDechReception() {
-    dechHandler->removeListenersOf(this);
-    closeWaitIndicator();
-    erreursDech.append(dechHandler->response.ErreursTraitementPointages.mid(m_erreursAvant));
-    if (paramDech == TERMINE_OUI) {
-        ptgHandler->terminePointageJour(dayOf(*listFileSelect.at(nbFichierDech)));
-        dechargementFichierSuivant();
-        return;
-    }
-    if (paramDech == TERMINE_NON) {
-        dechargementFichierSuivant();
-        return;
-    }
-    const QString question = QStringLiteral("Voulez-vous marquer la journée du ") +
-                             DateUtils::DateToString(listFileSelect.at(nbFichierDech)->aDate()) +
-                             QStringLiteral(" comme \"terminé\" ?");
-    message = PopUpUtils::showMessage(this, question, popupInfo::TYPE_DECHARG,
-                                      {{QStringLiteral("btn2Click"), [this] { popupDechOui(); }},
-                                       {QStringLiteral("btnClick"), [this] { popupDechNon(); }},
-                                       {QStringLiteral("btn3Click"), [this] { popupDechOuiTous(); }},
-                                       {QStringLiteral("btn4Click"), [this] { popupDechNonTous(); }}},
-                                      kQuestionWidth);
-}
-
-void listeFichiersView::onWbsDechReceptionError() {
-    dechHandler->removeListenersOf(this);
-    closeWaitIndicator();
-    // The days stay listed and chosen: what was not sent is still waiting.
-    showMessage(INTERRUPTION_DECHARGEMENT, popupInfo::TYPE_SIMPLE);
-}
-
-void listeFichiersView::popupDechOui() {
-    ptgHandler->terminePointageJour(dayOf(*listFileSelect.at(nbFichierDech)));
-    dechargementFichierSuivant();
-}
-
-void listeFichiersView::popupDechNon() {
-    dechargementFichierSuivant();
-}
-
-void listeFichiersView::popupDechOuiTous() {
-    paramDech = TERMINE_OUI;
-    popupDechOui();
-}
-
-void listeFichiersView::popupDechNonTous() {
-    paramDech = TERMINE_NON;
-    dechargementFichierSuivant();
-}
-
-void listeFichiersView::dechargementFichierSuivant() {
-    if (nbFichierDech + 1 < listFileSelect.size()) {
-        ++nbFichierDech;
-        dechargementFichier();
-        return;
-    }
-    for (const auto& day : std::as_const(listFileSelect))
-        _fichiers.removeAll(day);
-    if (currentDay && listFileSelect.contains(currentDay))
-        currentDay = nullptr;
-    refreshRows();
-    updateNextButton();
-    calculerTotal();
-    afficherDetailsDecharg();
-}
-
-void listeFichiersView::afficherDetailsDecharg() {
-    const QString text = QStringLiteral("Nombres de pointages traités : ") +
-                         QString::number(nbPointageADech - erreursDech.size()) + QStringLiteral("/") +
-                         QString::number(nbPointageADech);
-    if (erreursDech.isEmpty()) {
-        message = PopUpUtils::showMessage(this, text, popupInfo::TYPE_SIMPLE,
-                                          {{QStringLiteral("btnClick"), [this] { PopupClick(); }}});
-        return;
-    }
-    // Its button first shows the details, then closes it.
-    auto* popup = new popupInfo(this);
-    popup->Type = popupInfo::TYPE_DETAILS_DECHARGEMENT;
-    popup->setLab(text);
-    QPointer<popupInfo> guard(popup);
-    popup->addEventListener(QStringLiteral("btnClick"), [this, guard](Event&) {
-        if (!guard)
-            return;
-        if (guard->txtBox->isHidden()) {
-            guard->txtBox->appendPlainText(afficherErreursDechargement());
-            // Wide enough for an entry's first line.
-            guard->txtBox->setMinimumWidth(kDetailsWidth);
-            guard->afficherTxtBox();
-            guard->btnPopup->setText(QStringLiteral("Ok"));
-            return;
-        }
-        PopUpManager::removePopUp(guard);
-        guard->deleteLater();
-        PopupClick();
-    });
-    message = popup;
-    PopUpManager::addPopUp(popup, this, true);
-    PopUpManager::centerPopUp(popup);
-}
-
-QString listeFichiersView::afficherErreursDechargement() const {
-    QString details;
-    for (const ErreursTraitementPointages& erreur : erreursDech) {
-        const QString activite = erreur.LibelleActivite == erreur.LibelleElement
-                                     ? erreur.LibelleActivite
-                                     : erreur.LibelleActivite + QStringLiteral(" - ") + erreur.LibelleElement;
-        details += QStringLiteral("\n(") + erreur.DatePointage + QStringLiteral(") ") + activite +
-                   QStringLiteral(" - (") + erreur.NumeroDossier + QStringLiteral(") ") + erreur.NomIndividu +
-                   QStringLiteral(" ") + erreur.PrenomIndividu + QStringLiteral(" :\n  ") +
-                   erreur.LibelleErreur;
-    }
-    return details;
-}
-
-void listeFichiersView::PopupClick() {
-    if (_fichiers.isEmpty() && navigator())
-        navigator()->popView();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IconItemRenderer.h"
+#include "platform/widgets/IconItemRenderer.h"
 
 class listeFichiersView;
 

@@ -6,7 +6,7 @@
 #include "comps/infoSimple.h"
 #include "handler/infosCompHandler.h"
 #include "model/tovakSkin.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QEvent>
 #include <QLabel>

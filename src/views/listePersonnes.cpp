@@ -26,15 +26,16 @@
 #include "model/personne.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
-#include "platform/CalloutButton.h"
 #include "platform/Clock.h"
 #include "platform/CollectionView.h"
-#include "platform/ItemRenderer.h"
-#include "platform/PopUpManager.h"
 #include "platform/SqlConnection.h"
 #include "platform/SqlEvents.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "renderers/GridColumns.h"
+#include "platform/widgets/CalloutButton.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/PopUpManager.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "renderers/GridRowFactory.h"
 #include "renderers/PtgRenderer.h"
 #include "utils/PopUpUtils.h"
@@ -447,7 +448,7 @@ void listePersonnes::answerQuestion(bool stamp) {
     auto record = question ? std::dynamic_pointer_cast<ptgPresence>(question->objPtg()) : nullptr;
     if (!record)
         return;
-    ptgPresenceButton* box = question->objGraphPtg();
+    auto* box = qobject_cast<ptgPresenceButton*>(question->objGraphPtg());
     const SavedRecord before(record);
     markPresence(*record, box ? box->selected() : question->valPtg(),
                  stamp ? QVariant(Clock::now()) : QVariant());
@@ -465,7 +466,7 @@ void listePersonnes::answerQuestion(bool stamp) {
 
 void listePersonnes::cancelQuestion() {
     const std::shared_ptr<QuestionEvent> question = std::move(evt);
-    if (ptgPresenceButton* box = question ? question->objGraphPtg() : nullptr)
+    if (auto* box = question ? qobject_cast<ptgPresenceButton*>(question->objGraphPtg()) : nullptr)
         box->setSelected(!box->selected());
 }
 
@@ -485,7 +486,8 @@ void listePersonnes::selectAll(headerClickEvent& click) {
     SqlConnection* connection = sqlHandler::getInstance()->sqlConnection();
     QList<SavedRecord> changed;
     bool seen = false;
-    bool ok = connection->begin();
+    SqlConnection::Transaction transaction(connection);
+    bool ok = transaction.begun();
     const QDateTime now = Clock::now();
     for (const std::shared_ptr<personne>& child : shownChildren()) {
         if (!ok)
@@ -503,11 +505,10 @@ void listePersonnes::selectAll(headerClickEvent& click) {
         markPresence(*record, click.allSelected, now);
         ok = ptgHdlr->setPointage(*record, false);
     }
-    ok = ok && connection->commit();
+    ok = ok && transaction.commit();
     if (!ok) {
         // All or nothing: the column shows what the database holds.
-        if (connection->inTransaction())
-            connection->rollback();
+        transaction.rollback();
         for (const SavedRecord& record : changed)
             record.restore();
         totalisation();

@@ -3,8 +3,8 @@
 #include "comps/GridScreen.h"
 #include "comps/ptgView.h"
 #include "model/critere.h"
-#include "platform/PooledList.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/PooledList.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <QDate>
 #include <QDateTime>

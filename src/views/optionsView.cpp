@@ -21,10 +21,10 @@
 #include "model/tovakSkin.h"
 #include "platform/Clock.h"
 #include "platform/Directories.h"
-#include "platform/MouseEvent.h"
+#include "platform/widgets/MouseEvent.h"
 #include "platform/PersistedStore.h"
-#include "platform/PopUpManager.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/PopUpManager.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "platform/WholeNumber.h"
 #include "utils/PopUpUtils.h"
 

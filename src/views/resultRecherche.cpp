@@ -3,9 +3,9 @@
 #include "comps/BottomBar.h"
 #include "model/tovakSkin.h"
 #include "platform/CollectionView.h"
-#include "platform/ItemRenderer.h"
-#include "platform/PooledList.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/PooledList.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "views/listeInfosView.h"
 #include "views/resultRechercheInnerClass0.h"
 

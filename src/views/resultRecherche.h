@@ -2,7 +2,7 @@
 
 #include "comps/ptgView.h"
 #include "model/personne.h"
-#include "platform/ViewFactory.h"
+#include "platform/widgets/ViewFactory.h"
 
 #include <memory>
 

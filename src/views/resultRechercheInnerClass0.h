@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/IconItemRenderer.h"
+#include "platform/widgets/IconItemRenderer.h"
 
 // A row of the search result: the child's name, the icon of its sex and
 // the arrow that leads to its information.

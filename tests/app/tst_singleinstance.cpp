@@ -4,9 +4,9 @@
 #include "platform/Directories.h"
 #include "platform/PersistedStore.h"
 #include "platform/SecretStore.h"
-#include "platform/SplashScreen.h"
-#include "platform/StartupMessage.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/SplashScreen.h"
+#include "platform/widgets/StartupMessage.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "pointage.h"
 
 #include <QDateTime>

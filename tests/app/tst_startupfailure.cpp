@@ -1,12 +1,12 @@
 #include "ScreenShots.h"
 #include "TestSupport.h"
 
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Directories.h"
 #include "platform/SecretStore.h"
-#include "platform/SplashScreen.h"
-#include "platform/StartupMessage.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/SplashScreen.h"
+#include "platform/widgets/StartupMessage.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "pointage.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 #include "comps/BottomBar.h"
 #include "comps/ptgView.h"
 #include "model/tovakSkin.h"
-#include "platform/ActionBar.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/MouseEvent.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ActionBar.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/MouseEvent.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "comps/GridScreen.h"
 #include "comps/ListePointage.h"
-#include "platform/ItemRenderer.h"
+#include "platform/widgets/ItemRenderer.h"
 
 #include <QScrollBar>
 #include <QWheelEvent>

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 #include "comps/WaitIndicator.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/BusyIndicator.h"
-#include "platform/PopUpManager.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/BusyIndicator.h"
+#include "platform/widgets/PopUpManager.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 
 #include <QGraphicsBlurEffect>
 #include <QLabel>

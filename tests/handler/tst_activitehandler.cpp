@@ -1,4 +1,5 @@
 #include "AnswerFixture.h"
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "handler/activiteHandler.h"
 #include "handler/disciplineHandler.h"
@@ -12,24 +13,6 @@
 #include "model/ptg.h"
 
 namespace {
-SqlResult run(const QString& sql, const SqlParameters& params = {}) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, params, &result, nullptr);
-    return result;
-}
-
-// The rows of a query, each as its fields' texts, "NULL" or "''" for the empty text.
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString().isEmpty() ? QString("''") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
-}
-
 int count(const QString& table) {
     return run("SELECT COUNT(*) FROM " + table).data.value(0).value(0).toInt();
 }

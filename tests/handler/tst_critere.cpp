@@ -1,3 +1,4 @@
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "events/PropertyChangeEvent.h"
 #include "handler/critereHandler.h"
@@ -5,12 +6,6 @@
 #include "handler/sqlHandler.h"
 
 namespace {
-SqlResult run(const QString& sql) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, {}, &result, nullptr);
-    return result;
-}
-
 template <typename T = restriction>
 std::shared_ptr<T> value(const QString& cri, const QString& code, const QString& edi, const QString& label,
                          int ordre = 0) {
@@ -35,17 +30,6 @@ std::shared_ptr<critere> criterion(const QString& code, const QString& label, in
     c->setordre(ordre);
     c->setlisteRestri(values);
     return c;
-}
-
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
 }
 
 QStringList valuesOf(const critere::ValuesList& values) {
@@ -157,7 +141,7 @@ private slots:
         QCOMPARE(rows("SELECT COUNT(*) FROM MB_CRITERE"), QStringList({"0"}));
         // An empty label is a label; an absent one is not.
         QCOMPARE(rows("SELECT CodeRestri, LibelleRestri FROM MB_RESTRICTION ORDER BY id"),
-                 QStringList({"G1|Groupe 1", "G3|"}));
+                 QStringList({"G1|Groupe 1", "G3|''"}));
     }
 
     void sameDisplayedCodeIsOneValue() {

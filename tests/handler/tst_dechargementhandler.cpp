@@ -7,14 +7,14 @@
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Clock.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
 #include "platform/SqlConnection.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 // The unloading of a day against the simulated intranet server.

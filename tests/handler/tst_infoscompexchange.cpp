@@ -5,11 +5,11 @@
 #include "handler/infosCompHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QJsonArray>

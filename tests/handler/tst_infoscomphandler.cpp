@@ -1,4 +1,5 @@
 #include "AnswerFixture.h"
+#include "SqlRows.h"
 #include "TestSupport.h"
 
 #include "handler/infosCompHandler.h"
@@ -7,25 +8,6 @@
 // The store of complementary information: lines written from the server's
 // answer, the empty lines of what it did not send, and the display blocks.
 namespace {
-SqlResult run(const QString& sql, const SqlParameters& params = {}) {
-    SqlResult result;
-    SqlError error;
-    if (!sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, params, &result, &error))
-        qWarning("%s: %s", qPrintable(sql), qPrintable(error.message));
-    return result;
-}
-
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
-}
-
 // The kinds and the children, as the settings exchange and the people load leave them.
 void storeKinds(const QList<std::tuple<QString, QString, int>>& list) {
     run("DROP TABLE IF EXISTS MB_STRUCT_INFOS_COMP");
@@ -111,7 +93,7 @@ private slots:
                                     lineElement({"CONTACT", "E1", "", "GRILLE", 2, 1, "Mère"}, false)});
         QCOMPARE(rows("SELECT Code, NumeroDossier, CodePers, TypeAffichage, OrderInfo, OrderLigne, Value, "
                       "DateChar IS NOT NULL FROM MB_INFOS_COMP ORDER BY Id"),
-                 QStringList({"SANTE|F1|E1|LIBELL|1|1|Asthme|1", "CONTACT||E1|GRILLE|2|1|Mère|1"}));
+                 QStringList({"SANTE|F1|E1|LIBELL|1|1|Asthme|1", "CONTACT|''|E1|GRILLE|2|1|Mère|1"}));
         // The same key again updates the line.
         QVERIFY(store.setXMLInfosComp(lineElement({"SANTE", "E1", "F1", "MULTI", 3, 1, "Asthme sévère"})));
         QCOMPARE(rows("SELECT TypeAffichage, OrderInfo, Value FROM MB_INFOS_COMP WHERE Code = 'SANTE'"),
@@ -128,7 +110,7 @@ private slots:
         store.setEmptyInfoComp();
         QCOMPARE(rows("SELECT Code, NumeroDossier, CodePers, TypeAffichage, Libelle, OrderInfo, OrderLigne, "
                       "Value FROM MB_INFOS_COMP WHERE Value = '' ORDER BY CodePers, Code"),
-                 QStringList({"CONTACT|F1|E1|LIBELL|Contacts|2|1|", "SANTE|F2|E2|LIBELL|Santé|1|1|"}));
+                 QStringList({"CONTACT|F1|E1|LIBELL|Contacts|2|1|''", "SANTE|F2|E2|LIBELL|Santé|1|1|''"}));
         // Written once: a second pass finds every pair covered.
         store.setEmptyInfoComp();
         QCOMPARE(run("SELECT COUNT(*) AS n FROM MB_INFOS_COMP").data.first().integer("n"), 4);

@@ -1,3 +1,4 @@
+#include "SqlRows.h"
 #include "TestSupport.h"
 
 #include "handler/restrictionDateHandler.h"
@@ -7,23 +8,6 @@
 // The store of criterion values per day: one row per value and day, summed
 // over a period, a period cleared before each exchange.
 namespace {
-SqlResult run(const QString& sql) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, {}, &result, nullptr);
-    return result;
-}
-
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
-}
-
 QDateTime day(int d) {
     return QDateTime(QDate(2027, 1, d), QTime(0, 0));
 }

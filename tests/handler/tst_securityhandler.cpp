@@ -2,7 +2,7 @@
 #include "comps/AdvancedTextInput.h"
 #include "comps/popupSecurity.h"
 #include "handler/SecurityCodeVerifier.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/PopUpManager.h"
 
 #include <QPushButton>
 #include "handler/securityHandler.h"

@@ -9,12 +9,12 @@
 #include "handler/sqlHandler.h"
 #include "handler/structInfosCompHandler.h"
 #include "model/WebServices/MobileParametreResponse.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/PopUpManager.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QJsonArray>

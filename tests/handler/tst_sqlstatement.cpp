@@ -1,3 +1,4 @@
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "handler/TovakAsynchSQLStatement.h"
 #include "handler/TovakSynchSQLStatement.h"
@@ -345,6 +346,54 @@ private slots:
         QVERIFY(insert());
         QVERIFY(rw->commit());
         QCOMPARE(count(), 3);
+    }
+
+    void transactionGuardRollsBackUnlessCommitted() {
+        SqlConnection* rw = sqlHandler::getInstance()->sqlConnection();
+        auto count = [] {
+            return run("SELECT COUNT(*) AS n FROM T WHERE k = 'guarded'").data.value(0).integer("n");
+        };
+        auto insert = [rw] {
+            return rw->engine()->run("INSERT INTO T (k) VALUES ('guarded')", {}, nullptr, nullptr);
+        };
+        {
+            SqlConnection::Transaction left(rw);
+            QVERIFY(left.begun());
+            QVERIFY(insert());
+        }
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 0);
+        {
+            SqlConnection::Transaction kept(rw);
+            QVERIFY(insert());
+            QVERIFY(kept.commit());
+            QVERIFY(!kept.commit()); // once
+        }
+        QCOMPARE(count(), 1);
+
+        // A writer's own guard inside a caller's: the caller's end decides.
+        {
+            SqlConnection::Transaction caller(rw);
+            {
+                SqlConnection::Transaction own(rw);
+                QVERIFY(insert());
+                QVERIFY(own.commit());
+            }
+            QVERIFY(rw->inTransaction());
+        }
+        QVERIFY(!rw->inTransaction());
+        QCOMPARE(count(), 1);
+        {
+            SqlConnection::Transaction caller(rw);
+            { SqlConnection::Transaction own(rw); } // left uncommitted: all is lost
+            QVERIFY(insert());
+            QVERIFY(!caller.commit());
+        }
+        QCOMPARE(count(), 1);
+
+        SqlConnection::Transaction none(nullptr);
+        QVERIFY(!none.begun());
+        QVERIFY(!none.commit());
     }
 
     void durationFormat_data() {

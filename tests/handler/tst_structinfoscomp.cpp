@@ -1,25 +1,9 @@
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "handler/sqlHandler.h"
 #include "handler/structInfosCompHandler.h"
 
 namespace {
-SqlResult run(const QString& sql) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, {}, &result, nullptr);
-    return result;
-}
-
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
-}
-
 std::shared_ptr<structInfosComp> kind(const QString& code, const QString& label, int order = 0) {
     auto k = std::make_shared<structInfosComp>();
     k->Code = code;

@@ -6,14 +6,14 @@
 #include "comps/popupInfo.h"
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Directories.h"
-#include "platform/PopUpManager.h"
+#include "platform/widgets/PopUpManager.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapResultEvent.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "AnswerFixture.h"
+#include "SqlRows.h"
 #include "TestSupport.h"
 #include "handler/ServerAnswer.h"
 #include "handler/Upsert.h"
@@ -18,23 +19,6 @@
 // write stops, how a whole number and the page size are read, and what a
 // data reset leaves of a table.
 namespace {
-SqlResult run(const QString& sql) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, {}, &result, nullptr);
-    return result;
-}
-
-QStringList rows(const QString& sql) {
-    QStringList out;
-    for (const SqlRow& row : run(sql).data) {
-        QStringList fields;
-        for (const QVariant& v : row.values())
-            fields << (v.isNull() ? QString("NULL") : v.toString());
-        out << fields.join("|");
-    }
-    return out;
-}
-
 std::shared_ptr<restriction> value(const QString& cri, const QString& code, const QString& label) {
     auto v = std::make_shared<restriction>();
     v->CodeCri = cri;

@@ -99,7 +99,7 @@ class TestPresenceRules : public QObject {
             seen.types << e.type();
             seen.question = q.msgQuestion();
             seen.questionRecord = q.objPtg();
-            seen.questionBox = q.objGraphPtg();
+            seen.questionBox = qobject_cast<ptgPresenceButton*>(q.objGraphPtg());
             seen.questionValue = q.valPtg();
         });
         record->addEventListener("ptgHoraireErreur", [this](Event& e) {

@@ -4,7 +4,7 @@
 #include "org/tessaloom/components/AutoCompleteSkin.h"
 #include "org/tessaloom/components/ListAutoComplete.h"
 #include "org/tessaloom/event/CustomEvent.h"
-#include "platform/ItemRenderer.h"
+#include "platform/widgets/ItemRenderer.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

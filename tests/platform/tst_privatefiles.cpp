@@ -103,7 +103,7 @@ private slots:
 
 int main(int argc, char** argv) {
     ::umask(0);
-    GuardedApplication app(argc, argv);
+    TestApplication app(argc, argv);
     initTestApplication();
     TestPrivateFiles tc;
     QTEST_SET_MAIN_SOURCE_PATH

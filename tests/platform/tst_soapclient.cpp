@@ -1,6 +1,7 @@
 #include "SimulatorFixture.h"
 #include "TestSupport.h"
 
+#include "handler/logHandler.h"
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SoapLoadEvent.h"
@@ -97,6 +98,12 @@ class TestSoapClient : public QObject {
 
 private slots:
     void initTestCase() {
+        // The traffic goes to the web-service log, as the handler base sends it.
+        SoapClient::setTrafficSink(
+            [](const QString& level, const QString& message) { logHandler::getInstance()->wbs(level, message); },
+            [](const QString& level, QStringView head, const SoapClient::TrafficPieces& nextPiece) {
+                logHandler::getInstance()->wbs(level, head, nextPiece);
+            });
         SoapTypeRegistry& r = SoapTypeRegistry::instance();
         r.registerClass<ParametreResponse>(kNs, "MobileParametreResponse");
         r.registerClass<Erreur>(kNs, "mbPointageErreur");

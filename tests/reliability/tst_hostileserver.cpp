@@ -5,7 +5,7 @@
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Directories.h"
 #include "platform/SoapClient.h"
 #include "platform/SqlConnection.h"

@@ -7,7 +7,7 @@
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/SoapFaultEvent.h"
 
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "model/ptg.h"
-#include "platform/ApplicationWindow.h"
 #include "platform/SqlConnection.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include <QElapsedTimer>
@@ -270,7 +270,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
-    GuardedApplication app(argc, argv);
+    TestApplication app(argc, argv);
     initTestApplication();
     const QStringList args = app.arguments();
     if (args.size() >= 4 && args[1] == "--taps") {

@@ -7,7 +7,7 @@
 #include "handler/handler.h"
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Clock.h"
 
 #include "platform/SoapClient.h"

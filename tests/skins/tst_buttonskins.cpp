@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "comps/ptgPresenceButton.h"
 #include "model/tovakSkin.h"
-#include "platform/Callout.h"
+#include "platform/widgets/Callout.h"
 #include "renderers/DateSelectorComponent.h"
 #include "skins/CustomButtonSkin.h"
 #include "skins/PointageStyle.h"

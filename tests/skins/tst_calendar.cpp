@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "platform/Calendar.h"
+#include "platform/widgets/Calendar.h"
 #include "skins/calendar/DateChooserNextMonthSkin.h"
 #include "skins/calendar/DateChooserNextYearSkin.h"
 #include "skins/calendar/DateChooserPrevMonthSkin.h"

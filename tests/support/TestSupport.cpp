@@ -1,22 +1,16 @@
 #include "TestSupport.h"
 
-#include "comps/popupInfo.h"
-#include "handler/handler.h"
 #include "handler/logHandler.h"
-#include "platform/ApplicationWindow.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SecretStore.h"
 #include "platform/System.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
-#include "utils/PopUpUtils.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLocale>
 #include <functional>
 
-void initTestApplication() {
+void initCoreTestApplication() {
     // As the program does at start.
     LocalTimeZone::pinSystemZone();
     QCoreApplication::setApplicationName(QStringLiteral("pointage"));
@@ -25,29 +19,12 @@ void initTestApplication() {
     // Secrets go to the key file of the test's own storage directory, never
     // to the desktop's Secret Service.
     SecretStore::setBackend(SecretStore::Backend::KeyFile);
-    // Screens change at once, so a test reads the new screen right after the change.
-    ViewNavigator::setTransitionsEnabled(false);
     // Nothing a test hands over is ever opened by the desktop.
     System::setDefaultApplicationOpener([](const QString&, QString* error) {
         if (error)
             *error = QStringLiteral("ouverture refusée pendant les tests");
         return false;
     });
-}
-
-std::unique_ptr<ApplicationWindow> openMainWindow() {
-    auto window = std::make_unique<ApplicationWindow>();
-    window->resize(800, 600);
-    window->show();
-    window->navigator()->pushView(ViewFactory([](QWidget* p) -> View* { return new View(p); }));
-    return window;
-}
-
-bool isConnectionErrorShown() {
-    for (PopUp* p : PopUpUtils::getAllPopups())
-        if (auto* info = qobject_cast<popupInfo*>(p); info && info->lab() == handler::kConnectionErrorMessage)
-            return true;
-    return false;
 }
 
 namespace {
@@ -73,7 +50,9 @@ QString messageOf(const QString& line) {
 }
 } // namespace
 
-QStringList applicationLogLines() { return readLines(logHandler::getInstance()->applicationLogPath()); }
+QStringList applicationLogLines() {
+    return readLines(logHandler::getInstance()->applicationLogPath());
+}
 
 QStringList applicationLogMessages() {
     QStringList out;
@@ -82,7 +61,9 @@ QStringList applicationLogMessages() {
     return out;
 }
 
-QStringList applicationLogMessagesSince(int count) { return applicationLogMessages().mid(count); }
+QStringList applicationLogMessagesSince(int count) {
+    return applicationLogMessages().mid(count);
+}
 
 QStringList webServiceLogMessages() {
     QStringList out;

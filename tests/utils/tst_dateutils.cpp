@@ -39,6 +39,30 @@ private slots:
         QCOMPARE(StoreDay::dateFor(day).isNull(), !day.isValid());
     }
 
+    void assignDate_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QDateTime>("expected");
+        const QDateTime before(QDate(2030, 1, 2), QTime(3, 4));
+        const QDateTime at(QDate(2030, 4, 2), QTime(10, 0));
+        QTest::newRow("date and time") << QVariant(at) << at;
+        QTest::newRow("day") << QVariant(QDate(2030, 4, 2)) << QDate(2030, 4, 2).startOfDay();
+        QTest::newRow("day text") << QVariant("2030-04-02") << QDate(2030, 4, 2).startOfDay();
+        QTest::newRow("stamp text") << QVariant("2030-04-02 10:00:00") << at;
+        QTest::newRow("no value clears") << QVariant() << QDateTime();
+        QTest::newRow("null clears") << QVariant::fromValue(nullptr) << QDateTime();
+        QTest::newRow("empty text keeps") << QVariant(QString()) << before;
+        QTest::newRow("bad text keeps") << QVariant("pas une date") << before;
+        QTest::newRow("number keeps") << QVariant(42) << before;
+    }
+
+    void assignDate() {
+        QFETCH(QVariant, value);
+        QFETCH(QDateTime, expected);
+        QDateTime field(QDate(2030, 1, 2), QTime(3, 4));
+        DateUtils::assignDate(field, value);
+        QCOMPARE(field, expected);
+    }
+
     void strToDate_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QDateTime>("expected");

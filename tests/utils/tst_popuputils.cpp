@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 #include "comps/WaitIndicator.h"
 #include "comps/popupInfo.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/ModalOverlay.h"
-#include "platform/PopUpManager.h"
-#include "platform/View.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/ModalOverlay.h"
+#include "platform/widgets/PopUpManager.h"
+#include "platform/widgets/View.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "AnswerFixture.h"
 #include "TestSupport.h"
 #include "handler/personneHandler.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "views/pointageAccueilView.h"
 
 #include <algorithm>

@@ -10,10 +10,10 @@
 #include "model/tovakSkin.h"
 #include "org/tessaloom/components/AutoComplete.h"
 #include "org/tessaloom/event/CustomEvent.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
 #include "platform/System.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "views/listeFichiersView.h"
 #include "views/pointageAccueilView.h"
 

@@ -2,9 +2,9 @@
 #include "comps/popupInfo.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "views/pointageAccueilView.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 #include "TestSupport.h"
 
 #include "comps/popupInfo.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "utils/dateutils/DateUtils.h"
 #include "views/listePersonnes.h"

@@ -9,10 +9,10 @@
 #include "handler/handler.h"
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
-#include "platform/ApplicationWindow.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Clock.h"
-#include "platform/PooledList.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/PooledList.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "utils/PopUpUtils.h"
 #include "views/listeFichiersView.h"
 

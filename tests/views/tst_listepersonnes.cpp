@@ -2,6 +2,7 @@
 #include "ScreenFixture.h"
 #include "skins/PointageStyle.h"
 #include "ScreenShots.h"
+#include "SqlRows.h"
 #include "TestSupport.h"
 
 #include "comps/AdvancedTextInput.h"
@@ -25,13 +26,15 @@
 #include "model/personne.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
-#include "platform/ApplicationWindow.h"
-#include "platform/CalloutButton.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/CalloutButton.h"
 #include "platform/Clock.h"
 #include "platform/CollectionView.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SqlConnection.h"
-#include "platform/ViewNavigator.h"
+#include "platform/widgets/ApplicationWindow.h"
+#include "platform/widgets/CalloutButton.h"
+#include "platform/widgets/ViewNavigator.h"
 #include "renderers/PtgRenderer.h"
 #include "renderers/PtgRendererHScroll.h"
 #include "utils/PopUpUtils.h"
@@ -52,12 +55,6 @@ namespace {
 const QDate kDay(2030, 3, 5);
 const QDate kFinished(2030, 3, 6);
 const QString kPresence = QStringLiteral("A1#/#E1#/#0");
-
-SqlResult run(const QString& sql, const SqlParameters& params = {}) {
-    SqlResult result;
-    sqlHandler::getInstance()->sqlConnection()->engine()->run(sql, params, &result, nullptr);
-    return result;
-}
 
 QString dbValue(const QString& codePers, const QString& field, const QDate& day = kDay) {
     const SqlResult r = run("SELECT " + field +

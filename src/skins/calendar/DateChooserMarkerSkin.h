@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Calendar.h"
+#include "platform/widgets/Calendar.h"
 
 // What the two day markers share: one rectangle filled `fill` with a border
 // `stroke`. Before each drawing they take the colour style in force: the fill

@@ -278,6 +278,27 @@ QDateTime DateUtils::fromLocalFields(qint64 year, qint64 month, qint64 day, qint
     return result;
 }
 
+void DateUtils::assignDate(QDateTime& field, const QVariant& value) {
+    if (!value.isValid() || value.typeId() == QMetaType::Nullptr) {
+        field = QDateTime();
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::QDateTime:
+        field = value.toDateTime();
+        break;
+    case QMetaType::QDate:
+        field = value.toDate().startOfDay();
+        break;
+    case QMetaType::QString:
+        if (const QDateTime read = strToDate(value.toString()); read.isValid())
+            field = read;
+        break;
+    default:
+        break;
+    }
+}
+
 QDateTime DateUtils::strToDate(const QString& text) {
     if (text.isEmpty())
         return QDateTime();

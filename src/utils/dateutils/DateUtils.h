@@ -76,6 +76,11 @@ public:
     // of the next day (stamps written so by earlier versions). Empty text or a
     // field that is not a number gives no date.
     static QDateTime strToDate(const QString& text);
+    // A record's date field set from a value as the records take it: a date
+    // and time, a day (its start), or a text read by strToDate. No value
+    // (null) clears the field; a text that is no date, an empty text or a
+    // value of another type leaves it as it was.
+    static void assignDate(QDateTime& field, const QVariant& value);
 
     // The one writer of stamp texts (entry and unload stamps, dates stored from
     // the server's answers): "yyyy-MM-dd HH:mm:ss", hour 00 to 23, local time.

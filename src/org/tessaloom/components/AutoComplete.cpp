@@ -4,8 +4,8 @@
 #include "org/tessaloom/components/AutoCompleteSkin.h"
 #include "org/tessaloom/components/ListAutoComplete.h"
 #include "org/tessaloom/event/CustomEvent.h"
-#include "platform/ItemRenderer.h"
-#include "platform/PopUpAnchor.h"
+#include "platform/widgets/ItemRenderer.h"
+#include "platform/widgets/PopUpAnchor.h"
 
 #include <QApplication>
 #include <QKeyEvent>

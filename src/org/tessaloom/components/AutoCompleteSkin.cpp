@@ -2,7 +2,7 @@
 
 #include "comps/AdvancedTextInput.h"
 #include "org/tessaloom/components/ListAutoComplete.h"
-#include "platform/PopUpAnchor.h"
+#include "platform/widgets/PopUpAnchor.h"
 
 #include <QVBoxLayout>
 

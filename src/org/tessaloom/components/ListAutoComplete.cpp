@@ -1,6 +1,6 @@
 #include "org/tessaloom/components/ListAutoComplete.h"
 
-#include "platform/ItemRenderer.h"
+#include "platform/widgets/ItemRenderer.h"
 
 #include <QKeyEvent>
 

@@ -1,0 +1,3 @@
+#include "platform/widgets/GuardedApplication.h"
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : GuardedDispatch(argc, argv) {}
