@@ -97,6 +97,12 @@ bool popupInfo::eventFilter(QObject* watched, QEvent* event) {
         fitLabelWidth();
         refit();
     }
+    // A tablet turned upright narrows the window under a pop-up already shown.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && maxWidth > 0) {
+        fitToLayer();
+        fitLabelWidth();
+        refit();
+    }
     return PopUp::eventFilter(watched, event);
 }
 
@@ -147,6 +153,8 @@ void popupInfo::initializePopUp() {
     QWidget* layer = parentWidget();
     maxWidth = (layer ? layer->width() : 0) - 10;
     centreOnResizeOf(activeScreen());
+    if (layer)
+        layer->installEventFilter(this);
 
     switch (Type) {
     case TYPE_OUINON:
@@ -164,11 +172,18 @@ void popupInfo::initializePopUp() {
     default:
         break;
     }
+    fitToLayer();
+    fitLabelWidth();
+}
+
+// No wider than the window it stands in, less a margin.
+void popupInfo::fitToLayer() {
+    if (QWidget* layer = parentWidget())
+        maxWidth = layer->width() - 10;
     if (maxWidth > 0) {
         content->setMaximumWidth(maxWidth);
         setMaximumWidth(maxWidth);
     }
-    fitLabelWidth();
 }
 
 void popupInfo::initPourCharg() {

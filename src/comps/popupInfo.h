@@ -52,6 +52,7 @@ protected:
 
 private:
     void fitLabelWidth();
+    void fitToLayer();
     void initPourCharg();
     void initPourDechar();
     void initPourDetails();
