@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 constexpr int kButtonWidth = 110;
@@ -251,8 +254,31 @@ void popupInfo::afficherTxtBox() {
     txtBox->setMinimumHeight(200);
     txtBox->setMaximumHeight(300);
     txtBox->setEnabled(false);
+    fitTxtBoxWidth();
     txtBox->show();
     refit();
+}
+
+// Under a short message the details would wrap every line in a narrow box:
+// the box takes the width of its longest line, as far as the window allows.
+void popupInfo::fitTxtBoxWidth() {
+    const QFontMetrics metrics(txtBox->font());
+    const qreal tab = txtBox->tabStopDistance();
+    int longest = 0;
+    for (const QString& line : txtBox->toPlainText().split(QLatin1Char('\n'))) {
+        qreal x = 0;
+        const QStringList pieces = line.split(QLatin1Char('\t'));
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (i > 0 && tab > 0)
+                x = (std::floor(x / tab) + 1) * tab;
+            x += metrics.horizontalAdvance(pieces.at(i));
+        }
+        longest = qMax(longest, int(std::ceil(x)));
+    }
+    const int margins = int(2 * txtBox->document()->documentMargin()) + 2 * txtBox->frameWidth() +
+                        txtBox->verticalScrollBar()->sizeHint().width() + 4;
+    const int room = maxWidth > 0 ? maxWidth - 2 * kContentMargin : longest + margins;
+    txtBox->setMinimumWidth(qMin(longest + margins, room));
 }
 
 void popupInfo::refit() {

@@ -53,6 +53,7 @@ protected:
 private:
     void fitLabelWidth();
     void fitToLayer();
+    void fitTxtBoxWidth();
     void initPourCharg();
     void initPourDechar();
     void initPourDetails();

@@ -14,6 +14,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 class Screen : public View {
@@ -168,6 +171,40 @@ private slots:
         QVERIFY(popup->txtBox->isReadOnly());
         QCOMPARE(popup->content->layout()->indexOf(popup->txtBox), 2);
         QCOMPARE(popup->txtBox->toPlainText(), QString("Enfant 12 : refusé"));
+    }
+
+    // The details under a short message: each line on one line of the area
+    // while the window is wide enough, and the pop-up inside the window.
+    void detailsAreaIsAsWideAsItsLines_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("oneLineEach");
+        QTest::addRow("wide") << 1280 << true;
+        QTest::addRow("narrow") << 400 << false;
+    }
+    void detailsAreaIsAsWideAsItsLines() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, oneLineEach);
+        window->resize(windowWidth, 800);
+        QVERIFY(waitUntil([&] { return screen->width() == windowWidth; }));
+        auto* popup = new popupInfo(screen);
+        popup->Type = popupInfo::TYPE_DETAILS_DECHARGEMENT;
+        popup->setLab(QStringLiteral("Connexion établie"));
+        PopUpManager::addPopUp(popup, screen, true);
+        PopUpManager::centerPopUp(popup);
+        popup->txtBox->appendPlainText(
+            QStringLiteral("Liste des Restrictions : \n (ECOLE) École\n \t (ECJF) École Jules Ferry\n"
+                           "(08/03/2027) Restauration scolaire - Repas - (F2) DUBOIS Hugo :"));
+        popup->afficherTxtBox();
+        PopUpManager::centerPopUp(popup);
+        QTextDocument* text = popup->txtBox->document();
+        const auto wrapped = [&] {
+            for (QTextBlock b = text->begin(); b.isValid(); b = b.next())
+                if (!b.layout() || b.layout()->lineCount() != 1)
+                    return true;
+            return false;
+        };
+        QVERIFY(waitUntil([&] { return popup->txtBox->isVisible() && wrapped() != oneLineEach; }));
+        QVERIFY(popup->parentWidget()->rect().contains(popup->geometry()));
     }
 
     void unloadingButtonsWrapByTheWidth_data() {
