@@ -208,9 +208,9 @@ private:
         };
         inEverySizeClass(window(), take(name));
         QVERIFY(!QTest::currentTestFailed());
-        // Upright the road takes twice as long: the others are lists that
-        // only grow taller.
-        static const QSet<int> upright{2, 3, 4, 9, 13, 15, 17, 20, 22, 23, 24};
+        // The whole road upright takes twice as long: the others are lists
+        // and grids, which keep their layout and only grow taller.
+        static const QSet<int> upright{2, 3, 4, 9, 13, 15, 17, 20, 22, 23, 24, 25};
         if (upright.contains(number)) {
             inEverySizeClass(window(), UPRIGHT, take(name + "-portrait"));
             QVERIFY(!QTest::currentTestFailed());
@@ -938,6 +938,7 @@ private slots:
         QCOMPARE(Road::waitForMessage(), QString("Connexion établie"));
         popupInfo* details = Road::message();
         QVERIFY(Road::tap(details->btnPopup));
+        shoot(25, "details-connexion");
         QCOMPARE(details->txtBox->toPlainText(), QString("Liste des Options :"
                                                          "\n  - PA_LIBUTI : Directrice"
                                                          "\n  - PA_TYPPTG : C"
