@@ -11,7 +11,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 constexpr int kButtonWidth = 110;
@@ -97,6 +100,12 @@ bool popupInfo::eventFilter(QObject* watched, QEvent* event) {
         fitLabelWidth();
         refit();
     }
+    // A tablet turned upright narrows the window under a pop-up already shown.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && maxWidth > 0) {
+        fitToLayer();
+        fitLabelWidth();
+        refit();
+    }
     return PopUp::eventFilter(watched, event);
 }
 
@@ -147,6 +156,8 @@ void popupInfo::initializePopUp() {
     QWidget* layer = parentWidget();
     maxWidth = (layer ? layer->width() : 0) - 10;
     centreOnResizeOf(activeScreen());
+    if (layer)
+        layer->installEventFilter(this);
 
     switch (Type) {
     case TYPE_OUINON:
@@ -164,11 +175,18 @@ void popupInfo::initializePopUp() {
     default:
         break;
     }
+    fitToLayer();
+    fitLabelWidth();
+}
+
+// No wider than the window it stands in, less a margin.
+void popupInfo::fitToLayer() {
+    if (QWidget* layer = parentWidget())
+        maxWidth = layer->width() - 10;
     if (maxWidth > 0) {
         content->setMaximumWidth(maxWidth);
         setMaximumWidth(maxWidth);
     }
-    fitLabelWidth();
 }
 
 void popupInfo::initPourCharg() {
@@ -236,8 +254,31 @@ void popupInfo::afficherTxtBox() {
     txtBox->setMinimumHeight(200);
     txtBox->setMaximumHeight(300);
     txtBox->setEnabled(false);
+    fitTxtBoxWidth();
     txtBox->show();
     refit();
+}
+
+// Under a short message the details would wrap every line in a narrow box:
+// the box takes the width of its longest line, as far as the window allows.
+void popupInfo::fitTxtBoxWidth() {
+    const QFontMetrics metrics(txtBox->font());
+    const qreal tab = txtBox->tabStopDistance();
+    int longest = 0;
+    for (const QString& line : txtBox->toPlainText().split(QLatin1Char('\n'))) {
+        qreal x = 0;
+        const QStringList pieces = line.split(QLatin1Char('\t'));
+        for (int i = 0; i < pieces.size(); ++i) {
+            if (i > 0 && tab > 0)
+                x = (std::floor(x / tab) + 1) * tab;
+            x += metrics.horizontalAdvance(pieces.at(i));
+        }
+        longest = qMax(longest, int(std::ceil(x)));
+    }
+    const int margins = int(2 * txtBox->document()->documentMargin()) + 2 * txtBox->frameWidth() +
+                        txtBox->verticalScrollBar()->sizeHint().width() + 4;
+    const int room = maxWidth > 0 ? maxWidth - 2 * kContentMargin : longest + margins;
+    txtBox->setMinimumWidth(qMin(longest + margins, room));
 }
 
 void popupInfo::refit() {

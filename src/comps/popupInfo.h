@@ -52,6 +52,8 @@ protected:
 
 private:
     void fitLabelWidth();
+    void fitToLayer();
+    void fitTxtBoxWidth();
     void initPourCharg();
     void initPourDechar();
     void initPourDetails();

@@ -9,6 +9,7 @@
 #include "platform/widgets/ViewNavigator.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
@@ -24,6 +25,19 @@ QString dossierOf(const infosCompGraph& block) {
         return QStringLiteral("");
     const QString& number = block.lstInfosComp.first()->NumeroDossier;
     return number.isNull() ? QStringLiteral("") : number;
+}
+
+constexpr int kTabPadding = 10;
+constexpr int kSmallestTabFont = 10;
+
+// Tabs that fill their bar, in a text of that size.
+QString tabSheet(int fontSize) {
+    return QStringLiteral("QTabBar::tab { height: %1px; font-size: %2px; padding: 0 %3px; "
+                          "border: 1px solid #A0A0A0; background: #DDDDDD; } "
+                          "QTabBar::tab:selected { background: #E4F3E4; font-weight: bold; }")
+        .arg(kTabHeight - 6)
+        .arg(fontSize)
+        .arg(kTabPadding);
 }
 
 QVBoxLayout* column(QWidget* owner) {
@@ -99,13 +113,11 @@ void listeInfosView::creationComplete() {
     tabDossiers->setObjectName(QStringLiteral("tabDossiers"));
     tabDossiers->setExpanding(true);
     tabDossiers->setFixedHeight(kTabHeight);
-    // Tabs that fill their bar, in a text of the size class.
-    tabDossiers->setStyleSheet(
-        QStringLiteral("QTabBar::tab { height: %1px; font-size: %2px; padding: 0 10px; "
-                       "border: 1px solid #A0A0A0; background: #DDDDDD; } "
-                       "QTabBar::tab:selected { background: #E4F3E4; font-weight: bold; }")
-            .arg(kTabHeight - 6)
-            .arg(tovakSkin::getInstance()->getbuttonHeight() * 3 / 10));
+    // Every tab stays in sight: no scroll arrows, too small for a finger.
+    tabDossiers->setUsesScrollButtons(false);
+    tabDossiers->setElideMode(Qt::ElideRight);
+    m_tabFont = tabFont();
+    tabDossiers->setStyleSheet(tabSheet(m_tabFont));
     for (const QString& number : dossiers)
         tabDossiers->addTab(TITRE_DOSSIER + number);
     m_cards->addWidget(tabDossiers, 0, Qt::AlignHCenter);
@@ -160,6 +172,31 @@ bool listeInfosView::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void listeInfosView::fitTabs() {
-    if (tabDossiers)
-        tabDossiers->setFixedWidth(scrllr->viewport()->width() * 8 / 10);
+    if (!tabDossiers)
+        return;
+    const int width = scrllr->viewport()->width() * 8 / 10;
+    tabDossiers->setFixedWidth(width);
+    // The size class's text, smaller where the whole titles would not fit
+    // side by side (a big class on a tablet held upright).
+    const int room = width / qMax(1, tabDossiers->count()) - 2 * kTabPadding - 2;
+    QFont bold = tabDossiers->font();
+    bold.setBold(true);
+    int size = tabFont();
+    for (; size > kSmallestTabFont; --size) {
+        bold.setPixelSize(size);
+        const QFontMetrics metrics(bold);
+        int widest = 0;
+        for (int i = 0; i < tabDossiers->count(); ++i)
+            widest = qMax(widest, metrics.horizontalAdvance(tabDossiers->tabText(i)));
+        if (widest <= room)
+            break;
+    }
+    if (size != m_tabFont) {
+        m_tabFont = size;
+        tabDossiers->setStyleSheet(tabSheet(size));
+    }
+}
+
+int listeInfosView::tabFont() {
+    return tovakSkin::getInstance()->getbuttonHeight() * 3 / 10;
 }

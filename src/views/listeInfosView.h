@@ -54,6 +54,10 @@ protected:
 private:
     void addCard(const infosCompGraph& block, QWidget* parent, QVBoxLayout* into);
     void fitTabs();
+    // The tabs' text size of the size class.
+    static int tabFont();
 
     QVBoxLayout* m_cards;
+    // The text size the tabs' sheet holds.
+    int m_tabFont = 0;
 };

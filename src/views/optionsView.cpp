@@ -220,6 +220,10 @@ void optionsView::placeRows() {
     }
     m_grid->setColumnStretch(0, portrait ? 1 : 0);
     m_grid->setColumnStretch(1, portrait ? 0 : 1);
+    // The room left goes below the last line: the line that closed the
+    // other layout now holds a row of this one.
+    for (int r = 0; r < m_grid->rowCount(); ++r)
+        m_grid->setRowStretch(r, 0);
     m_grid->setRowStretch(line, 1);
 }
 

@@ -48,6 +48,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -64,6 +65,7 @@ const QDate WEDNESDAY(2027, 3, 10);
 const QDate THURSDAY(2027, 3, 11);
 const QSize TABLET(1280, 800);
 const QSize PHONE(800, 480);
+const QSize UPRIGHT(800, 1280);
 const QString CANTINE = QStringLiteral("CANT#/#REPAS#/#0");
 
 QDateTime at(const QDate& day, int hour, int minute) {
@@ -186,21 +188,33 @@ private:
 
     ApplicationWindow* window() { return app->applicationWindow(); }
 
-    // Pictures of the window in each size class. With `remake` the screen
-    // on top is made anew in each class, as a screen opened then would be.
-    // `prepare` sets the screen up again after each change (a menu opened).
+    // Pictures of the window in each size class, at a size of the class and,
+    // for the screens and pop-ups that lay out by the window's shape or width,
+    // upright too (named "-portrait"). With `remake` the screen on top is
+    // made anew in each class, as a screen opened then would be. `prepare`
+    // sets the screen up again after each change (a menu opened).
     void shoot(int number, const QString& name, bool remake = false,
                const std::function<void()>& prepare = {}) {
-        inEverySizeClass(window(), [&](int size) {
-            if (remake)
-                makeAnew();
-            QCoreApplication::processEvents();
-            if (prepare)
-                prepare();
-            const QStringList faults = ScreenShots::shoot(window(), size, number, name);
-            QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        });
+        const auto take = [&](const QString& picture) {
+            return [&, picture](int size) {
+                if (remake)
+                    makeAnew();
+                QCoreApplication::processEvents();
+                if (prepare)
+                    prepare();
+                const QStringList faults = ScreenShots::shoot(window(), size, number, picture);
+                QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
+            };
+        };
+        inEverySizeClass(window(), take(name));
         QVERIFY(!QTest::currentTestFailed());
+        // The whole road upright takes twice as long: the others are lists
+        // and grids, which keep their layout and only grow taller.
+        static const QSet<int> upright{2, 3, 4, 9, 13, 15, 17, 20, 22, 23, 24, 25};
+        if (upright.contains(number)) {
+            inEverySizeClass(window(), UPRIGHT, take(name + "-portrait"));
+            QVERIFY(!QTest::currentTestFailed());
+        }
         if (remake)
             makeAnew();
     }
@@ -924,6 +938,7 @@ private slots:
         QCOMPARE(Road::waitForMessage(), QString("Connexion établie"));
         popupInfo* details = Road::message();
         QVERIFY(Road::tap(details->btnPopup));
+        shoot(25, "details-connexion");
         QCOMPARE(details->txtBox->toPlainText(), QString("Liste des Options :"
                                                          "\n  - PA_LIBUTI : Directrice"
                                                          "\n  - PA_TYPPTG : C"

@@ -7,12 +7,16 @@
 #include "platform/widgets/View.h"
 #include "platform/widgets/ViewNavigator.h"
 
+#include <QFontMetrics>
 #include <QGraphicsBlurEffect>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 class Screen : public View {
@@ -169,6 +173,40 @@ private slots:
         QCOMPARE(popup->txtBox->toPlainText(), QString("Enfant 12 : refusé"));
     }
 
+    // The details under a short message: each line on one line of the area
+    // while the window is wide enough, and the pop-up inside the window.
+    void detailsAreaIsAsWideAsItsLines_data() {
+        QTest::addColumn<int>("windowWidth");
+        QTest::addColumn<bool>("oneLineEach");
+        QTest::addRow("wide") << 1280 << true;
+        QTest::addRow("narrow") << 400 << false;
+    }
+    void detailsAreaIsAsWideAsItsLines() {
+        QFETCH(int, windowWidth);
+        QFETCH(bool, oneLineEach);
+        window->resize(windowWidth, 800);
+        QVERIFY(waitUntil([&] { return screen->width() == windowWidth; }));
+        auto* popup = new popupInfo(screen);
+        popup->Type = popupInfo::TYPE_DETAILS_DECHARGEMENT;
+        popup->setLab(QStringLiteral("Connexion établie"));
+        PopUpManager::addPopUp(popup, screen, true);
+        PopUpManager::centerPopUp(popup);
+        popup->txtBox->appendPlainText(
+            QStringLiteral("Liste des Restrictions : \n (ECOLE) École\n \t (ECJF) École Jules Ferry\n"
+                           "(08/03/2027) Restauration scolaire - Repas - (F2) DUBOIS Hugo :"));
+        popup->afficherTxtBox();
+        PopUpManager::centerPopUp(popup);
+        QTextDocument* text = popup->txtBox->document();
+        const auto wrapped = [&] {
+            for (QTextBlock b = text->begin(); b.isValid(); b = b.next())
+                if (!b.layout() || b.layout()->lineCount() != 1)
+                    return true;
+            return false;
+        };
+        QVERIFY(waitUntil([&] { return popup->txtBox->isVisible() && wrapped() != oneLineEach; }));
+        QVERIFY(popup->parentWidget()->rect().contains(popup->geometry()));
+    }
+
     void unloadingButtonsWrapByTheWidth_data() {
         QTest::addColumn<int>("budget");
         QTest::addColumn<QStringList>("rows");
@@ -254,6 +292,37 @@ private slots:
         QVERIFY(waitUntil([&] { return screen->width() == 600; }));
         QVERIFY(qAbs(popup->geometry().center().x() - 300) <= 1);
         QVERIFY(qAbs(popup->geometry().center().y() - 450) <= 1);
+    }
+
+    // Shown on a wide window, then the tablet is turned upright: the pop-up
+    // narrows to the window and its message wraps, none of it cut.
+    void narrowsWithTheWindowItStandsIn() {
+        window->resize(1280, 800);
+        QVERIFY(waitUntil([&] { return screen->width() == 1280; }));
+        auto* popup = new popupInfo(screen);
+        popup->Type = popupInfo::TYPE_DECHARG;
+        const QString text = QStringLiteral("Voulez-vous marquer la journée du Lundi 8 Mars 2027 comme "
+                                            "\"terminé\" ? Voulez-vous marquer la journée du Mardi 9 Mars ?");
+        popup->setLab(text);
+        PopUpManager::addPopUp(popup, screen, true);
+        PopUpManager::centerPopUp(popup);
+        const int oneLine = QFontMetrics(popup->labelPopup->font()).horizontalAdvance(text);
+        QVERIFY2(oneLine > 600 && popup->width() > 600, "the message is on one line when wide");
+        window->resize(600, 900);
+        QLabel* label = popup->labelPopup;
+        // The message wraps once the pop-up has taken the new width.
+        const auto labelShown = [&] { return QRect(label->mapTo(popup, QPoint(0, 0)), label->size()); };
+        QVERIFY(waitUntil([&] {
+            return screen->width() == 600 && popup->width() <= 600 && labelShown().right() < popup->width() &&
+                   label->height() >= label->heightForWidth(label->width());
+        }));
+        const QWidget* host = popup->parentWidget();
+        QVERIFY2(host->rect().contains(popup->geometry()),
+                 qPrintable(QStringLiteral("%1 wide in %2").arg(popup->width()).arg(host->width())));
+        const QRect inside(QPoint(0, 0), popup->size());
+        QVERIFY(inside.contains(labelShown()));
+        for (QPushButton* b : shownButtons(popup))
+            QVERIFY(inside.contains(QRect(b->mapTo(popup, QPoint(0, 0)), b->size())));
     }
 
 private:

@@ -95,6 +95,11 @@ QStringList cards(QWidget* group) {
     return out;
 }
 
+// The width a tab asks for is protected in Qt.
+struct TabProbe : QTabBar {
+    using QTabBar::tabSizeHint;
+};
+
 void tapTab(QTabBar* tabs, int index) {
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(index).center());
 }
@@ -327,6 +332,44 @@ private slots:
         QVERIFY(label->height() >= label->heightForWidth(label->width()));
         tovakSkin::getInstance()->setCurrentSize(1);
         window->resize(1024, 700);
+    }
+
+    // Two files' tabs on a tablet held upright or not: every title whole, in
+    // the bar, each tab a finger wide, in every size class.
+    void tabsShowTheirWholeTitles_data() {
+        QTest::addColumn<int>("sizeClass");
+        QTest::addColumn<QSize>("window");
+        for (int size = 0; size < 3; ++size)
+            for (const QSize& shape : {QSize(800, 1280), QSize(1280, 800)})
+                QTest::addRow("%s %dx%d", qPrintable(tovakSkin::tabLibSkinSize.at(size)), shape.width(),
+                              shape.height())
+                    << size << shape;
+    }
+    void tabsShowTheirWholeTitles() {
+        QFETCH(int, sizeClass);
+        QFETCH(QSize, window);
+        auto person = child("P2", {"F1", "F1B"},
+                            {{"K1", "F1", "LIBELL", 1, "Asthme"}, {"K2", "F1B", "LIBELL", 1, "Sans porc"}});
+        tovakSkin::getInstance()->setCurrentSize(sizeClass);
+        this->window->resize(window);
+        listeInfosView* view = openInfos(person);
+        QCoreApplication::processEvents();
+        QTabBar* tabs = view->tabDossiers;
+        QVERIFY(tabs);
+        QCOMPARE(tabs->width(), view->scrllr->viewport()->width() * 8 / 10);
+        int needed = 0;
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->tabText(i), QString("Informations propres au dossier ") + (i ? "F1B" : "F1"));
+            QVERIFY(tabs->rect().contains(tabs->tabRect(i)));
+            QVERIFY(tabs->tabRect(i).width() >= 40 && tabs->tabRect(i).height() >= 40);
+            needed += (tabs->*(&TabProbe::tabSizeHint))(i).width();
+        }
+        // Tabs squeezed below the width their titles ask for are cut.
+        QVERIFY2(needed <= tabs->width(), qPrintable(QString("%1 > %2").arg(needed).arg(tabs->width())));
+        for (QWidget* child : tabs->findChildren<QWidget*>())
+            QVERIFY2(!child->isVisible(), qPrintable(child->objectName()));
+        tovakSkin::getInstance()->setCurrentSize(1);
+        this->window->resize(1024, 700);
     }
 
     // Pictures of both screens in the three size classes, for a person to

@@ -34,6 +34,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -516,6 +517,27 @@ private slots:
         QCOMPARE(view->currentState(), QString("landscape"));
         window->resize(420, 700);
         QTRY_COMPARE_WITH_TIMEOUT(view->currentState(), QString("portrait"), 1000);
+        // Upright, with room to spare: each line as high as what it holds,
+        // the room left below the last one.
+        window->resize(800, 1280);
+        QVERIFY(waitUntil([&] { return view->height() > 1000; }));
+        QCoreApplication::processEvents();
+        auto* grid = qobject_cast<QGridLayout*>(view->formulaire->layout());
+        QVERIFY(grid);
+        for (int i = 0; i < grid->count(); ++i) {
+            QWidget* w = grid->itemAt(i)->widget();
+            if (!w || !w->isVisible())
+                continue;
+            int row, column, rows, columns;
+            grid->getItemPosition(i, &row, &column, &rows, &columns);
+            const int wants = qMax(w->sizeHint().height(), w->minimumHeight());
+            QVERIFY2(grid->cellRect(row, column).height() <= wants + 2,
+                     qPrintable(QString("line %1 (%2) is %3 high for %4")
+                                    .arg(row)
+                                    .arg(w->objectName())
+                                    .arg(grid->cellRect(row, column).height())
+                                    .arg(wants)));
+        }
         window->resize(1024, 700);
         QCoreApplication::processEvents();
         QCOMPARE(view->currentState(), QString("portrait"));

@@ -126,8 +126,9 @@ QString renderDir() {
     return qEnvironmentVariable("POINTAGE_RENDER_DIR");
 }
 
-void inEverySizeClass(ApplicationWindow* window, const std::function<void(int size)>& shoot) {
-    const QList<QSize> sizes{{800, 600}, {1024, 768}, {1280, 800}};
+namespace {
+void inEachClass(ApplicationWindow* window, const QList<QSize>& sizes,
+                 const std::function<void(int size)>& shoot) {
     for (int size = 0; size < 3; ++size) {
         tovakSkin::getInstance()->setCurrentSize(size);
         window->resize(sizes[size]);
@@ -136,4 +137,14 @@ void inEverySizeClass(ApplicationWindow* window, const std::function<void(int si
     }
     tovakSkin::getInstance()->setCurrentSize(1);
     window->resize(1024, 700);
+}
+} // namespace
+
+void inEverySizeClass(ApplicationWindow* window, const std::function<void(int size)>& shoot) {
+    inEachClass(window, {{800, 600}, {1024, 768}, {1280, 800}}, shoot);
+}
+
+void inEverySizeClass(ApplicationWindow* window, const QSize& size,
+                      const std::function<void(int size)>& shoot) {
+    inEachClass(window, {size, size, size}, shoot);
 }

@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -72,3 +73,7 @@ QString renderDir();
 // Runs `shoot` once per size class (0 small, 1 medium, 2 big) with the window
 // at a size of that class, then gives the medium class and its size back.
 void inEverySizeClass(ApplicationWindow* window, const std::function<void(int size)>& shoot);
+// The same with the window at that size in every class: a tablet held
+// upright is 800 x 1280.
+void inEverySizeClass(ApplicationWindow* window, const QSize& size,
+                      const std::function<void(int size)>& shoot);
