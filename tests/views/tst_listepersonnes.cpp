@@ -1,8 +1,8 @@
 #include "AnswerFixture.h"
 #include "ScreenFixture.h"
-#include "skins/PointageStyle.h"
 #include "ScreenShots.h"
 #include "TestSupport.h"
+#include "skins/PointageStyle.h"
 
 #include "comps/AdvancedTextInput.h"
 #include "comps/BottomBar.h"
