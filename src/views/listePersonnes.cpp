@@ -49,6 +49,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -108,6 +109,7 @@ listePersonnes::listePersonnes(QWidget* parent) : ptgView(parent) {
     page->setSpacing(0);
     listPers = new ListePointage(vgPage);
     listPers->setObjectName(QStringLiteral("listPers"));
+    listPers->installEventFilter(this);
     page->addWidget(listPers, 1);
     column->addWidget(vgPage, 1);
     botBar = new BottomBar(this);
@@ -193,10 +195,27 @@ void listePersonnes::useGrid(bool scrolling) {
     }
 }
 
+bool listePersonnes::eventFilter(QObject* watched, QEvent* event) {
+    // Seen before the list's own resize cuts its position to the range it
+    // has under the bar the screen still shows.
+    if (watched == listPers && event->type() == QEvent::Resize)
+        m_positionBeforeResize = listPers->verticalScrollPosition();
+    return ptgView::eventFilter(watched, event);
+}
+
 void listePersonnes::resizeEvent(QResizeEvent* event) {
     ptgView::resizeEvent(event);
-    if (head)
-        useGrid(needsScrolling(width()));
+    if (!head)
+        return;
+    const bool before = m_scrolling;
+    const int position = m_positionBeforeResize;
+    useGrid(needsScrolling(width()));
+    if (m_scrolling == before)
+        return;
+    // The list takes its height under the other bar at once, then the
+    // position it had, as far as that height allows.
+    vgPage->layout()->activate();
+    listPers->setVerticalScrollPosition(position);
 }
 
 PooledList::RendererFactory listePersonnes::makeRow(bool scrolling) const {

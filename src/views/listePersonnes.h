@@ -109,6 +109,8 @@ protected:
     void initialize() override;
     void creationComplete() override;
     void resizeEvent(QResizeEvent* event) override;
+    // Notes the list's position before each resize of the list.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     header* makeHeader(bool scrolling);
@@ -148,6 +150,8 @@ private:
     int m_columns = 0;
     int m_cellSize = 0;
     int m_sizeClass = 0;
+    // The list's position before its last resize.
+    int m_positionBeforeResize = 0;
     std::shared_ptr<PersonnePersistenceList> m_saved;
     std::shared_ptr<QuestionEvent> evt;
     QDate m_day;

@@ -1,9 +1,9 @@
 #include "AnswerFixture.h"
 #include "ScreenFixture.h"
-#include "skins/PointageStyle.h"
 #include "ScreenShots.h"
 #include "SqlRows.h"
 #include "TestSupport.h"
+#include "skins/PointageStyle.h"
 
 #include "comps/AdvancedTextInput.h"
 #include "comps/BottomBar.h"
@@ -490,6 +490,42 @@ private slots:
         QVERIFY(qobject_cast<PtgRenderer*>(rowAt(view->listPers, 0)));
         QCOMPARE(view->head->CBArray.value("A1#/#E1#/#0")->text(), QString("Atelier 1\n0/1"));
         QCOMPARE(parametreHandler().getParametre("PA_HSCROLL").value_or("?"), QString());
+    }
+
+    // A turn of the tablet that changes the grid keeps the rows the user
+    // scrolled to, the last ones included, as a turn that does not.
+    void aTurnThatChangesTheGridKeepsTheScroll_data() {
+        QTest::addColumn<int>("size");
+        QTest::newRow("medium") << int(tovakSkin::MEDIUM_SIZE);
+        QTest::newRow("big") << int(tovakSkin::BIG_SIZE);
+    }
+    void aTurnThatChangesTheGridKeepsTheScroll() {
+        QFETCH(int, size);
+        parametreHandler().setParametre("PA_TYPPTG", "C");
+        seedWide(size == tovakSkin::BIG_SIZE ? 10 : 16, "C", 40);
+        tovakSkin::getInstance()->setCurrentSize(size);
+        window->resize(1280, 800);
+        QCoreApplication::processEvents();
+        listePersonnes* view = open();
+        QVERIFY(view);
+        QVERIFY(!view->scrollingShown());
+        PooledList* list = view->listPers;
+        // At the end of the list: after the turn, at its end still.
+        list->setVerticalScrollPosition(list->maxVerticalScrollPosition());
+        window->resize(800, 1280);
+        QTRY_VERIFY_WITH_TIMEOUT(view->scrollingShown(), 2000);
+        QCoreApplication::processEvents();
+        QVERIFY(list->maxVerticalScrollPosition() > 0);
+        QCOMPARE(list->verticalScrollPosition(), list->maxVerticalScrollPosition());
+        // Within the range of both: the same position after the turn back.
+        const int position = list->maxVerticalScrollPosition() - 5;
+        list->setVerticalScrollPosition(position);
+        window->resize(1280, 800);
+        QTRY_VERIFY_WITH_TIMEOUT(!view->scrollingShown(), 2000);
+        QCOMPARE(list->verticalScrollPosition(), position);
+        window->resize(800, 1280);
+        QTRY_VERIFY_WITH_TIMEOUT(view->scrollingShown(), 2000);
+        QCOMPARE(list->verticalScrollPosition(), position);
     }
 
     void opensTheDay_data() {
