@@ -17,11 +17,11 @@
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
 #include "platform/DatabaseCheck.h"
-#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/ProgressEvent.h"
 #include "platform/SoapFaultEvent.h"
 #include "platform/SqlConnection.h"
+#include "platform/widgets/GuardedApplication.h"
 #include "utils/dateutils/DateUtils.h"
 
 #include "BenchDay.h"

@@ -21,9 +21,9 @@
 #include "model/Activite.h"
 #include "model/SubListe.h"
 #include "model/personne.h"
-#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
+#include "platform/widgets/GuardedApplication.h"
 
 #include "BenchDay.h"
 

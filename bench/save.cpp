@@ -12,9 +12,9 @@
 #include "handler/sqlHandler.h"
 #include "model/ptg.h"
 #include "platform/Clock.h"
-#include "platform/widgets/GuardedApplication.h"
 #include "platform/LocalTimeZone.h"
 #include "platform/SqlConnection.h"
+#include "platform/widgets/GuardedApplication.h"
 
 #include "BenchDay.h"
 

@@ -15,7 +15,9 @@ bool sodiumReady() {
 }
 } // namespace
 
-QString SecurityCodeVerifier::codesFilePath() { return Directories::storageFile(QStringLiteral("securite.codes")); }
+QString SecurityCodeVerifier::codesFilePath() {
+    return Directories::storageFile(QStringLiteral("securite.codes"));
+}
 
 QString SecurityCodeVerifier::makeEntry(const QString& code, const QDate& first, const QDate& last) {
     if (!sodiumReady())
@@ -40,11 +42,13 @@ bool SecurityCodeVerifier::accepts(const QString& code, const QDate& day, const 
     const QByteArray utf8 = code.toUtf8();
     bool accepted = false;
     for (const QByteArray& raw : file.readAll().split('\n')) {
-        const QStringList fields = QString::fromLatin1(raw).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QStringList fields =
+            QString::fromLatin1(raw).simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (fields.isEmpty() || fields.size() == 2 || fields.size() > 3)
             continue;
         const QByteArray hash = fields[0].toLatin1();
-        const bool match = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
+        const bool match =
+            crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size())) == 0;
         bool inPeriod = true;
         if (fields.size() == 3) {
             const QDate first = QDate::fromString(fields[1], kDay);

@@ -4,7 +4,9 @@
 #include "platform/Clock.h"
 #include "platform/PersistedStore.h"
 
-bool securityHandler::isModeSecurite() { return PersistedStore::boolValue(SECURITY_MODE_PROPERTY); }
+bool securityHandler::isModeSecurite() {
+    return PersistedStore::boolValue(SECURITY_MODE_PROPERTY);
+}
 
 bool securityHandler::isWellFormed(const QString& text) {
     if (text.size() != 12)
@@ -23,4 +25,6 @@ bool securityHandler::isMotPasseSecurite(const QString& text) {
     return verdict;
 }
 
-void securityHandler::cancelSecurite() { PersistedStore::setValue(SECURITY_MODE_PROPERTY, false); }
+void securityHandler::cancelSecurite() {
+    PersistedStore::setValue(SECURITY_MODE_PROPERTY, false);
+}

@@ -7,12 +7,22 @@ QDateTime& fixed() {
 }
 } // namespace
 
-QDateTime Clock::now() { return fixed().isValid() ? fixed().toLocalTime() : QDateTime::currentDateTime(); }
+QDateTime Clock::now() {
+    return fixed().isValid() ? fixed().toLocalTime() : QDateTime::currentDateTime();
+}
 
-QDate Clock::today() { return now().date(); }
+QDate Clock::today() {
+    return now().date();
+}
 
-void Clock::set(const QDateTime& moment) { fixed() = moment; }
+void Clock::set(const QDateTime& moment) {
+    fixed() = moment;
+}
 
-void Clock::reset() { fixed() = QDateTime(); }
+void Clock::reset() {
+    fixed() = QDateTime();
+}
 
-bool Clock::isSet() { return fixed().isValid(); }
+bool Clock::isSet() {
+    return fixed().isValid();
+}

@@ -29,7 +29,9 @@ QString Directories::storageDirectory() {
     return dir;
 }
 
-QString Directories::storageFile(const QString& name) { return QDir(storageDirectory()).filePath(name); }
+QString Directories::storageFile(const QString& name) {
+    return QDir(storageDirectory()).filePath(name);
+}
 
 QString Directories::documentsDirectory() {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -11,18 +11,26 @@ Event::Event(const Event& other)
 
 Event::~Event() = default;
 
-EventDispatcher* Event::target() const { return m_targetLife.expired() ? nullptr : m_target; }
+EventDispatcher* Event::target() const {
+    return m_targetLife.expired() ? nullptr : m_target;
+}
 
-EventDispatcher* Event::currentTarget() const { return m_currentLife.expired() ? nullptr : m_current; }
+EventDispatcher* Event::currentTarget() const {
+    return m_currentLife.expired() ? nullptr : m_current;
+}
 
 void Event::preventDefault() {
     if (m_cancelable)
         m_defaultPrevented = true;
 }
 
-std::unique_ptr<Event> Event::clone() const { return std::make_unique<Event>(*this); }
+std::unique_ptr<Event> Event::clone() const {
+    return std::make_unique<Event>(*this);
+}
 
-QString Event::toString() const { return QStringLiteral("[Event type=\"%1\"]").arg(m_type); }
+QString Event::toString() const {
+    return QStringLiteral("[Event type=\"%1\"]").arg(m_type);
+}
 
 void Event::setTarget(EventDispatcher* target) {
     m_target = target;

@@ -24,7 +24,9 @@ bool UncaughtErrors::isInstalled(const void* key) {
     return false;
 }
 
-void UncaughtErrors::clearForTests() { handlers().clear(); }
+void UncaughtErrors::clearForTests() {
+    handlers().clear();
+}
 
 void UncaughtErrors::report(Kind kind, const QString& text) {
     const auto copy = handlers();
@@ -37,18 +39,25 @@ void UncaughtErrors::report(Kind kind, const QString& text) {
     }
 }
 
-void UncaughtErrors::reportException(const QString& whatAndWhere) { report(Kind::Exception, whatAndWhere); }
+void UncaughtErrors::reportException(const QString& whatAndWhere) {
+    report(Kind::Exception, whatAndWhere);
+}
 
-void UncaughtErrors::reportErrorEvent(const QString& eventText) { report(Kind::ErrorEvent, eventText); }
+void UncaughtErrors::reportErrorEvent(const QString& eventText) {
+    report(Kind::ErrorEvent, eventText);
+}
 
-void UncaughtErrors::reportOther(const QString& text) { report(Kind::Other, text); }
+void UncaughtErrors::reportOther(const QString& text) {
+    report(Kind::Other, text);
+}
 
 bool UncaughtErrors::guard(const char* where, const std::function<void()>& call) {
     try {
         call();
         return true;
     } catch (const std::exception& e) {
-        reportException(QStringLiteral("%1 (in %2)").arg(QString::fromUtf8(e.what()), QString::fromUtf8(where)));
+        reportException(
+            QStringLiteral("%1 (in %2)").arg(QString::fromUtf8(e.what()), QString::fromUtf8(where)));
     } catch (...) {
         reportOther(QStringLiteral("unknown object thrown (in %1)").arg(QString::fromUtf8(where)));
     }

@@ -100,7 +100,7 @@ private:
     QDeadlineTimer m_deadline = QDeadlineTimer::Forever;
     XML_ParserStruct* m_parser = nullptr;
     std::shared_ptr<XmlTree> m_tree;
-    std::vector<int> m_open;                          // the elements being read, outermost first
+    std::vector<int> m_open; // the elements being read, outermost first
     // Their names, and the name of the last child of each.
     struct OpenName {
         int name;

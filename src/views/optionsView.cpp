@@ -21,11 +21,11 @@
 #include "model/tovakSkin.h"
 #include "platform/Clock.h"
 #include "platform/Directories.h"
-#include "platform/widgets/MouseEvent.h"
 #include "platform/PersistedStore.h"
+#include "platform/WholeNumber.h"
+#include "platform/widgets/MouseEvent.h"
 #include "platform/widgets/PopUpManager.h"
 #include "platform/widgets/ViewNavigator.h"
-#include "platform/WholeNumber.h"
 #include "utils/PopUpUtils.h"
 
 #include <QButtonGroup>

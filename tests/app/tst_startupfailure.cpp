@@ -1,9 +1,9 @@
 #include "ScreenShots.h"
 #include "TestSupport.h"
 
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Directories.h"
 #include "platform/SecretStore.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/widgets/SplashScreen.h"
 #include "platform/widgets/StartupMessage.h"
 #include "platform/widgets/ViewNavigator.h"

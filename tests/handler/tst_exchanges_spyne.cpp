@@ -43,9 +43,7 @@ private slots:
         QVERIFY(settings.setParametre("PA_URL", service.baseUrl().toString()));
         QVERIFY(settings.setParametre("PA_CODE", "TAB1"));
     }
-    void cleanupTestCase() {
-        service.stop();
-    }
+    void cleanupTestCase() { service.stop(); }
 
     void versionCheck() {
         QCoreApplication::setApplicationVersion("1.0.5");

@@ -66,7 +66,8 @@ private slots:
     void missingColumnIsAddedAndFullTableNotSeeded() {
         testStore store;
         store.supprimerTable();
-        store.query("CREATE TABLE MB_TEST (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CodePers TEXT NOT NULL)");
+        store.query(
+            "CREATE TABLE MB_TEST (id INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, CodePers TEXT NOT NULL)");
         store.query("INSERT INTO MB_TEST (CodePers) VALUES ('OLD')");
         const int before = int(applicationLogMessages().size());
         testStore rebuilt;

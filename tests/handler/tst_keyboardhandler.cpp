@@ -46,7 +46,8 @@ private slots:
         const int before = int(applicationLogMessages().size());
         service->showKeyboard();
         QVERIFY(opened.isEmpty());
-        QCOMPARE(applicationLogMessagesSince(before), QStringList({"Le lancement de programmes natifs n'est pas supporté."}));
+        QCOMPARE(applicationLogMessagesSince(before),
+                 QStringList({"Le lancement de programmes natifs n'est pas supporté."}));
     }
 
     void aRefusalIsLoggedAndIgnored() {

@@ -4,10 +4,10 @@
 #include "handler/SecurityCodeVerifier.h"
 #include "platform/widgets/PopUpManager.h"
 
-#include <QPushButton>
 #include "handler/securityHandler.h"
 #include "platform/Clock.h"
 #include "platform/PersistedStore.h"
+#include <QPushButton>
 
 #include <QDir>
 #include <QFile>

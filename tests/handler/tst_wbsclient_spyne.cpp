@@ -1,5 +1,5 @@
-#include "TestExchange.h"
 #include "SpyneService.h"
+#include "TestExchange.h"
 #include "TestSupport.h"
 
 #include "handler/parametreHandler.h"
@@ -56,9 +56,7 @@ private slots:
         QVERIFY(settings.setParametre("PA_AUTH", "false"));
     }
 
-    void cleanupTestCase() {
-        service.stop();
-    }
+    void cleanupTestCase() { service.stop(); }
 
     void downloadsCallsAndDecodes() {
         const std::optional<TestParametres> known = exchange("TAB1");

@@ -13,7 +13,8 @@ public:
 
 class NamedEvent : public Event {
 public:
-    NamedEvent(const QString& type, int payload, bool bubbles = false) : Event(type, bubbles), payload(payload) {}
+    NamedEvent(const QString& type, int payload, bool bubbles = false)
+        : Event(type, bubbles), payload(payload) {}
     std::unique_ptr<Event> clone() const override { return std::make_unique<NamedEvent>(*this); }
     int payload;
 };
@@ -38,8 +39,10 @@ private slots:
         int x = 0, y = 0;
         QObject owner;
         auto t = d.addEventListener("x", [&](Event&) { ++x; });
-        d.addEventListener("x", [&](Event&) { x += 10; }, &owner);
-        d.addEventListener("y", [&](Event&) { ++y; }, &owner);
+        d.addEventListener(
+            "x", [&](Event&) { x += 10; }, &owner);
+        d.addEventListener(
+            "y", [&](Event&) { ++y; }, &owner);
         QVERIFY(d.removeEventListener(t));
         QVERIFY(!d.removeEventListener(t));
         d.dispatchEvent(Event("x"));
@@ -60,11 +63,14 @@ private slots:
         EventDispatcher d;
         int calls = 0;
         auto owner = std::make_unique<QObject>();
-        d.addEventListener("x", [&](Event&) { ++calls; }, owner.get());
+        d.addEventListener(
+            "x", [&](Event&) { ++calls; }, owner.get());
         auto shared = std::make_shared<int>(1);
-        d.addEventListener("x", [&](Event&) { ++calls; }, ListenerOwner(shared));
+        d.addEventListener(
+            "x", [&](Event&) { ++calls; }, ListenerOwner(shared));
         auto widget = std::make_unique<DispatchingWidget>();
-        d.addEventListener("x", [&](Event&) { ++calls; }, widget.get());
+        d.addEventListener(
+            "x", [&](Event&) { ++calls; }, widget.get());
         owner.reset();
         shared.reset();
         widget.reset();

@@ -100,7 +100,9 @@ private slots:
     void initTestCase() {
         // The traffic goes to the web-service log, as the handler base sends it.
         SoapClient::setTrafficSink(
-            [](const QString& level, const QString& message) { logHandler::getInstance()->wbs(level, message); },
+            [](const QString& level, const QString& message) {
+                logHandler::getInstance()->wbs(level, message);
+            },
             [](const QString& level, QStringView head, const SoapClient::TrafficPieces& nextPiece) {
                 logHandler::getInstance()->wbs(level, head, nextPiece);
             });

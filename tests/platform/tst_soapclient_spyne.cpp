@@ -64,9 +64,7 @@ private slots:
         r.registerList(kNs, "ListeCriteres");
     }
 
-    void cleanupTestCase() {
-        service.stop();
-    }
+    void cleanupTestCase() { service.stop(); }
 
     void callsMobileParametreAsTheDescriptionSays_data() {
         QTest::addColumn<QString>("code");

@@ -5,10 +5,10 @@
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Directories.h"
 #include "platform/SoapClient.h"
 #include "platform/SqlConnection.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "utils/PopUpUtils.h"
 
 #include <QDir>

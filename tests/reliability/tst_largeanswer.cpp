@@ -7,8 +7,8 @@
 #include "handler/logHandler.h"
 #include "handler/parametreHandler.h"
 #include "handler/personneHandler.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/SoapFaultEvent.h"
+#include "platform/widgets/ApplicationWindow.h"
 
 #include <QFile>
 #include <QJsonArray>

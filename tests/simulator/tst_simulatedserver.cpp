@@ -7,8 +7,8 @@
 #include "handler/handler.h"
 #include "handler/parametreHandler.h"
 #include "handler/pointageHandler.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/Clock.h"
+#include "platform/widgets/ApplicationWindow.h"
 
 #include "platform/SoapClient.h"
 #include "platform/SoapFaultEvent.h"

@@ -2,8 +2,8 @@
 #include "comps/popupInfo.h"
 #include "handler/pointageHandler.h"
 #include "handler/sqlHandler.h"
-#include "platform/widgets/ApplicationWindow.h"
 #include "platform/PersistedStore.h"
+#include "platform/widgets/ApplicationWindow.h"
 #include "platform/widgets/ViewNavigator.h"
 #include "views/pointageAccueilView.h"
 

@@ -26,8 +26,6 @@
 #include "model/personne.h"
 #include "model/ptgPresence.h"
 #include "model/tovakSkin.h"
-#include "platform/widgets/ApplicationWindow.h"
-#include "platform/widgets/CalloutButton.h"
 #include "platform/Clock.h"
 #include "platform/CollectionView.h"
 #include "platform/ProgressEvent.h"

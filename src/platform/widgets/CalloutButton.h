@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/widgets/Callout.h"
 #include "platform/EventDispatcher.h"
+#include "platform/widgets/Callout.h"
 
 #include <QPushButton>
 
