@@ -231,6 +231,22 @@ QString XmlElement::childText(const QString& localName) const {
     return XmlElement(m_tree, child).text();
 }
 
+QString XmlElement::fieldText(const QString& localName) const {
+    if (!m_tree)
+        return {};
+    const int id = m_tree->findName(localName);
+    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    if (child < 0)
+        return {};
+    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(child)];
+    QString value = node.childCount == 0
+                        ? (node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)])
+                        : XmlElement(m_tree, child).text();
+    if (value.isNull())
+        value = QStringLiteral("");
+    return value;
+}
+
 QList<XmlElement> XmlElement::children(const QString& localName) const {
     QList<XmlElement> out;
     if (!m_tree)

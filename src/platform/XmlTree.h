@@ -44,6 +44,9 @@ public:
     // The text of that child (as child(localName).text()), a null text when
     // there is none.
     QString childText(const QString& localName) const;
+    // The same, but the empty text for a child present without text: the
+    // answers' rule in one lookup (a record asks for many fields it lacks).
+    QString fieldText(const QString& localName) const;
     // The children of that local name, or all of them when it is empty.
     QList<XmlElement> children(const QString& localName = QString()) const;
     // The first element of that local name below this one (itself
