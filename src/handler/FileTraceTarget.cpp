@@ -61,7 +61,7 @@ bool mayHoldControl(QByteArrayView utf8) {
     return found;
 }
 
-char* writeEscape(char* out, char16_t c) {
+Q_NEVER_INLINE char* writeEscape(char* out, char16_t c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     *out++ = '\\';
     switch (c) {
@@ -91,7 +91,7 @@ char* writeEscape(char* out, char16_t c) {
 
 // The same, the text split at its controls and each run written through
 // writeUtf8.
-char* writeLogTextRuns(char* out, QStringView text) {
+Q_NEVER_INLINE char* writeLogTextRuns(char* out, QStringView text) {
     if (!hasControl(text))
         return writeUtf8(out, text);
     qsizetype run = 0;
@@ -113,7 +113,8 @@ char* writeLogTextRuns(char* out, QStringView text) {
 // and encodes the other characters of the first plane itself; from a
 // surrogate on, where the text may be ill-formed, the rest goes through
 // Qt's encoder (a cut before a whole character changes nothing of it).
-char* writeLogText(char* out, QStringView text) {
+// In the line of its two callers: most pieces are a few units long.
+Q_ALWAYS_INLINE char* writeLogText(char* out, QStringView text) {
     const char16_t* in = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
