@@ -126,12 +126,28 @@ QByteArrayView utf8Of(const QString& text) {
     k = {text, text.toUtf8()};
     return k.utf8;
 }
+
+// A whole number as QVariant::toString writes it, in the caller's buffer:
+// most values of a record's statement are hours and orders.
+QStringView decimal(char16_t (&buffer)[24], qint64 value) {
+    char16_t* end = buffer + 24;
+    char16_t* at = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        *--at = u'-';
+    return QStringView(at, end - at);
+}
 } // namespace
 
 void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
+    char16_t digits[24];
     lines.add({u"Requête :"});
     lines.addUtf8(utf8Of(run.text));
     if (run.logParameters) {
@@ -143,6 +159,8 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
                 lines.add({name, u": null"});
             else if (parameterType(value) == QMetaType::QString)
                 lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
+            else if (parameterType(value) == QMetaType::Int || parameterType(value) == QMetaType::LongLong)
+                lines.add({name, u": ", decimal(digits, value.toLongLong())});
             else
                 lines.add({name, u": ", value.toString()});
         }
