@@ -5,6 +5,7 @@
 #include "handler/sqlHandler.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <stdexcept>
 
 // Statements on the real database file, as every store uses them.
@@ -72,6 +73,11 @@ private slots:
         QTest::newRow("text") << QVariant(QString("Activité")) << ":v: Activité" << false;
         QTest::newRow("zero") << QVariant(0) << ":v: 0" << false;
         QTest::newRow("whole number") << QVariant(qlonglong(42)) << ":v: 42" << false;
+        QTest::newRow("negative number") << QVariant(-905) << ":v: -905" << false;
+        QTest::newRow("smallest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::min()) << ":v: -9223372036854775808" << false;
+        QTest::newRow("largest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::max()) << ":v: 9223372036854775807" << false;
     }
     void valueLoggedAndBound() {
         QFETCH(QVariant, value);
