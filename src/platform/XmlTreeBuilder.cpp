@@ -348,7 +348,11 @@ void XmlTreeBuilder::characters(const char* s, int length) {
     if (!progress())
         return;
     const QByteArrayView data(s, length);
-    if (!m_keepText && isBlank(data)) {
+    // A text is kept once a piece of it is not all white space: each piece
+    // is looked at once.
+    if (!m_keepText && !isBlank(data)) {
+        m_keepText = true;
+    } else if (!m_keepText) {
         // White space by a character reference is text: the reference is in
         // the input where the data starts.
         int offset = 0, size = 0;
@@ -372,7 +376,7 @@ void XmlTreeBuilder::endText() {
         return;
     m_inText = false;
     const QByteArrayView text(m_text.data(), qsizetype(m_text.size()));
-    const bool keep = m_keepText || !isBlank(text);
+    const bool keep = m_keepText;
     m_keepText = false;
     if (!keep || m_open.empty()) {
         m_text.clear();
