@@ -156,8 +156,17 @@ private:
     std::vector<Attribute> m_attributes;
     std::vector<Declaration> m_declarations;
     BlockArray<IndexEntry> m_index;
-    BlockArray<QString> m_texts;               // one for the elements that hold the same text
-    std::vector<IndexEntry> m_sorting;         // a node's entries while they are sorted
+    BlockArray<QString> m_texts;       // one for the elements that hold the same text
+    std::vector<IndexEntry> m_sorting; // a node's entries while they are sorted
+    // The order of the index entries last found for a node of a name (a
+    // few names, by their id): the names of its children in document order,
+    // and the positions among them of the entries, in the index's order.
+    struct KnownOrder {
+        int name = -1;
+        std::vector<int> names;
+        std::vector<int> order;
+    };
+    KnownOrder m_known[64];
     std::vector<QString> m_strings{QString()}; // id 0: the empty name
     // Views into m_strings: a QString keeps its characters where they are
     // when the vector moves it.
