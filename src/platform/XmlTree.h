@@ -80,10 +80,12 @@ public:
     T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
     const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
     T& back() { return (*this)[m_size - 1]; }
-    void push_back(T value) {
+    void push_back(T value) { emplace_back() = std::move(value); }
+    // The next element, as made by its default constructor.
+    T& emplace_back() {
         if ((m_size >> kShift) == m_blocks.size())
             m_blocks.push_back(std::make_unique<T[]>(kBlock));
-        (*this)[m_size++] = std::move(value);
+        return (*this)[m_size++];
     }
 
 private:
