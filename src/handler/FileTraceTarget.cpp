@@ -279,10 +279,14 @@ void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     m_target.m_used = out - m_target.m_pending.get();
 }
 
-void FileTraceTarget::Lines::addUtf8(QByteArrayView message) {
+bool FileTraceTarget::isPlainUtf8(QByteArrayView message) {
+    return !mayHoldControl(message);
+}
+
+void FileTraceTarget::Lines::addUtf8(QByteArrayView message, bool plain) {
     if (!m_target.m_file.isOpen())
         return;
-    if (mayHoldControl(message)) {
+    if (!plain && mayHoldControl(message)) {
         add({QString::fromUtf8(message)});
         return;
     }

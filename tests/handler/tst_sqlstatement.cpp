@@ -45,6 +45,19 @@ private slots:
         QCOMPARE(s.getResult().size(), 1);
     }
 
+    // A statement's text on several lines is written on one, each time it runs.
+    void statementTextOnSeveralLinesIsEscaped() {
+        auto s = synch();
+        s.text = "SELECT COUNT(*) AS n\nFROM T";
+        for (int run = 0; run < 2; ++run) {
+            const int before = int(applicationLogMessages().size());
+            QVERIFY(s.execute());
+            const QStringList lines = applicationLogMessagesSince(before);
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[1], QString("SELECT COUNT(*) AS n\\nFROM T"));
+        }
+    }
+
     void logLinesWithParametersAndNull() {
         const int before = int(applicationLogMessages().size());
         auto s = synch();
