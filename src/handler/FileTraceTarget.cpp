@@ -25,32 +25,10 @@ constexpr bool isControl(char16_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0x2028 || c == 0x2029;
 }
 
-// Every line of a load's log goes through the two scans below (bench/load):
-// eight units or sixteen bytes at a time where the processor allows.
 bool hasControl(QStringView text) {
-    const char16_t* units = text.utf16();
-    const qsizetype size = text.size();
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    const __m128i c0 = _mm_set1_epi16(0x1F);
-    const __m128i del = _mm_set1_epi16(0x7F);
-    const __m128i c1 = _mm_set1_epi16(0x20);
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i separators = _mm_set1_epi16(0x2029);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
-        // u <= 0x1F, 0x7F <= u <= 0x9F (unsigned, by saturation), u is 0x2028 or 0x2029.
-        const __m128i low = _mm_cmpeq_epi16(_mm_subs_epu16(u, c0), zero);
-        const __m128i high = _mm_cmpeq_epi16(_mm_subs_epu16(_mm_sub_epi16(u, del), c1), zero);
-        const __m128i sep = _mm_cmpeq_epi16(_mm_or_si128(u, one), separators);
-        if (_mm_movemask_epi8(_mm_or_si128(_mm_or_si128(low, high), sep)) != 0)
-            return true;
-    }
-#endif
     bool found = false;
-    for (; i < size; ++i)
-        found |= isControl(units[i]);
+    for (const QChar c : text)
+        found |= isControl(c.unicode());
     return found;
 }
 
@@ -83,7 +61,7 @@ bool mayHoldControl(QByteArrayView utf8) {
     return found;
 }
 
-char* writeEscape(char* out, char16_t c) {
+Q_NEVER_INLINE char* writeEscape(char* out, char16_t c) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     *out++ = '\\';
     switch (c) {
@@ -111,9 +89,9 @@ char* writeEscape(char* out, char16_t c) {
     return out;
 }
 
-// The UTF-8 of a message piece at out, which has room for kMaxBytesPerUnit
-// bytes a unit, its controls escaped.
-char* writeLogText(char* out, QStringView text) {
+// The same, the text split at its controls and each run written through
+// writeUtf8.
+Q_NEVER_INLINE char* writeLogTextRuns(char* out, QStringView text) {
     if (!hasControl(text))
         return writeUtf8(out, text);
     qsizetype run = 0;
@@ -127,6 +105,51 @@ char* writeLogText(char* out, QStringView text) {
         run = i + 1;
     }
     return writeUtf8(out, text.sliced(run));
+}
+
+// The UTF-8 of a message piece at out, which has room for kMaxBytesPerUnit
+// bytes a unit, its controls escaped. Every line of a load's log comes here
+// (bench/load): one pass that copies printable ASCII eight units at a time
+// and encodes the other characters of the first plane itself; from a
+// surrogate on, where the text may be ill-formed, the rest goes through
+// Qt's encoder (a cut before a whole character changes nothing of it).
+// In the line of its two callers: most pieces are a few units long.
+Q_ALWAYS_INLINE char* writeLogText(char* out, QStringView text) {
+    const char16_t* in = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi16(0x20);
+    const __m128i printable = _mm_set1_epi16(0x7E - 0x20);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        // 0x20 <= u <= 0x7E: u - 0x20 (wrapping below) at most 0x5E, unsigned.
+        const __m128i over = _mm_subs_epu16(_mm_sub_epi16(u, space), printable);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, zero)) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(u, u));
+        out += 8;
+    }
+#endif
+    for (; i < size; ++i) {
+        const char16_t c = in[i];
+        if (c >= 0x20 && c < 0x7F) {
+            *out++ = char(c);
+        } else if (isControl(c)) {
+            out = writeEscape(out, c);
+        } else if (c < 0x800) {
+            *out++ = char(0xC0 | (c >> 6));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else if (c < 0xD800 || c >= 0xE000) {
+            *out++ = char(0xE0 | (c >> 12));
+            *out++ = char(0x80 | ((c >> 6) & 0x3F));
+            *out++ = char(0x80 | (c & 0x3F));
+        } else {
+            return writeLogTextRuns(out, text.sliced(i));
+        }
+    }
+    return out;
 }
 } // namespace
 
@@ -256,10 +279,14 @@ void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
     m_target.m_used = out - m_target.m_pending.get();
 }
 
-void FileTraceTarget::Lines::addUtf8(QByteArrayView message) {
+bool FileTraceTarget::isPlainUtf8(QByteArrayView message) {
+    return !mayHoldControl(message);
+}
+
+void FileTraceTarget::Lines::addUtf8(QByteArrayView message, bool plain) {
     if (!m_target.m_file.isOpen())
         return;
-    if (mayHoldControl(message)) {
+    if (!plain && mayHoldControl(message)) {
         add({QString::fromUtf8(message)});
         return;
     }

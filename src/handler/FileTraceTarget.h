@@ -50,6 +50,9 @@ public:
     // which the writer was made, whose start of line is formatted once. The
     // target stays locked while the writer lives (one lock for all its
     // lines): nothing else may be logged to it from the same thread then.
+    // Whether a text in UTF-8 holds nothing that a line escapes.
+    static bool isPlainUtf8(QByteArrayView message);
+
     class Lines {
     public:
         Lines(FileTraceTarget& target, const QString& level, const QString& category);
@@ -57,8 +60,9 @@ public:
         Lines(const Lines&) = delete;
         Lines& operator=(const Lines&) = delete;
         void add(std::initializer_list<QStringView> message);
-        // A line of a text already in UTF-8.
-        void addUtf8(QByteArrayView message);
+        // A line of a text already in UTF-8; `plain` when isPlainUtf8 said
+        // so of it before (a text logged again and again is looked at once).
+        void addUtf8(QByteArrayView message, bool plain = false);
 
     private:
         FileTraceTarget& m_target;

@@ -108,23 +108,41 @@ void TovakSQLStatement::writeErrorLines(const SqlError& error) {
 
 namespace {
 // The UTF-8 of the statement texts logged lately, found by the address of
-// their characters: a load logs the same few texts of some hundred
-// characters for every record. Each entry holds its text, so that no other
-// text can take that address while it is there.
-QByteArrayView utf8Of(const QString& text) {
-    struct Known {
-        QString text;
-        QByteArray utf8;
-    };
-    thread_local Known known[16];
+// their characters, and whether it holds nothing a line escapes: a load
+// logs the same few texts of some hundred characters for every record. Each
+// entry holds its text, so that no other text can take that address while
+// it is there.
+struct KnownText {
+    QString text;
+    QByteArray utf8;
+    bool plain = false;
+};
+const KnownText& utf8Of(const QString& text) {
+    thread_local KnownText known[16];
     thread_local int next = 0;
-    for (const Known& k : known)
+    for (const KnownText& k : known)
         if (k.text.constData() == text.constData() && k.text.size() == text.size() && !k.text.isNull())
-            return k.utf8;
-    Known& k = known[next];
+            return k;
+    KnownText& k = known[next];
     next = (next + 1) % 16;
-    k = {text, text.toUtf8()};
-    return k.utf8;
+    const QByteArray utf8 = text.toUtf8();
+    k = {text, utf8, FileTraceTarget::isPlainUtf8(utf8)};
+    return k;
+}
+
+// A whole number as QVariant::toString writes it, in the caller's buffer:
+// most values of a record's statement are hours and orders.
+QStringView decimal(char16_t (&buffer)[24], qint64 value) {
+    char16_t* end = buffer + 24;
+    char16_t* at = end;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        *--at = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (value < 0)
+        *--at = u'-';
+    return QStringView(at, end - at);
 }
 } // namespace
 
@@ -132,8 +150,10 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
     if (run.startTime == 0)
         return;
     FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
+    char16_t digits[24];
     lines.add({u"Requête :"});
-    lines.addUtf8(utf8Of(run.text));
+    const KnownText& statement = utf8Of(run.text);
+    lines.addUtf8(statement.utf8, statement.plain);
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
             const auto shown = run.shown.constFind(name);
@@ -143,6 +163,8 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
                 lines.add({name, u": null"});
             else if (parameterType(value) == QMetaType::QString)
                 lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
+            else if (parameterType(value) == QMetaType::Int || parameterType(value) == QMetaType::LongLong)
+                lines.add({name, u": ", decimal(digits, value.toLongLong())});
             else
                 lines.add({name, u": ", value.toString()});
         }

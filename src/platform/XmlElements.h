@@ -28,10 +28,7 @@ public:
     // answers' readers: the empty text when it is present but empty, a null
     // text when it is absent.
     static QString childText(const XmlElement& parent, const QString& localName) {
-        QString value = parent.childText(localName);
-        if (value.isNull() && !parent.child(localName).isNull())
-            value = QStringLiteral("");
-        return value;
+        return parent.fieldText(localName);
     }
     static bool hasChild(const XmlElement& parent, const QString& localName) {
         return !parent.child(localName).isNull();

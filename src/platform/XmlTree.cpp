@@ -2,6 +2,7 @@
 
 #include <QXmlStreamWriter>
 #include <algorithm>
+#include <iterator>
 
 XmlElement XmlTree::root() const {
     if (m_nodes.empty())
@@ -61,15 +62,40 @@ void XmlTree::buildIndex(int node) {
     m_sorting.clear();
     for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
         m_sorting.push_back({m_nodes[static_cast<size_t>(c)].name, c});
-    const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
     if (m_sorting.size() <= 32) {
-        // A record's few fields: sorted in place, the first of a name first.
-        for (auto it = m_sorting.begin() + 1; it < m_sorting.end(); ++it)
-            for (auto at = it; at > m_sorting.begin() && byName(*at, *(at - 1)); --at)
-                std::iter_swap(at, at - 1);
-    } else {
-        std::stable_sort(m_sorting.begin(), m_sorting.end(), byName);
+        // A record's few fields. The records of a list repeat the same
+        // fields in the same order: the order found for the last node of
+        // that name serves again while its children bear the same names.
+        KnownOrder& known = m_known[static_cast<size_t>(n.name) % std::size(m_known)];
+        const size_t count = m_sorting.size();
+        bool same = known.name == n.name && known.names.size() == count;
+        for (size_t i = 0; same && i < count; ++i)
+            same = known.names[i] == m_sorting[i].name;
+        if (!same) {
+            known.name = n.name;
+            known.names.resize(count);
+            known.order.resize(count);
+            for (size_t i = 0; i < count; ++i) {
+                known.names[i] = m_sorting[i].name;
+                known.order[i] = int(i);
+            }
+            // Sorted by name, the first of a name first, then one of each name.
+            const auto nameAt = [&](int position) { return m_sorting[static_cast<size_t>(position)].name; };
+            for (size_t i = 1; i < count; ++i)
+                for (size_t at = i; at > 0 && nameAt(known.order[at]) < nameAt(known.order[at - 1]); --at)
+                    std::swap(known.order[at], known.order[at - 1]);
+            known.order.erase(std::unique(known.order.begin(), known.order.end(),
+                                          [&](int a, int b) { return nameAt(a) == nameAt(b); }),
+                              known.order.end());
+        }
+        n.index = static_cast<int>(m_index.size());
+        n.indexCount = static_cast<int>(known.order.size());
+        for (const int position : known.order)
+            m_index.push_back(m_sorting[static_cast<size_t>(position)]);
+        return;
     }
+    const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
+    std::stable_sort(m_sorting.begin(), m_sorting.end(), byName);
     const auto last = std::unique(m_sorting.begin(), m_sorting.end(),
                                   [](const IndexEntry& a, const IndexEntry& b) { return a.name == b.name; });
     n.index = static_cast<int>(m_index.size());
@@ -229,6 +255,22 @@ QString XmlElement::childText(const QString& localName) const {
     if (node.childCount == 0)
         return node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)];
     return XmlElement(m_tree, child).text();
+}
+
+QString XmlElement::fieldText(const QString& localName) const {
+    if (!m_tree)
+        return {};
+    const int id = m_tree->findName(localName);
+    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    if (child < 0)
+        return {};
+    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(child)];
+    QString value = node.childCount == 0
+                        ? (node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)])
+                        : XmlElement(m_tree, child).text();
+    if (value.isNull())
+        value = QStringLiteral("");
+    return value;
 }
 
 QList<XmlElement> XmlElement::children(const QString& localName) const {

@@ -44,6 +44,9 @@ public:
     // The text of that child (as child(localName).text()), a null text when
     // there is none.
     QString childText(const QString& localName) const;
+    // The same, but the empty text for a child present without text: the
+    // answers' rule in one lookup (a record asks for many fields it lacks).
+    QString fieldText(const QString& localName) const;
     // The children of that local name, or all of them when it is empty.
     QList<XmlElement> children(const QString& localName = QString()) const;
     // The first element of that local name below this one (itself
@@ -77,10 +80,12 @@ public:
     T& operator[](size_t i) { return m_blocks[i >> kShift][i & kMask]; }
     const T& operator[](size_t i) const { return m_blocks[i >> kShift][i & kMask]; }
     T& back() { return (*this)[m_size - 1]; }
-    void push_back(T value) {
+    void push_back(T value) { emplace_back() = std::move(value); }
+    // The next element, as made by its default constructor.
+    T& emplace_back() {
         if ((m_size >> kShift) == m_blocks.size())
             m_blocks.push_back(std::make_unique<T[]>(kBlock));
-        (*this)[m_size++] = std::move(value);
+        return (*this)[m_size++];
     }
 
 private:
@@ -153,8 +158,17 @@ private:
     std::vector<Attribute> m_attributes;
     std::vector<Declaration> m_declarations;
     BlockArray<IndexEntry> m_index;
-    BlockArray<QString> m_texts;               // one for the elements that hold the same text
-    std::vector<IndexEntry> m_sorting;         // a node's entries while they are sorted
+    BlockArray<QString> m_texts;       // one for the elements that hold the same text
+    std::vector<IndexEntry> m_sorting; // a node's entries while they are sorted
+    // The order of the index entries last found for a node of a name (a
+    // few names, by their id): the names of its children in document order,
+    // and the positions among them of the entries, in the index's order.
+    struct KnownOrder {
+        int name = -1;
+        std::vector<int> names;
+        std::vector<int> order;
+    };
+    KnownOrder m_known[64];
     std::vector<QString> m_strings{QString()}; // id 0: the empty name
     // Views into m_strings: a QString keeps its characters where they are
     // when the vector moves it.

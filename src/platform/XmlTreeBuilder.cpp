@@ -305,7 +305,8 @@ void XmlTreeBuilder::startElement(const char* expanded, const char** attributes)
     m_openNames.push_back({entry, -1});
     const Name& n = m_names[size_t(entry)];
     const int index = static_cast<int>(t.m_nodes.size());
-    XmlTree::Node node;
+    // Made where it stays: the arrays' blocks never move.
+    XmlTree::Node& node = t.m_nodes.emplace_back();
     node.name = n.local;
     node.ns = n.ns;
     node.prefix = n.prefix;
@@ -317,10 +318,12 @@ void XmlTreeBuilder::startElement(const char* expanded, const char** attributes)
         t.m_attributes.push_back(
             {attribute.qualified, attribute.ns, attribute.local, QString::fromUtf8(a[1])});
     }
-    t.m_declarations.insert(t.m_declarations.end(), m_declarations.begin(), m_declarations.end());
+    if (!m_declarations.empty()) {
+        t.m_declarations.insert(t.m_declarations.end(), m_declarations.begin(), m_declarations.end());
+        node.declarationCount = static_cast<int>(m_declarations.size());
+        m_declarations.clear();
+    }
     node.attributeCount = static_cast<int>(t.m_attributes.size()) - node.attributes;
-    node.declarationCount = static_cast<int>(m_declarations.size());
-    m_declarations.clear();
     if (node.parent >= 0) {
         XmlTree::Node& parent = t.m_nodes[static_cast<size_t>(node.parent)];
         if (parent.lastChild >= 0)
@@ -330,7 +333,6 @@ void XmlTreeBuilder::startElement(const char* expanded, const char** attributes)
         parent.lastChild = index;
         ++parent.childCount;
     }
-    t.m_nodes.push_back(node);
     m_open.push_back(index);
 }
 
@@ -339,7 +341,9 @@ void XmlTreeBuilder::endElement() {
     progress();
     if (m_open.empty())
         return;
-    m_tree->buildIndex(m_open.back());
+    // A field has no index to build.
+    if (m_tree->m_nodes[static_cast<size_t>(m_open.back())].childCount > 0)
+        m_tree->buildIndex(m_open.back());
     m_open.pop_back();
     m_openNames.pop_back();
 }
@@ -348,7 +352,11 @@ void XmlTreeBuilder::characters(const char* s, int length) {
     if (!progress())
         return;
     const QByteArrayView data(s, length);
-    if (!m_keepText && isBlank(data)) {
+    // A text is kept once a piece of it is not all white space: each piece
+    // is looked at once.
+    if (!m_keepText && !isBlank(data)) {
+        m_keepText = true;
+    } else if (!m_keepText) {
         // White space by a character reference is text: the reference is in
         // the input where the data starts.
         int offset = 0, size = 0;
@@ -372,7 +380,7 @@ void XmlTreeBuilder::endText() {
         return;
     m_inText = false;
     const QByteArrayView text(m_text.data(), qsizetype(m_text.size()));
-    const bool keep = m_keepText || !isBlank(text);
+    const bool keep = m_keepText;
     m_keepText = false;
     if (!keep || m_open.empty()) {
         m_text.clear();

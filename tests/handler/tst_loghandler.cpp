@@ -58,6 +58,15 @@ private slots:
                                         << "a\\u2028b";
         QTest::newRow("long, past the short path")
             << QString(40, 'x') + "\n" + forged << QString(40, 'x') + "\\n" + forged;
+        // Characters of two, three and four bytes after a run of ASCII,
+        // and a control after a surrogate pair.
+        const QString wide =
+            QString("Pointage du 12/03 : € ‰ ") + QChar(0xA0) + "ŀ " + QString::fromUcs4(U"\U0001F600");
+        QTest::newRow("characters of every length") << wide + "\tfin" << wide + "\\tfin";
+        QTest::newRow("edges of the controls")
+            << QString(QChar(0x9F)) + QChar(0xA0) + QChar(0x7E) + QChar(0x20) + QChar(0x1F) + QChar(0x2027) +
+                   QChar(0x202A)
+            << QString("\\x9F") + QChar(0xA0) + "~ \\x1F" + QChar(0x2027) + QChar(0x202A);
         QTest::newRow("nothing to escape") << "Ligne ordinaire, é à ç \\n"
                                            << "Ligne ordinaire, é à ç \\n";
     }

@@ -6,6 +6,7 @@
 #include "handler/sqlHandler.h"
 
 #include <QRegularExpression>
+#include <limits>
 #include <stdexcept>
 
 // Statements on the real database file, as every store uses them.
@@ -45,6 +46,19 @@ private slots:
         QCOMPARE(s.getResult().size(), 1);
     }
 
+    // A statement's text on several lines is written on one, each time it runs.
+    void statementTextOnSeveralLinesIsEscaped() {
+        auto s = synch();
+        s.text = "SELECT COUNT(*) AS n\nFROM T";
+        for (int run = 0; run < 2; ++run) {
+            const int before = int(applicationLogMessages().size());
+            QVERIFY(s.execute());
+            const QStringList lines = applicationLogMessagesSince(before);
+            QCOMPARE(lines.size(), 3);
+            QCOMPARE(lines[1], QString("SELECT COUNT(*) AS n\\nFROM T"));
+        }
+    }
+
     void logLinesWithParametersAndNull() {
         const int before = int(applicationLogMessages().size());
         auto s = synch();
@@ -73,6 +87,11 @@ private slots:
         QTest::newRow("text") << QVariant(QString("Activité")) << ":v: Activité" << false;
         QTest::newRow("zero") << QVariant(0) << ":v: 0" << false;
         QTest::newRow("whole number") << QVariant(qlonglong(42)) << ":v: 42" << false;
+        QTest::newRow("negative number") << QVariant(-905) << ":v: -905" << false;
+        QTest::newRow("smallest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::min()) << ":v: -9223372036854775808" << false;
+        QTest::newRow("largest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::max()) << ":v: 9223372036854775807" << false;
     }
     void valueLoggedAndBound() {
         QFETCH(QVariant, value);

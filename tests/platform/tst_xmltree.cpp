@@ -145,6 +145,19 @@ private slots:
             QCOMPARE(many.childText("f0"), QString::number(count - count % 3));
             QCOMPARE(many.childText("f1"), QString::number(count % 3 == 1 ? count : count - (count + 2) % 3));
         }
+        // Records of one name, their fields in the same order or not, one
+        // given twice or not: each finds its own.
+        const XmlElement list = parse("<r><a><x>1</x><y>2</y><x>3</x></a><a><x>4</x><y>5</y><x>6</x></a>"
+                                      "<a><y>7</y><x>8</x></a><a><y>9</y><x>10</x><z>11</z></a>"
+                                      "<a><y>12</y><x>13</x></a></r>")
+                                    ->root();
+        QStringList found;
+        for (const XmlElement& a : list.children("a"))
+            found << a.childText("x") + "," + a.childText("y") + "," + a.fieldText("z");
+        QCOMPARE(found, QStringList({"1,2,", "4,5,", "8,7,", "10,9,11", "13,12,"}));
+        QVERIFY(list.children("a").first().fieldText("z").isNull());
+        QCOMPARE(parse("<r><a><z/></a></r>")->root().firstChildElement().fieldText("z"), QString(""));
+        QVERIFY(!parse("<r><a><z/></a></r>")->root().firstChildElement().fieldText("z").isNull());
     }
 
     // Handles keep their tree alive.
