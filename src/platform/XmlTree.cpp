@@ -235,39 +235,36 @@ int XmlElement::childCount() const {
     return m_tree ? m_tree->m_nodes[static_cast<size_t>(m_index)].childCount : 0;
 }
 
-XmlElement XmlElement::child(const QString& localName) const {
+int XmlElement::findChild(const QString& localName) const {
     if (!m_tree)
-        return {};
+        return -1;
     const int id = m_tree->findName(localName);
-    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    return id < 0 ? -1 : m_tree->childOf(m_index, id);
+}
+
+QString XmlElement::textAt(int index) const {
+    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(index)];
+    // A field is a leaf: its text without building a handle.
+    if (node.childCount == 0)
+        return node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)];
+    return XmlElement(m_tree, index).text();
+}
+
+XmlElement XmlElement::child(const QString& localName) const {
+    const int child = findChild(localName);
     return child < 0 ? XmlElement() : XmlElement(m_tree, child);
 }
 
 QString XmlElement::childText(const QString& localName) const {
-    if (!m_tree)
-        return {};
-    const int id = m_tree->findName(localName);
-    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
-    if (child < 0)
-        return {};
-    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(child)];
-    // A field is a leaf: its text without building a handle.
-    if (node.childCount == 0)
-        return node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)];
-    return XmlElement(m_tree, child).text();
+    const int child = findChild(localName);
+    return child < 0 ? QString() : textAt(child);
 }
 
 QString XmlElement::fieldText(const QString& localName) const {
-    if (!m_tree)
-        return {};
-    const int id = m_tree->findName(localName);
-    const int child = id < 0 ? -1 : m_tree->childOf(m_index, id);
+    const int child = findChild(localName);
     if (child < 0)
         return {};
-    const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(child)];
-    QString value = node.childCount == 0
-                        ? (node.text < 0 ? QString() : m_tree->m_texts[static_cast<size_t>(node.text)])
-                        : XmlElement(m_tree, child).text();
+    QString value = textAt(child);
     if (value.isNull())
         value = QStringLiteral("");
     return value;

@@ -66,6 +66,10 @@ private:
     XmlElement(std::shared_ptr<const XmlTree> tree, int index) : m_tree(std::move(tree)), m_index(index) {}
     // The position of that attribute in the tree, or -1.
     int findAttribute(const QString& qualifiedName) const;
+    // The position of the first child of that local name, or -1.
+    int findChild(const QString& localName) const;
+    // The text of the element at that position (null when it has none).
+    QString textAt(int index) const;
 
     std::shared_ptr<const XmlTree> m_tree;
     int m_index = -1;
