@@ -254,13 +254,25 @@ int XmlTreeBuilder::textId(QByteArrayView bytes) {
         t.m_texts.push_back(bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(bytes));
         return static_cast<int>(t.m_texts.size() - 1);
     };
-    if (bytes.size() > 48)
+    if (bytes.size() > kShortText)
         return add();
     if (m_recent.empty())
         m_recent.resize(1024);
-    Recent& r = m_recent[hashOf(bytes) & 1023];
-    if (r.id < 0 || r.bytes != bytes) {
-        r.bytes = bytes.toByteArray();
+    quint64 words[kShortWords] = {};
+    std::memcpy(words, bytes.data(), size_t(bytes.size()));
+    const int count = int((bytes.size() + 7) / 8);
+    // A multiplicative hash of the words is enough to spread short texts over
+    // the slots: two texts in one slot only cost a text that is not shared.
+    quint64 h = quint64(bytes.size());
+    for (int i = 0; i < count; ++i)
+        h = (h ^ words[i]) * 0x9E3779B97F4A7C15ULL;
+    Recent& r = m_recent[size_t(h >> 54)];
+    bool same = r.id >= 0 && r.size == bytes.size();
+    for (int i = 0; same && i < count; ++i)
+        same = r.words[i] == words[i];
+    if (!same) {
+        std::memcpy(r.words, words, sizeof words);
+        r.size = int(bytes.size());
         r.id = add();
     }
     return r.id;

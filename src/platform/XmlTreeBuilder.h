@@ -76,8 +76,13 @@ private:
         int first = -1;
         int next = -1;
     };
+    // A short text, its bytes in words padded with zeros: found again by a
+    // few word compares.
+    static constexpr int kShortText = 48;
+    static constexpr int kShortWords = kShortText / 8;
     struct Recent {
-        QByteArray bytes;
+        quint64 words[kShortWords] = {};
+        int size = -1;
         int id = -1;
     };
 

@@ -160,6 +160,36 @@ private slots:
         QVERIFY(!parse("<r><a><z/></a></r>")->root().firstChildElement().fieldText("z").isNull());
     }
 
+    // The texts of a page's fields repeat: a short one read again is the
+    // same text of the tree, told from every other by all of its bytes.
+    void shortTextsSharedByTheirBytes_data() {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("kept"); // texts the tree holds
+        QTest::newRow("codes again") << QStringList{"C1", "C2", "C1", "C2", "C1"} << 2;
+        QTest::newRow("past the first word") << QStringList{"ABCDEFGH1", "ABCDEFGH2", "ABCDEFGH1"} << 2;
+        QTest::newRow("one word and more") << QStringList{"12345678", "123456789", "12345678"} << 2;
+        QTest::newRow("empty sections") << QStringList{"", "x", ""} << 2;
+        QTest::newRow("non-ASCII") << QStringList{"École", "Ecole", "École"} << 2;
+        QTest::newRow("48 bytes") << QStringList{QString(47, 'z') + 'a', QString(47, 'z') + 'b',
+                                                 QString(47, 'z') + 'a'}
+                                  << 2;
+        QTest::newRow("49 bytes, never shared") << QStringList{QString(49, 'z'), QString(49, 'z')} << 2;
+    }
+    void shortTextsSharedByTheirBytes() {
+        QFETCH(QStringList, texts);
+        QFETCH(int, kept);
+        QByteArray text = "<r>";
+        for (const QString& t : texts)
+            text += "<f><![CDATA[" + t.toUtf8() + "]]></f>";
+        const auto tree = parse(text + "</r>");
+        QVERIFY(tree);
+        QStringList read;
+        for (const XmlElement& f : tree->root().children())
+            read << f.text();
+        QCOMPARE(read, texts);
+        QCOMPARE(int(tree->m_texts.size()), kept);
+    }
+
     // Handles keep their tree alive.
     void elementsOutliveTheirReader() {
         XmlElement kept;
