@@ -3,11 +3,6 @@
 #include "platform/WholeNumber.h"
 #include "platform/XmlElements.h"
 
-QString ServerAnswer::text(const XmlElement& parent, const QString& name) {
-    const QString value = XmlElements::childText(parent, name);
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 int ServerAnswer::integer(const XmlElement& parent, const QString& name) {
     return wholeNumber(text(parent, name));
 }

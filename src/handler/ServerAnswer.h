@@ -15,7 +15,12 @@ public:
 
     // The text of that child; the empty text (never a null text, which would
     // be bound as NULL) when it is absent or empty.
-    static QString text(const XmlElement& parent, const QString& name);
+    static QString text(const XmlElement& parent, const QString& name) {
+        QString value = parent.fieldText(name);
+        if (value.isNull())
+            value = QStringLiteral("");
+        return value;
+    }
     // The child's text read as a whole number (wholeNumber); 0 when it is absent, empty or not a number.
     static int integer(const XmlElement& parent, const QString& name);
     // The items of a list field: the child elements of the child of that name, in document order.

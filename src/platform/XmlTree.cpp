@@ -28,17 +28,22 @@ int XmlTree::find(QStringView s) const {
     return m_ids.value(s, -1);
 }
 
-int XmlTree::findName(const QString& s) const {
-    if (s.isEmpty())
-        return 0;
-    const auto address = quint64(reinterpret_cast<quintptr>(s.constData()));
-    Looked& looked = m_looked[(address * 0x9E3779B97F4A7C15ULL) >> 56];
-    if (looked.name.constData() != s.constData() || looked.name.size() != s.size())
-        looked = {s, find(s)};
-    return looked.id;
+XmlTree::Looked& XmlTree::lookedUp(const QString& s) const {
+    Looked* set = m_looked + setOf(s);
+    for (Looked* looked = set; looked < set + 2; ++looked)
+        if (looked->name.constData() == s.constData() && looked->name.size() == s.size())
+            return *looked;
+    // The older of the two goes.
+    set[1] = std::move(set[0]);
+    set[0] = {s, find(s)};
+    return set[0];
 }
 
-int XmlTree::childOf(int node, int name) const {
+int XmlTree::findName(const QString& s) const {
+    return s.isEmpty() ? 0 : lookedUp(s).id;
+}
+
+int XmlTree::entryOf(int node, int name) const {
     const Node& n = m_nodes[static_cast<size_t>(node)];
     // A binary search over the node's entries, sorted by name id.
     size_t low = size_t(n.index), high = size_t(n.index) + size_t(n.indexCount);
@@ -49,8 +54,48 @@ int XmlTree::childOf(int node, int name) const {
         else
             high = middle;
     }
-    return low < size_t(n.index) + size_t(n.indexCount) && m_index[low].name == name ? m_index[low].child
+    return low < size_t(n.index) + size_t(n.indexCount) && m_index[low].name == name ? int(low) - n.index
                                                                                      : -1;
+}
+
+int XmlTree::childOf(int node, int name) const {
+    const int entry = entryOf(node, name);
+    return entry < 0 ? -1 : m_index[size_t(m_nodes[static_cast<size_t>(node)].index + entry)].child;
+}
+
+inline int XmlTree::childNamed(int node, const QString& name) const {
+    // The usual case, in a few steps: the name a record's reader asked last
+    // in its set, no element's name or asked last of a node of that shape.
+    // (A set never holds the empty name: one not filled answers -1 for it,
+    // which is right, as no element bears it.)
+    const Looked* set = m_looked + setOf(name);
+    for (const Looked* looked = set; looked < set + 2; ++looked) {
+        if (looked->name.constData() != name.constData() || looked->name.size() != name.size())
+            continue;
+        if (looked->id < 0)
+            return -1;
+        const Node& n = m_nodes[static_cast<size_t>(node)];
+        if (n.shape >= 0 && n.shape == looked->shape)
+            return looked->entry < 0 ? -1 : m_index[size_t(n.index + looked->entry)].child;
+        break;
+    }
+    return lookUpChild(node, name);
+}
+
+int XmlTree::lookUpChild(int node, const QString& name) const {
+    if (name.isEmpty())
+        return childOf(node, 0);
+    Looked& looked = lookedUp(name);
+    if (looked.id < 0)
+        return -1;
+    const Node& n = m_nodes[static_cast<size_t>(node)];
+    if (n.shape < 0)
+        return childOf(node, looked.id);
+    if (looked.shape != n.shape) {
+        looked.shape = n.shape;
+        looked.entry = entryOf(node, looked.id);
+    }
+    return looked.entry < 0 ? -1 : m_index[size_t(n.index + looked.entry)].child;
 }
 
 void XmlTree::buildIndex(int node) {
@@ -73,6 +118,7 @@ void XmlTree::buildIndex(int node) {
             same = known.names[i] == m_sorting[i].name;
         if (!same) {
             known.name = n.name;
+            known.shape = m_shapes++;
             known.names.resize(count);
             known.order.resize(count);
             for (size_t i = 0; i < count; ++i) {
@@ -90,6 +136,7 @@ void XmlTree::buildIndex(int node) {
         }
         n.index = static_cast<int>(m_index.size());
         n.indexCount = static_cast<int>(known.order.size());
+        n.shape = known.shape;
         for (const int position : known.order)
             m_index.push_back(m_sorting[static_cast<size_t>(position)]);
         return;
@@ -235,14 +282,11 @@ int XmlElement::childCount() const {
     return m_tree ? m_tree->m_nodes[static_cast<size_t>(m_index)].childCount : 0;
 }
 
-int XmlElement::findChild(const QString& localName) const {
-    if (!m_tree)
-        return -1;
-    const int id = m_tree->findName(localName);
-    return id < 0 ? -1 : m_tree->childOf(m_index, id);
+inline int XmlElement::findChild(const QString& localName) const {
+    return m_tree ? m_tree->childNamed(m_index, localName) : -1;
 }
 
-QString XmlElement::textAt(int index) const {
+inline QString XmlElement::textAt(int index) const {
     const XmlTree::Node& node = m_tree->m_nodes[static_cast<size_t>(index)];
     // A field is a leaf: its text without building a handle.
     if (node.childCount == 0)

@@ -132,6 +132,9 @@ private:
         int index = 0; // first entry of the field index
         int indexCount = 0;
         int text = -1; // text id, -1: none
+        // The layout of its field index, the same for every node of that
+        // shape (KnownOrder); -1: its own.
+        int shape = -1;
     };
     struct Attribute {
         int qualifiedName;
@@ -155,6 +158,13 @@ private:
     int findName(const QString& s) const;
     // The child of that name id through the field index, or -1.
     int childOf(int node, int name) const;
+    // The position of that name id's entry among the node's, or -1.
+    int entryOf(int node, int name) const;
+    // The first child of that name, or -1: a record's field is found where
+    // it was in the last record of the same shape.
+    int childNamed(int node, const QString& name) const;
+    // The same, when the name is not the one its set answers for the node.
+    int lookUpChild(int node, const QString& name) const;
     const QString& string(int id) const { return m_strings[static_cast<size_t>(id)]; }
     void buildIndex(int node);
 
@@ -169,10 +179,12 @@ private:
     // and the positions among them of the entries, in the index's order.
     struct KnownOrder {
         int name = -1;
+        int shape = -1;
         std::vector<int> names;
         std::vector<int> order;
     };
     KnownOrder m_known[64];
+    int m_shapes = 0;
     std::vector<QString> m_strings{QString()}; // id 0: the empty name
     // Views into m_strings: a QString keeps its characters where they are
     // when the vector moves it.
@@ -180,9 +192,20 @@ private:
     // Names looked up lately, by the address of their characters. Each entry
     // holds its name, so no other text can take that address while it is
     // there. Trees are read on the thread that built them.
+    // Each also keeps where its name was found in a node of the shape last
+    // asked (the entry, or -1: none of that name).
     struct Looked {
         QString name;
         int id = -1;
+        int shape = -1;
+        int entry = -1;
     };
-    mutable Looked m_looked[256];
+    // In sets of two: the two dozen fields a record is read by rarely share
+    // a set with two others.
+    mutable Looked m_looked[512];
+    static size_t setOf(const QString& s) {
+        const auto address = quint64(reinterpret_cast<quintptr>(s.constData()));
+        return size_t((address * 0x9E3779B97F4A7C15ULL) >> 56) * 2;
+    }
+    Looked& lookedUp(const QString& s) const;
 };

@@ -190,6 +190,50 @@ private slots:
         QCOMPARE(int(tree->m_texts.size()), kept);
     }
 
+    // Records read one after the other, of one shape or of several: each
+    // field is the record's own first child of that name.
+    void fieldsOfRecordsOfManyShapes_data() {
+        QTest::addColumn<QByteArray>("records");
+        QTest::newRow("one shape") << QByteArray("<a><x>1</x><y>2</y></a><a><x>3</x><y>4</y></a>"
+                                                 "<a><x>5</x><y>6</y></a>");
+        QTest::newRow("two shapes in turn") << QByteArray("<a><x>1</x><y>2</y></a><a><y>3</y><x>4</x></a>"
+                                                          "<a><x>5</x><y>6</y></a><a><y>7</y><x>8</x></a>");
+        QTest::newRow("a field twice") << QByteArray("<a><x>1</x><y>2</y><x>3</x></a><a><x>4</x><y>5</y>"
+                                                     "<x>6</x></a><a><y>7</y><x>8</x><x>9</x></a>");
+        QTest::newRow("fields lacking") << QByteArray("<a><x>1</x><z>2</z></a><a><x>3</x></a><a><z>4</z></a>"
+                                                      "<a><x>5</x><z>6</z></a><a/>");
+        QTest::newRow("records of two names") << QByteArray(
+            "<a><x>1</x><y>2</y></a><b><x>3</x><y>4</y></b><a><y>5</y></a><b><x>6</x><y>7</y></b>");
+        QByteArray many;
+        for (int record = 0; record < 3; ++record) {
+            many += "<a>";
+            for (int i = 0; i < 40; ++i)
+                many += "<f" + QByteArray::number(i) + ">" + QByteArray::number(record * 100 + i) + "</f" +
+                        QByteArray::number(i) + ">";
+            many += record == 1 ? "<x>x</x></a>" : "</a>";
+        }
+        QTest::newRow("records of many fields") << many;
+    }
+    void fieldsOfRecordsOfManyShapes() {
+        QFETCH(QByteArray, records);
+        const auto tree = parse("<r>" + records + "</r>");
+        QVERIFY(tree);
+        const QStringList names{"x", "y", "z", "f0", "f39", "x", "w"};
+        for (int round = 0; round < 2; ++round) {
+            for (const XmlElement& record : tree->root().children()) {
+                for (const QString& name : names) {
+                    XmlElement first;
+                    for (XmlElement c = record.firstChildElement(); !c.isNull() && first.isNull();
+                         c = c.nextSiblingElement())
+                        if (c.localName() == name)
+                            first = c;
+                    QCOMPARE(record.child(name), first);
+                    QCOMPARE(record.fieldText(name), first.isNull() ? QString() : first.text());
+                }
+            }
+        }
+    }
+
     // Handles keep their tree alive.
     void elementsOutliveTheirReader() {
         XmlElement kept;
