@@ -104,29 +104,29 @@ void XmlTree::buildIndex(int node) {
     Node& n = m_nodes[static_cast<size_t>(node)];
     if (n.childCount == 0)
         return;
-    m_sorting.clear();
-    for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
-        m_sorting.push_back({m_nodes[static_cast<size_t>(c)].name, c});
-    if (m_sorting.size() <= 32) {
+    if (n.childCount <= 32) {
         // A record's few fields. The records of a list repeat the same
         // fields in the same order: the order found for the last node of
         // that name serves again while its children bear the same names.
+        IndexEntry entries[32];
+        size_t count = 0;
+        for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
+            entries[count++] = {m_nodes[static_cast<size_t>(c)].name, c};
         KnownOrder& known = m_known[static_cast<size_t>(n.name) % std::size(m_known)];
-        const size_t count = m_sorting.size();
         bool same = known.name == n.name && known.names.size() == count;
         for (size_t i = 0; same && i < count; ++i)
-            same = known.names[i] == m_sorting[i].name;
+            same = known.names[i] == entries[i].name;
         if (!same) {
             known.name = n.name;
             known.shape = m_shapes++;
             known.names.resize(count);
             known.order.resize(count);
             for (size_t i = 0; i < count; ++i) {
-                known.names[i] = m_sorting[i].name;
+                known.names[i] = entries[i].name;
                 known.order[i] = int(i);
             }
             // Sorted by name, the first of a name first, then one of each name.
-            const auto nameAt = [&](int position) { return m_sorting[static_cast<size_t>(position)].name; };
+            const auto nameAt = [&](int position) { return entries[position].name; };
             for (size_t i = 1; i < count; ++i)
                 for (size_t at = i; at > 0 && nameAt(known.order[at]) < nameAt(known.order[at - 1]); --at)
                     std::swap(known.order[at], known.order[at - 1]);
@@ -138,9 +138,12 @@ void XmlTree::buildIndex(int node) {
         n.indexCount = static_cast<int>(known.order.size());
         n.shape = known.shape;
         for (const int position : known.order)
-            m_index.push_back(m_sorting[static_cast<size_t>(position)]);
+            m_index.push_back(entries[position]);
         return;
     }
+    m_sorting.clear();
+    for (int c = n.firstChild; c >= 0; c = m_nodes[static_cast<size_t>(c)].next)
+        m_sorting.push_back({m_nodes[static_cast<size_t>(c)].name, c});
     const auto byName = [](const IndexEntry& a, const IndexEntry& b) { return a.name < b.name; };
     std::stable_sort(m_sorting.begin(), m_sorting.end(), byName);
     const auto last = std::unique(m_sorting.begin(), m_sorting.end(),

@@ -88,11 +88,13 @@ public:
     // The next element, as made by its default constructor.
     T& emplace_back() {
         if ((m_size >> kShift) == m_blocks.size())
-            m_blocks.push_back(std::make_unique<T[]>(kBlock));
+            addBlock();
         return (*this)[m_size++];
     }
 
 private:
+    // Apart, so that adding an element stays a few steps where it is done.
+    void addBlock() { m_blocks.push_back(std::make_unique<T[]>(kBlock)); }
     static constexpr int kShift = 12;
     static constexpr size_t kBlock = size_t(1) << kShift;
     static constexpr size_t kMask = kBlock - 1;

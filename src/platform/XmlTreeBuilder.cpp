@@ -127,8 +127,8 @@ void XmlTreeBuilder::failOnText(bool atEnd) {
                               .arg(QString::fromUtf8(XML_ErrorString(error))));
 }
 
-bool XmlTreeBuilder::progress() {
-    if (++m_events % 4096 != 0 || !m_deadline.hasExpired())
+bool XmlTreeBuilder::inTime() {
+    if (!m_deadline.hasExpired())
         return true;
     fail(Failure::Time, QStringLiteral("lecture du document au-delà du délai"));
     return false;
@@ -247,15 +247,17 @@ int XmlTreeBuilder::name(const char* expanded) {
     return index;
 }
 
-int XmlTreeBuilder::textId(QByteArrayView bytes) {
+// Apart: most texts are found again, in few steps.
+Q_NEVER_INLINE int XmlTreeBuilder::addText(QByteArrayView bytes) {
     XmlTree& t = *m_tree;
-    auto add = [&] {
-        // Never null: an empty section is an empty text, not none.
-        t.m_texts.push_back(bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(bytes));
-        return static_cast<int>(t.m_texts.size() - 1);
-    };
+    // Never null: an empty section is an empty text, not none.
+    t.m_texts.push_back(bytes.isEmpty() ? QString(QLatin1String("")) : QString::fromUtf8(bytes));
+    return static_cast<int>(t.m_texts.size() - 1);
+}
+
+int XmlTreeBuilder::textId(QByteArrayView bytes) {
     if (bytes.size() > kShortText)
-        return add();
+        return addText(bytes);
     if (m_recent.empty())
         m_recent.resize(1024);
     quint64 words[kShortWords] = {};
@@ -267,14 +269,16 @@ int XmlTreeBuilder::textId(QByteArrayView bytes) {
     for (int i = 0; i < count; ++i)
         h = (h ^ words[i]) * 0x9E3779B97F4A7C15ULL;
     Recent& r = m_recent[size_t(h >> 54)];
-    bool same = r.id >= 0 && r.size == bytes.size();
-    for (int i = 0; same && i < count; ++i)
-        same = r.words[i] == words[i];
-    if (!same) {
-        std::memcpy(r.words, words, sizeof words);
-        r.size = int(bytes.size());
-        r.id = add();
+    if (r.size == bytes.size()) { // never for a slot not filled yet
+        int i = 0;
+        while (i < count && r.words[i] == words[i])
+            ++i;
+        if (i == count)
+            return r.id;
     }
+    std::memcpy(r.words, words, sizeof words);
+    r.size = int(bytes.size());
+    r.id = addText(bytes);
     return r.id;
 }
 

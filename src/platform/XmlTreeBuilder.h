@@ -89,11 +89,14 @@ private:
     void feed(QByteArrayView bytes, bool final);
     void fail(Failure failure, const QString& why);
     void failOnText(bool atEnd);
-    // Counts a call of Expat's; false once past the deadline.
-    bool progress();
+    // Counts a call of Expat's; false once past the deadline (looked at
+    // once every few thousand calls).
+    bool progress() { return ++m_events % 4096 != 0 || inTime(); }
+    bool inTime();
     int name(const char* expanded);
     // The id of that text in the tree: a short one read lately is shared.
     int textId(QByteArrayView bytes);
+    int addText(QByteArrayView bytes);
 
     void startElement(const char* name, const char** attributes);
     void endElement();
