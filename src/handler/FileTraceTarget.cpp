@@ -363,6 +363,20 @@ void FileTraceTarget::Lines::add(QByteArrayView head, QStringView text, QByteArr
     m_target.m_used = out - m_target.m_pending.get();
 }
 
+void FileTraceTarget::Lines::add(QStringView first, QByteArrayView between, QStringView second) {
+    if (!m_open)
+        return;
+    const qsizetype need = std::max(m_start.size(), kStartCopy) +
+                           (first.size() + second.size()) * kMaxBytesPerUnit + between.size() + 1;
+    char* out = writeLogText(putStart(m_target.room(need)), first);
+    // A few bytes: a call to copy them would cost more.
+    for (const char c : between)
+        *out++ = c;
+    out = writeLogText(out, second);
+    *out++ = '\n';
+    m_target.m_used = out - m_target.m_pending.get();
+}
+
 bool FileTraceTarget::isPlainUtf8(QByteArrayView message) {
     return !mayHoldControl(message);
 }
