@@ -357,22 +357,23 @@ void FileTraceTarget::Lines::add(QByteArrayView head, QStringView text, QByteArr
     char* out = putStart(m_target.room(need));
     std::memcpy(out, head.data(), size_t(head.size()));
     out = writeLogText(out + head.size(), text);
-    std::memcpy(out, tail.data(), size_t(tail.size()));
-    out += tail.size();
+    if (!tail.isEmpty()) {
+        std::memcpy(out, tail.data(), size_t(tail.size()));
+        out += tail.size();
+    }
     *out++ = '\n';
     m_target.m_used = out - m_target.m_pending.get();
 }
 
-void FileTraceTarget::Lines::add(QStringView first, QByteArrayView between, QStringView second) {
+void FileTraceTarget::Lines::addNamed(QStringView name, QStringView value) {
     if (!m_open)
         return;
-    const qsizetype need = std::max(m_start.size(), kStartCopy) +
-                           (first.size() + second.size()) * kMaxBytesPerUnit + between.size() + 1;
-    char* out = writeLogText(putStart(m_target.room(need)), first);
-    // A few bytes: a call to copy them would cost more.
-    for (const char c : between)
-        *out++ = c;
-    out = writeLogText(out, second);
+    const qsizetype need =
+        std::max(m_start.size(), kStartCopy) + (name.size() + value.size()) * kMaxBytesPerUnit + 3;
+    char* out = writeLogText(putStart(m_target.room(need)), name);
+    *out++ = ':';
+    *out++ = ' ';
+    out = writeLogText(out, value);
     *out++ = '\n';
     m_target.m_used = out - m_target.m_pending.get();
 }

@@ -67,9 +67,8 @@ public:
         // in UTF-8 that isPlainUtf8 accepts (a name known before, a fixed
         // text), written as they are; text as in add().
         void add(QByteArrayView head, QStringView text, QByteArrayView tail = {});
-        // A line of two texts as in add() with a few bytes of the same kind
-        // between them: a name and its value.
-        void add(QStringView first, QByteArrayView between, QStringView second);
+        // A line "name: value", both texts as in add().
+        void addNamed(QStringView name, QStringView value);
 
     private:
         // The start of the line at out, which has room for kStartCopy bytes

@@ -201,7 +201,7 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
                 text = decimal(digits, *static_cast<const qlonglong*>(value.constData()));
             else
                 text = spill = value.toString();
-            lines.add(name, ": ", text);
+            lines.addNamed(name, text);
         }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;

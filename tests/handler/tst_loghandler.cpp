@@ -94,13 +94,13 @@ private slots:
             lines.add({u":nom: ", value});
             lines.addUtf8(value.toUtf8());
             lines.add(":clé: ", value, " ;");
-            lines.add(value, " = ", value);
+            lines.addNamed(value, value);
         }
         const QStringList added = applicationLogLines().mid(before);
         QCOMPARE(added.size(), 6);
         const QStringList messages = applicationLogMessages().mid(before);
         QCOMPARE(messages, QStringList({written, "pièce : " + written, ":nom: " + written, written,
-                                        ":clé: " + written + " ;", written + " = " + written}));
+                                        ":clé: " + written + " ;", written + ": " + written}));
         log->wbs("DEBUG", value);
         QCOMPARE(webServiceLogMessages().last(), written);
     }
@@ -127,7 +127,7 @@ private slots:
                     }
                     lines.add({value});
                     lines.add(":v: ", value);
-                    lines.add(value, ": ", value);
+                    lines.addNamed(value, value);
                     expected << written << ":v: " + written << written + ": " + written;
                 }
             }
