@@ -64,8 +64,8 @@ public:
         // so of it before (a text logged again and again is looked at once).
         void addUtf8(QByteArrayView message, bool plain = false);
         // A line whose message is `head`, `text` and `tail`: head and tail
-        // in UTF-8 that isPlainUtf8 accepts (a name known before, a fixed
-        // text), written as they are; text as in add().
+        // in UTF-8 that isPlainUtf8 accepts (a fixed text, a statement's
+        // text looked at before), written as they are; text as in add().
         void add(QByteArrayView head, QStringView text, QByteArrayView tail = {});
         // A line "name: value", both texts as in add().
         void addNamed(QStringView name, QStringView value);
