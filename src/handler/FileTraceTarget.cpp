@@ -107,29 +107,92 @@ Q_NEVER_INLINE char* writeLogTextRuns(char* out, QStringView text) {
     return writeUtf8(out, text.sliced(run));
 }
 
+#if defined(__SSE2__)
+// Whether the units of u (its first n bytes, two a unit) are all printable
+// ASCII, 0x20 to 0x7E.
+Q_ALWAYS_INLINE bool printable(__m128i u, int bytes) {
+    // 0x20 <= u <= 0x7E: u - 0x20 (wrapping below) at most 0x5E, unsigned.
+    const __m128i over = _mm_subs_epu16(_mm_sub_epi16(u, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x7E - 0x20));
+    const int mask = (1 << bytes) - 1;
+    return (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) & mask) == mask;
+}
+
+// The bytes of printable ASCII units packed: eight of them, or the first four.
+Q_ALWAYS_INLINE void store8(char* out, __m128i u) {
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(u, u));
+}
+Q_ALWAYS_INLINE void store4(char* out, __m128i u) {
+    const int bytes = _mm_cvtsi128_si32(_mm_packus_epi16(u, u));
+    std::memcpy(out, &bytes, 4);
+}
+
+// A text of fewer than eight units, written at out when it is all printable
+// ASCII (its first and last halves, which may overlap).
+Q_ALWAYS_INLINE bool writeShortPrintable(char* out, const char16_t* in, qsizetype size) {
+    if (size >= 4) {
+        const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+        const __m128i last = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + size - 4));
+        if (!printable(first, 8) || !printable(last, 8))
+            return false;
+        store4(out, first);
+        store4(out + size - 4, last);
+        return true;
+    }
+    if (size >= 2) {
+        quint32 firstUnits, lastUnits;
+        std::memcpy(&firstUnits, in, 4);
+        std::memcpy(&lastUnits, in + size - 2, 4);
+        const __m128i first = _mm_cvtsi32_si128(int(firstUnits));
+        const __m128i last = _mm_cvtsi32_si128(int(lastUnits));
+        if (!printable(first, 4) || !printable(last, 4))
+            return false;
+        out[0] = char(in[0]);
+        out[1] = char(in[1]);
+        out[size - 1] = char(in[size - 1]);
+        return true;
+    }
+    if (size == 1 && (in[0] < 0x20 || in[0] >= 0x7F))
+        return false;
+    if (size == 1)
+        *out = char(in[0]);
+    return true;
+}
+#endif
+
 // The UTF-8 of a message piece at out, which has room for kMaxBytesPerUnit
 // bytes a unit, its controls escaped. Every line of a load's log comes here
-// (bench/load): one pass that copies printable ASCII eight units at a time
-// and encodes the other characters of the first plane itself; from a
-// surrogate on, where the text may be ill-formed, the rest goes through
-// Qt's encoder (a cut before a whole character changes nothing of it).
-// In the line of its two callers: most pieces are a few units long.
+// (bench/load): printable ASCII, nearly every piece, is copied eight units at
+// a time (a short piece or the end of a long one in blocks that overlap
+// what came before); the other characters of the first plane are encoded
+// here; from a surrogate on, where the text may be ill-formed, the rest goes
+// through Qt's encoder (a cut before a whole character changes nothing of it).
+// In the line of its callers: most pieces are a few units long.
 Q_ALWAYS_INLINE char* writeLogText(char* out, QStringView text) {
     const char16_t* in = text.utf16();
     const qsizetype size = text.size();
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i space = _mm_set1_epi16(0x20);
-    const __m128i printable = _mm_set1_epi16(0x7E - 0x20);
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 8 <= size; i += 8) {
-        const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        // 0x20 <= u <= 0x7E: u - 0x20 (wrapping below) at most 0x5E, unsigned.
-        const __m128i over = _mm_subs_epu16(_mm_sub_epi16(u, space), printable);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, zero)) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(u, u));
-        out += 8;
+    if (size < 8) {
+        if (writeShortPrintable(out, in, size))
+            return out + size;
+    } else {
+        for (; i + 8 <= size; i += 8) {
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+            if (!printable(u, 16))
+                break;
+            store8(out, u);
+            out += 8;
+        }
+        if (i == size)
+            return out;
+        if (i + 8 > size) {
+            // The last eight units, the first of them written already.
+            const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size - 8));
+            if (printable(u, 16)) {
+                store8(out - (i + 8 - size), u);
+                return out + (size - i);
+            }
+        }
     }
 #endif
     for (; i < size; ++i) {
@@ -249,7 +312,7 @@ void FileTraceTarget::appendChecked(QByteArrayView bytes, bool inside) {
 }
 
 FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, const QString& category)
-    : m_target(target), m_lock(&target.m_mutex) {
+    : m_target(target), m_lock(&target.m_mutex), m_open(target.m_file.isOpen()) {
     ++target.m_held;
     m_start = target.lineStart(QDateTime::currentMSecsSinceEpoch(), level, category);
 }
@@ -257,24 +320,60 @@ FileTraceTarget::Lines::Lines(FileTraceTarget& target, const QString& level, con
 FileTraceTarget::Lines::~Lines() {
     // As release(), under the lock the writer holds.
     if (--m_target.m_held == 0 || m_target.m_used >= kFlushBytes) {
-        if (m_target.m_file.isOpen())
+        if (m_open)
             m_target.writePending();
     }
 }
 
+Q_ALWAYS_INLINE char* FileTraceTarget::Lines::putStart(char* out) const {
+    // A block of fixed size is copied in a few moves, without a call.
+    if (m_start.size() <= kStartCopy)
+        std::memcpy(out, m_start.data(), size_t(kStartCopy));
+    else
+        std::memcpy(out, m_start.data(), size_t(m_start.size()));
+    return out + m_start.size();
+}
+
 void FileTraceTarget::Lines::add(std::initializer_list<QStringView> message) {
-    if (!m_target.m_file.isOpen())
+    if (!m_open)
         return;
     // Room for the whole line at once, then its pieces one after the other
     // and its end.
-    qsizetype need = m_start.size() + 1;
+    qsizetype need = std::max(m_start.size(), kStartCopy) + 1;
     for (QStringView piece : message)
         need += piece.size() * kMaxBytesPerUnit;
-    char* out = m_target.room(need);
-    std::memcpy(out, m_start.constData(), size_t(m_start.size()));
-    out += m_start.size();
+    char* out = putStart(m_target.room(need));
     for (QStringView piece : message)
         out = writeLogText(out, piece);
+    *out++ = '\n';
+    m_target.m_used = out - m_target.m_pending.get();
+}
+
+void FileTraceTarget::Lines::add(QByteArrayView head, QStringView text, QByteArrayView tail) {
+    if (!m_open)
+        return;
+    const qsizetype need =
+        std::max(m_start.size(), kStartCopy) + head.size() + text.size() * kMaxBytesPerUnit + tail.size() + 1;
+    char* out = putStart(m_target.room(need));
+    std::memcpy(out, head.data(), size_t(head.size()));
+    out = writeLogText(out + head.size(), text);
+    if (!tail.isEmpty()) {
+        std::memcpy(out, tail.data(), size_t(tail.size()));
+        out += tail.size();
+    }
+    *out++ = '\n';
+    m_target.m_used = out - m_target.m_pending.get();
+}
+
+void FileTraceTarget::Lines::addNamed(QStringView name, QStringView value) {
+    if (!m_open)
+        return;
+    const qsizetype need =
+        std::max(m_start.size(), kStartCopy) + (name.size() + value.size()) * kMaxBytesPerUnit + 3;
+    char* out = writeLogText(putStart(m_target.room(need)), name);
+    *out++ = ':';
+    *out++ = ' ';
+    out = writeLogText(out, value);
     *out++ = '\n';
     m_target.m_used = out - m_target.m_pending.get();
 }
@@ -284,26 +383,22 @@ bool FileTraceTarget::isPlainUtf8(QByteArrayView message) {
 }
 
 void FileTraceTarget::Lines::addUtf8(QByteArrayView message, bool plain) {
-    if (!m_target.m_file.isOpen())
+    if (!m_open)
         return;
     if (!plain && mayHoldControl(message)) {
         add({QString::fromUtf8(message)});
         return;
     }
-    m_target.appendBytes(m_start);
-    m_target.appendBytes(message);
-    m_target.endLine();
+    add(message, {});
 }
 
-char* FileTraceTarget::room(qsizetype n) {
-    if (m_used + n > m_room) {
-        const qsizetype room = std::max(m_used + n, 2 * m_room + 4096);
-        auto grown = std::make_unique_for_overwrite<char[]>(size_t(room));
-        if (m_used > 0)
-            std::memcpy(grown.get(), m_pending.get(), size_t(m_used));
-        m_pending = std::move(grown);
-        m_room = room;
-    }
+char* FileTraceTarget::grow(qsizetype n) {
+    const qsizetype room = std::max(m_used + n, 2 * m_room + 4096);
+    auto grown = std::make_unique_for_overwrite<char[]>(size_t(room));
+    if (m_used > 0)
+        std::memcpy(grown.get(), m_pending.get(), size_t(m_used));
+    m_pending = std::move(grown);
+    m_room = room;
     return m_pending.get() + m_used;
 }
 
@@ -312,30 +407,45 @@ void FileTraceTarget::appendBytes(QByteArrayView bytes) {
     m_used += bytes.size();
 }
 
-const QByteArray& FileTraceTarget::lineStart(qint64 now, const QString& level, const QString& category) {
-    if (now != m_prefixMs || level != m_prefixLevel || category != m_prefixCategory) {
-        const qint64 second = now / 1000;
+namespace {
+// Whether two texts are the same, first by their characters' address: the
+// level and category of a line are nearly always the same literals.
+bool sameText(const QString& a, const QString& b) {
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+} // namespace
+
+QByteArrayView FileTraceTarget::lineStart(qint64 now, const QString& level, const QString& category) {
+    if (now == m_prefixMs && sameText(level, m_prefixLevel) && sameText(category, m_prefixCategory))
+        return m_prefix;
+    const qint64 second = now / 1000;
+    if (second != m_second || !sameText(level, m_prefixLevel) || !sameText(category, m_prefixCategory)) {
         if (second != m_second) {
             m_second = second;
             m_stamp = QDateTime::fromMSecsSinceEpoch(second * 1000)
                           .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           .toUtf8();
         }
-        const int ms = int(now % 1000);
-        m_prefix = m_stamp;
-        m_prefix.append('.')
-            .append(char('0' + ms / 100))
-            .append(char('0' + ms / 10 % 10))
-            .append(char('0' + ms % 10))
-            .append(" [")
-            .append(level.toUtf8())
+        const QByteArray levelBytes = level.toUtf8(), categoryBytes = category.toUtf8();
+        QByteArray prefix;
+        // Room to read kStartCopy bytes from its start, whatever its size.
+        prefix.reserve(std::max(kStartCopy, m_stamp.size() + levelBytes.size() + categoryBytes.size() + 8));
+        prefix.append(m_stamp)
+            .append(".000 [")
+            .append(levelBytes)
             .append("] ")
-            .append(category.toUtf8())
+            .append(categoryBytes)
             .append(' ');
-        m_prefixMs = now;
+        m_prefix = std::move(prefix);
         m_prefixLevel = level;
         m_prefixCategory = category;
     }
+    const int ms = int(now % 1000);
+    char* digits = m_prefix.data() + m_stamp.size() + 1;
+    digits[0] = char('0' + ms / 100);
+    digits[1] = char('0' + ms / 10 % 10);
+    digits[2] = char('0' + ms % 10);
+    m_prefixMs = now;
     return m_prefix;
 }
 

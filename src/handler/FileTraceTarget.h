@@ -63,24 +63,42 @@ public:
         // A line of a text already in UTF-8; `plain` when isPlainUtf8 said
         // so of it before (a text logged again and again is looked at once).
         void addUtf8(QByteArrayView message, bool plain = false);
+        // A line whose message is `head`, `text` and `tail`: head and tail
+        // in UTF-8 that isPlainUtf8 accepts (a fixed text, a statement's
+        // text looked at before), written as they are; text as in add().
+        void add(QByteArrayView head, QStringView text, QByteArrayView tail = {});
+        // A line "name: value", both texts as in add().
+        void addNamed(QStringView name, QStringView value);
 
     private:
+        // The start of the line at out, which has room for kStartCopy bytes
+        // at least; returns where the message goes.
+        char* putStart(char* out) const;
+
         FileTraceTarget& m_target;
         QMutexLocker<QMutex> m_lock;
-        QByteArray m_start;
+        // The target's own start of line: it stays while the lock is held.
+        QByteArrayView m_start;
+        // Whether the file was open when the writer was made: nothing closes
+        // it while the lock is held.
+        bool m_open = false;
     };
 
 private:
     void open();
     // Room for n more bytes at m_pending.get() + m_used.
-    char* room(qsizetype n);
+    char* room(qsizetype n) { return m_used + n <= m_room ? m_pending.get() + m_used : grow(n); }
+    char* grow(qsizetype n);
     void appendUtf8(QStringView text);
     void appendBytes(QByteArrayView bytes);
     // UTF-8 bytes as QString::fromUtf8 reads them, from a text's second slice
     // on when `inside` (a byte order mark is then a character).
     void appendChecked(QByteArrayView bytes, bool inside);
     // The start of a line at that time: "date time.ms [level] category ".
-    const QByteArray& lineStart(qint64 now, const QString& level, const QString& category);
+    // Valid until the next call; its bytes can be read kStartCopy at once.
+    QByteArrayView lineStart(qint64 now, const QString& level, const QString& category);
+    // A line start up to this size is copied as one block of this size.
+    static constexpr qsizetype kStartCopy = 64;
     void endLine();
     void writePending();
 
@@ -88,7 +106,8 @@ private:
     QMutex m_mutex;
     int m_held = 0;
     // The start of the last line as written: the time zone is looked up once
-    // a second and the start rebuilt once a millisecond, not once a line.
+    // a second, the start rebuilt when its second, level or category
+    // changes, and its milliseconds rewritten in place.
     qint64 m_second = -1;
     QByteArray m_stamp;
     qint64 m_prefixMs = -1;

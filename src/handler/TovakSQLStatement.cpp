@@ -58,7 +58,12 @@ QString localeDuration(const QLocale& locale, qint64 milliseconds) {
 }
 } // namespace
 
-QString formatDurationSeconds(qint64 milliseconds) {
+namespace {
+// The seconds as formatDurationSeconds writes them: in buffer where the
+// default locale writes Latin digits and the whole number has no group
+// separator (every statement, but a clock that went back), otherwise in
+// spill.
+QStringView durationSeconds(char16_t (&buffer)[16], QString& spill, qint64 milliseconds) {
     const QLocale locale;
     // The default locale's digit and decimal point, read again only when the
     // default locale changes: every statement writes its duration.
@@ -72,26 +77,51 @@ QString formatDurationSeconds(qint64 milliseconds) {
     }
     // A statement's time is a whole number of milliseconds: its seconds are
     // the locale's whole number, then at most three fraction digits. Written
-    // so where the locale writes Latin digits without signs in the way (every
-    // statement, but a clock that went back); otherwise by the locale's own
-    // number form. Under 1,000 seconds the whole number has no group
-    // separator to write.
-    if (milliseconds < 0 || !latinDigits)
-        return localeDuration(locale, milliseconds);
-    QString s = milliseconds < 1000 * 1000 ? QString::number(milliseconds / 1000)
-                                           : locale.toString(milliseconds / 1000);
-    int fraction = int(milliseconds % 1000);
-    if (fraction == 0)
-        return s;
-    s += point;
-    int digits = 3;
-    while (fraction % 10 == 0) {
-        fraction /= 10;
-        --digits;
+    // so where the locale writes Latin digits without signs in the way;
+    // otherwise by the locale's own number form. Under 1,000 seconds the
+    // whole number has no group separator to write.
+    if (milliseconds < 0 || !latinDigits) {
+        spill = localeDuration(locale, milliseconds);
+        return spill;
     }
-    for (int unit = digits == 3 ? 100 : digits == 2 ? 10 : 1; unit > 0; unit /= 10)
-        s += QLatin1Char(char('0' + fraction / unit % 10));
-    return s;
+    if (milliseconds >= 1000 * 1000 || point.size() > 4) {
+        spill = milliseconds < 1000 * 1000 ? QString::number(milliseconds / 1000)
+                                           : locale.toString(milliseconds / 1000);
+        const int fraction = int(milliseconds % 1000);
+        if (fraction != 0) {
+            spill += point;
+            spill += QString::number(1000 + fraction).mid(1);
+            while (spill.endsWith(QLatin1Char('0')))
+                spill.chop(1);
+        }
+        return spill;
+    }
+    char16_t* out = buffer;
+    const int whole = int(milliseconds / 1000);
+    if (whole >= 100)
+        *out++ = char16_t(u'0' + whole / 100);
+    if (whole >= 10)
+        *out++ = char16_t(u'0' + whole / 10 % 10);
+    *out++ = char16_t(u'0' + whole % 10);
+    int fraction = int(milliseconds % 1000);
+    if (fraction != 0) {
+        for (const QChar c : point)
+            *out++ = c.unicode();
+        int unit = 100;
+        while (fraction != 0) {
+            *out++ = char16_t(u'0' + fraction / unit);
+            fraction %= unit;
+            unit /= 10;
+        }
+    }
+    return QStringView(buffer, out - buffer);
+}
+} // namespace
+
+QString formatDurationSeconds(qint64 milliseconds) {
+    char16_t buffer[16];
+    QString spill;
+    return durationSeconds(buffer, spill, milliseconds).toString();
 }
 
 void TovakSQLStatement::writeLogLines() {
@@ -151,26 +181,33 @@ void TovakSQLStatement::writeLogLines(const Run& run) {
         return;
     FileTraceTarget::Lines lines = logHandler::getInstance()->infoLines();
     char16_t digits[24];
-    lines.add({u"Requête :"});
+    lines.addUtf8("Requête :", true);
     const KnownText& statement = utf8Of(run.text);
     lines.addUtf8(statement.utf8, statement.plain);
     if (run.logParameters) {
         for (const auto& [name, value] : run.parameters) {
+            QString spill;
+            QStringView text;
             const auto shown = run.shown.constFind(name);
             if (shown != run.shown.constEnd())
-                lines.add({name, u": ", shown.value()});
+                text = shown.value();
             else if (isNullParameter(value))
-                lines.add({name, u": null"});
+                text = u"null";
             else if (parameterType(value) == QMetaType::QString)
-                lines.add({name, u": ", *static_cast<const QString*>(value.constData())});
-            else if (parameterType(value) == QMetaType::Int || parameterType(value) == QMetaType::LongLong)
-                lines.add({name, u": ", decimal(digits, value.toLongLong())});
+                text = *static_cast<const QString*>(value.constData());
+            else if (parameterType(value) == QMetaType::Int)
+                text = decimal(digits, *static_cast<const int*>(value.constData()));
+            else if (parameterType(value) == QMetaType::LongLong)
+                text = decimal(digits, *static_cast<const qlonglong*>(value.constData()));
             else
-                lines.add({name, u": ", value.toString()});
+                text = spill = value.toString();
+            lines.addNamed(name, text);
         }
     }
     const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - run.startTime;
-    lines.add({u"=> executée en : ", formatDurationSeconds(elapsed), u"s"});
+    char16_t buffer[16];
+    QString spill;
+    lines.add("=> executée en : ", durationSeconds(buffer, spill, elapsed), "s");
 }
 
 void TovakSQLStatement::writeErrorLines(const Run& run, const SqlError& error) {

@@ -69,6 +69,18 @@ private slots:
             << QString("\\x9F") + QChar(0xA0) + "~ \\x1F" + QChar(0x2027) + QChar(0x202A);
         QTest::newRow("nothing to escape") << "Ligne ordinaire, é à ç \\n"
                                            << "Ligne ordinaire, é à ç \\n";
+        // Short pieces are looked at in halves, the end of a long one in a
+        // block that overlaps the one before.
+        QTest::newRow("short, a control in the first half") << "ab\ncd"
+                                                            << "ab\\ncd";
+        QTest::newRow("short, a control in the last half only") << "abcde\t"
+                                                                << "abcde\\t";
+        QTest::newRow("three units, a control") << "a\rb"
+                                                << "a\\rb";
+        QTest::newRow("long, a control in the overlapped end") << "xxxxxxxxxx\tyz"
+                                                               << "xxxxxxxxxx\\tyz";
+        QTest::newRow("long, a wide character in the overlapped end") << "xxxxxxxxxxé"
+                                                                      << "xxxxxxxxxxé";
     }
     void controlCharactersAreWrittenEscaped() {
         QFETCH(QString, value);
@@ -81,13 +93,50 @@ private slots:
             FileTraceTarget::Lines lines = log->infoLines();
             lines.add({u":nom: ", value});
             lines.addUtf8(value.toUtf8());
+            lines.add(":clé: ", value, " ;");
+            lines.addNamed(value, value);
         }
         const QStringList added = applicationLogLines().mid(before);
-        QCOMPARE(added.size(), 4);
+        QCOMPARE(added.size(), 6);
         const QStringList messages = applicationLogMessages().mid(before);
-        QCOMPARE(messages, QStringList({written, "pièce : " + written, ":nom: " + written, written}));
+        QCOMPARE(messages, QStringList({written, "pièce : " + written, ":nom: " + written, written,
+                                        ":clé: " + written + " ;", written + ": " + written}));
         log->wbs("DEBUG", value);
         QCOMPARE(webServiceLogMessages().last(), written);
+    }
+
+    // Every length of a piece, printable or with a unit to escape or encode
+    // at each of its places, is written whole and escaped.
+    void everyLengthAndPlaceIsWritten() {
+        logHandler* log = logHandler::getInstance();
+        const int before = int(applicationLogMessages().size());
+        QStringList expected;
+        {
+            FileTraceTarget::Lines lines = log->infoLines();
+            for (int size = 1; size <= 20; ++size) {
+                for (int at = -1; at < size; ++at) {
+                    QString value;
+                    for (int i = 0; i < size; ++i)
+                        value += QChar(u'!' + (i * 7) % 94);
+                    QString written = value;
+                    if (at >= 0) {
+                        const bool control = at % 2 == 0;
+                        value[at] = control ? QChar(u'\n') : QChar(0xE9);
+                        written = value;
+                        written.replace(QChar(u'\n'), QStringLiteral("\\n"));
+                    }
+                    lines.add({value});
+                    lines.add(":v: ", value);
+                    lines.addNamed(value, value);
+                    expected << written << ":v: " + written << written + ": " + written;
+                }
+            }
+        }
+        const QStringList lines = applicationLogLines().mid(before);
+        QCOMPARE(applicationLogMessages().mid(before), expected);
+        // Each line starts with its time, written once for all of them.
+        for (const QString& line : lines)
+            QCOMPARE(line.left(40), lines.first().left(40));
     }
 
     // The lines of one statement reach the file together, in order, when its batch ends.

@@ -92,6 +92,8 @@ private slots:
             << QVariant(std::numeric_limits<qlonglong>::min()) << ":v: -9223372036854775808" << false;
         QTest::newRow("largest whole number")
             << QVariant(std::numeric_limits<qlonglong>::max()) << ":v: 9223372036854775807" << false;
+        QTest::newRow("decimal number") << QVariant(2.5) << ":v: 2.5" << false;
+        QTest::newRow("text with a line break") << QVariant(QString("a\nb")) << ":v: a\\nb" << false;
     }
     void valueLoggedAndBound() {
         QFETCH(QVariant, value);
