@@ -12,7 +12,7 @@
 namespace {
 bool sameText(const QString& a, const QString& b) {
     // The stores give the same few texts and names, shared: most are the same characters.
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return (a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size()) || a == b;
 }
 
 // Which of the parameters a store gives a statement text names (each name
@@ -22,6 +22,11 @@ struct Plan {
     QStringList given;
     QList<qsizetype> kept;
     bool distinct = true;
+    // The parameters the text names, in their order, holding the values of
+    // the plan's last run: a run gives them their new values in place rather
+    // than building the list again (when another holder still shares it,
+    // the list is copied first).
+    SqlParameters bound;
 };
 
 QSet<QString> namedIn(const QString& text) {
@@ -47,6 +52,7 @@ Plan planOf(const QString& text, const SqlParameters& parameters) {
         if (!named.contains(name))
             continue;
         plan.kept.append(i);
+        plan.bound.emplaceBack(name, QVariant());
         if (seen.contains(name))
             plan.distinct = false;
         seen.insert(name);
@@ -55,15 +61,18 @@ Plan planOf(const QString& text, const SqlParameters& parameters) {
 }
 
 bool fits(const Plan& plan, const SqlParameters& parameters) {
-    if (plan.given.size() != parameters.size())
+    const qsizetype size = parameters.size();
+    if (plan.given.size() != size)
         return false;
-    for (qsizetype i = 0; i < parameters.size(); ++i)
-        if (!sameText(plan.given.at(i), parameters.at(i).first))
+    const QString* given = plan.given.constData();
+    const std::pair<QString, QVariant>* names = parameters.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (!sameText(given[i], names[i].first))
             return false;
     return true;
 }
 
-const Plan& planFor(const QString& text, const SqlParameters& parameters) {
+Plan& planFor(const QString& text, const SqlParameters& parameters) {
     // The last texts run, found by their shared characters before any hash
     // of a text of some hundred characters.
     struct Recent {
@@ -88,28 +97,39 @@ const Plan& planFor(const QString& text, const SqlParameters& parameters) {
 }
 
 // Binds the statement with the parameters its text names: copies of them, or
-// with taken, the values themselves (taken is the same list as parameters).
+// with taken, the values themselves (taken is the same list as parameters),
+// which then hold what the plan's last run left.
 void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters,
           SqlParameters* taken = nullptr) {
-    SqlParameters bound = statement.takeParameters();
+    // The statement lets go of the list of its last run first: the plan's
+    // list is then most often its own alone, and written without a copy.
+    statement.setDistinctParameters(SqlParameters());
+    statement.clearParameters();
     statement.text = text;
-    const Plan& plan = planFor(text, parameters);
-    bound.reserve(plan.kept.size());
-    if (taken) {
-        for (qsizetype i : plan.kept) {
-            auto& [name, value] = (*taken)[i];
-            bound.emplaceBack(name, std::move(value));
-        }
-    } else {
+    Plan& plan = planFor(text, parameters);
+    if (!plan.distinct) {
+        // As setParameter one by one: a name given twice keeps its first
+        // place and its last value. The writers give each name once.
+        SqlParameters bound;
+        bound.reserve(plan.kept.size());
         for (qsizetype i : plan.kept)
             bound.append(parameters.at(i));
-    }
-    // As setParameter one by one: a name given twice keeps its first place
-    // and its last value. The writers give each name once.
-    if (plan.distinct)
-        statement.setDistinctParameters(std::move(bound));
-    else
         statement.setParameters(std::move(bound));
+        return;
+    }
+    std::pair<QString, QVariant>* bound = plan.bound.data();
+    const qsizetype* kept = plan.kept.constData();
+    const qsizetype count = plan.kept.size();
+    if (taken) {
+        std::pair<QString, QVariant>* values = taken->data();
+        for (qsizetype j = 0; j < count; ++j)
+            bound[j].second.swap(values[kept[j]].second);
+    } else {
+        const std::pair<QString, QVariant>* values = parameters.constData();
+        for (qsizetype j = 0; j < count; ++j)
+            bound[j].second = values[kept[j]].second;
+    }
+    statement.setDistinctParameters(plan.bound);
 }
 } // namespace
 

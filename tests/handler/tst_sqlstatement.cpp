@@ -166,6 +166,69 @@ private slots:
         QCOMPARE(s.getResult().data.first().integer("n"), 1);
     }
 
+    // A write by key given its list to take: each run counts, then inserts or
+    // updates with the values of its own list, whatever the run before left;
+    // the list keeps its names, and a statement that ran the same text
+    // before keeps the parameters of its own run.
+    void writeByKeyTakesEachRunsValues_data() {
+        QTest::addColumn<QList<SqlParameters>>("runs");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("inserted then updated")
+            << QList<SqlParameters>{{{":k", QString("t1")}, {":x", 9}, {":v", 1}},
+                                    {{":k", QString("t1")}, {":x", 8}, {":v", 2}}}
+            << QStringList{"t1=2"};
+        QTest::newRow("two keys") << QList<SqlParameters>{{{":k", QString("t2")}, {":v", 1}},
+                                                          {{":k", QString("t3")}, {":v", 2}},
+                                                          {{":k", QString("t2")}, {":v", 3}}}
+                                  << QStringList{"t2=3", "t3=2"};
+        QTest::newRow("names in another order")
+            << QList<SqlParameters>{{{":k", QString("t4")}, {":v", 1}}, {{":v", 2}, {":k", QString("t4")}}}
+            << QStringList{"t4=2"};
+        QTest::newRow("a value left null")
+            << QList<SqlParameters>{{{":k", QString("t5")}, {":v", 1}},
+                                    {{":k", QString("t5")}, {":v", QVariant()}}}
+            << QStringList{"t5=null"};
+    }
+    void writeByKeyTakesEachRunsValues() {
+        QFETCH(QList<SqlParameters>, runs);
+        QFETCH(QStringList, rows);
+        static const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM T WHERE k = :k");
+        static const QString insert = QStringLiteral("INSERT INTO T (k, v) VALUES (:k, :v)");
+        static const QString update = QStringLiteral("UPDATE T SET v = :v WHERE k = :k");
+        auto first = synch();
+        auto next = synch();
+        SqlParameters held;
+        QStringList keys;
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            SqlParameters parameters = runs.at(r);
+            keys << parameters.value(parameters.at(0).first == ":k" ? 0 : 1).second.toString();
+            TovakSynchSQLStatement& s = r == 0 ? first : next;
+            QCOMPARE(
+                Upsert(s, s.sqlConnection).run(false, true, count, insert, update, std::move(parameters)),
+                Upsert::Outcome::Written);
+            QCOMPARE(parameters.size(), runs.at(r).size());
+            for (qsizetype i = 0; i < parameters.size(); ++i)
+                QCOMPARE(parameters.at(i).first, runs.at(r).at(i).first);
+            if (r == 0)
+                held = first.parameters();
+        }
+        SqlParameters firstRun;
+        for (const auto& p : runs.first())
+            if (p.first != ":x")
+                firstRun.append(p);
+        QCOMPARE(held, firstRun);
+        QCOMPARE(first.parameters(), firstRun);
+        keys.removeDuplicates();
+        QStringList found;
+        for (const QString& k : keys) {
+            const SqlResult result = run("SELECT v FROM T WHERE k = :k", {{":k", k}});
+            for (const SqlRow& row : result.data)
+                found << k + "=" + (row.isNull("v") ? QString("null") : row.text("v"));
+        }
+        found.sort();
+        QCOMPARE(found, rows);
+    }
+
     void secretParametersAreNotLogged() {
         const int before = int(applicationLogMessages().size());
         auto s = synch();
