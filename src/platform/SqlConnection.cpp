@@ -73,28 +73,30 @@ SqlError SqlEngine::lastError(const QString& context) const {
     return e;
 }
 
-sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
+sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error, Indexes** indexes) {
     for (const Recent& r : m_recent)
-        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size())
+        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size()) {
+            *indexes = r.indexes;
             return r.statement;
-    if (sqlite3_stmt* s = m_cache.value(text)) {
-        m_recent[m_nextRecent] = {text, s};
-        m_nextRecent = (m_nextRecent + 1) % 8;
-        return s;
+        }
+    sqlite3_stmt* s = m_cache.value(text);
+    if (!s) {
+        if (!m_db) {
+            *error = lastError(QStringLiteral("préparation"));
+            return nullptr;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK || !s) {
+            *error = lastError(QStringLiteral("préparation"));
+            if (s)
+                sqlite3_finalize(s);
+            return nullptr;
+        }
+        m_cache.insert(text, s);
     }
-    if (!m_db) {
-        *error = lastError(QStringLiteral("préparation"));
-        return nullptr;
-    }
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK || !s) {
-        *error = lastError(QStringLiteral("préparation"));
-        if (s)
-            sqlite3_finalize(s);
-        return nullptr;
-    }
-    m_cache.insert(text, s);
+    *indexes = &m_indexes[s];
+    m_recent[m_nextRecent] = {text, s, *indexes};
+    m_nextRecent = (m_nextRecent + 1) % 8;
     return s;
 }
 
@@ -120,11 +122,6 @@ const std::shared_ptr<const SqlColumns>& SqlEngine::columnNames(sqlite3_stmt* st
 
 int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position,
                               const QString& name) {
-    if (position < indexes.lastRun.size()) {
-        const auto& [last, index] = indexes.lastRun.at(position);
-        if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
-            return index;
-    }
     auto found = indexes.byName.constFind(name);
     if (found == indexes.byName.constEnd())
         found =
@@ -191,7 +188,8 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 
 sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params, SqlError* error) {
     *error = SqlError();
-    sqlite3_stmt* s = prepared(text, error);
+    Indexes* indexes = nullptr;
+    sqlite3_stmt* s = prepared(text, error, &indexes);
     if (!s)
         return nullptr;
     // A run resets its statement and clears its bindings however it ends:
@@ -204,10 +202,21 @@ sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params,
     if (qsizetype(m_texts.size()) < room)
         m_texts.resize(size_t(room));
     char* texts = m_texts.data();
-    Indexes& indexes = m_indexes[s];
+    // A name at the place it had in the last run, by the same characters,
+    // has the index it had then: found here without a call.
+    const std::pair<QString, int>* last = indexes->lastRun.constData();
+    qsizetype known = indexes->lastRun.size();
     for (qsizetype i = 0; i < params.size(); ++i) {
         const auto& [name, value] = params.at(i);
-        const int index = parameterIndex(indexes, s, i, name);
+        int index;
+        if (i < known && last[i].first.data_ptr().data() == name.data_ptr().data() &&
+            last[i].first.size() == name.size()) {
+            index = last[i].second;
+        } else {
+            index = parameterIndex(*indexes, s, i, name);
+            last = indexes->lastRun.constData();
+            known = indexes->lastRun.size();
+        }
         if (index > 0 && bindValue(s, index, value, texts) != SQLITE_OK) {
             *error = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);
