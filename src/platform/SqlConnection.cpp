@@ -141,10 +141,14 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
     if (isNullParameter(v))
         return sqlite3_bind_null(s, index);
     switch (parameterType(v)) {
-    case QMetaType::Bool:
+    // The writers' whole numbers (slots, orders) read as they are held,
+    // without the variant's conversion.
     case QMetaType::Int:
-    case QMetaType::UInt:
+        return sqlite3_bind_int64(s, index, *static_cast<const int*>(v.constData()));
     case QMetaType::LongLong:
+        return sqlite3_bind_int64(s, index, *static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:

@@ -111,6 +111,35 @@ private slots:
         QCOMPARE(s.getResult().data.value(0).integer("n") == 1, storedNull);
     }
 
+    // A whole number is stored as the number it holds, whatever its type.
+    void wholeNumberStoredAsItIs_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qlonglong>("stored");
+        QTest::newRow("int") << QVariant(-905) << qlonglong(-905);
+        QTest::newRow("largest int") << QVariant(std::numeric_limits<int>::max())
+                                     << qlonglong(std::numeric_limits<int>::max());
+        QTest::newRow("smallest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::min()) << std::numeric_limits<qlonglong>::min();
+        QTest::newRow("largest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::max()) << std::numeric_limits<qlonglong>::max();
+        QTest::newRow("unsigned") << QVariant(4000000000u) << qlonglong(4000000000LL);
+        QTest::newRow("true") << QVariant(true) << qlonglong(1);
+    }
+    void wholeNumberStoredAsItIs() {
+        QFETCH(QVariant, value);
+        QFETCH(qlonglong, stored);
+        auto s = synch();
+        s.text = "DELETE FROM T WHERE k = 'number'";
+        QVERIFY(s.execute());
+        s.text = "INSERT INTO T (k, v) VALUES ('number', :v)";
+        s.setParameter(":v", value);
+        QVERIFY(s.execute());
+        const SqlResult result = run("SELECT typeof(v) AS t, v FROM T WHERE k = 'number'");
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.data.first().text("t"), QString("integer"));
+        QCOMPARE(result.data.first().value("v").toLongLong(), stored);
+    }
+
     // One text run again with its names in another order, or with one left
     // out, binds each value to its own name and nothing from the run before.
     void namesBoundWhateverTheirOrder() {
