@@ -48,6 +48,43 @@ const QList<std::pair<QString, QString>>& pairParameters() {
     return parameters;
 }
 
+// Fills a record's parameters into a list kept from one record to the next:
+// each place keeps its name when the record before had the same there (the
+// names are the writer's own, the same characters at each record), and takes
+// its value in place.
+class RecordParameters {
+public:
+    explicit RecordParameters(SqlParameters& list) : m_list(list) {}
+    // A text, written over the text the place holds, if any, without
+    // making a variant (a place that holds no text is given a new one).
+    void text(const QString& name, const QString& value) {
+        QVariant& place = slot(name);
+        if (!place.data_ptr().is_null && parameterType(place) == QMetaType::QString)
+            *static_cast<QString*>(place.data()) = value;
+        else
+            place = QVariant(value);
+    }
+    void value(const QString& name, QVariant value) { slot(name).swap(value); }
+    // The places after the last filled are let go of.
+    void end() {
+        if (m_at < m_list.size())
+            m_list.remove(m_at, m_list.size() - m_at);
+    }
+
+private:
+    QVariant& slot(const QString& name) {
+        if (m_at == m_list.size())
+            m_list.emplaceBack(name, QVariant());
+        std::pair<QString, QVariant>& place = m_list[m_at++];
+        if (place.first.data_ptr().data() != name.data_ptr().data() || place.first.size() != name.size())
+            place.first = name;
+        return place.second;
+    }
+
+    SqlParameters& m_list;
+    qsizetype m_at = 0;
+};
+
 // The count, insert and update texts of a record of one shape: discipline or
 // element, with its time of taking or not, and the organisation pairs whose
 // code is given (codes, in the order of organisationPairs()).
@@ -152,39 +189,39 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     const QString heufin = text(QStringLiteral("Heufin"));
 
     // The record's parameters go to a list kept from one record to the next,
-    // with its room: a load fills it for each of its tens of thousands of
-    // records. Emptied once written, so that it holds no text of the answer.
+    // with its names and room: a load fills it for each of its tens of
+    // thousands of records, most of one shape. Until the next record it
+    // holds some of this one's texts (or those a statement ran with before).
     thread_local SqlParameters parameters;
     const QList<OrganisationPair>& pairs = organisationPairs();
-    parameters.reserve(22 + 2 * kHours.size() + 1 + 2 * pairs.size());
-    parameters.emplaceBack(QStringLiteral(":codePers"), text(QStringLiteral("CodePers")));
-    parameters.emplaceBack(QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi")));
-    parameters.emplaceBack(QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement")));
-    parameters.emplaceBack(QStringLiteral(":codeDisc"), codeDiscipline);
-    parameters.emplaceBack(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
-    parameters.emplaceBack(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
-    parameters.emplaceBack(QStringLiteral(":slot"),
-                           isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
-    parameters.emplaceBack(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
-    parameters.emplaceBack(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
-    parameters.emplaceBack(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
+    RecordParameters put(parameters);
+    put.text(QStringLiteral(":codePers"), text(QStringLiteral("CodePers")));
+    put.text(QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi")));
+    put.text(QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement")));
+    put.text(QStringLiteral(":codeDisc"), codeDiscipline);
+    put.text(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
+    put.text(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
+    put.value(QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
+    put.value(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
+    put.text(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
+    put.text(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
     const QString planned = text(QStringLiteral("IndicateurPrevu"));
     const QString real = text(QStringLiteral("IndicateurReel"));
-    parameters.emplaceBack(QStringLiteral(":indicateurPrevu"), planned);
-    parameters.emplaceBack(QStringLiteral(":indicateurReel"), real);
-    parameters.emplaceBack(QStringLiteral(":indicateurPrevuN"), textOrNull(planned));
-    parameters.emplaceBack(QStringLiteral(":indicateurReelN"), textOrNull(real));
-    parameters.emplaceBack(QStringLiteral(":heudeb"), heudeb);
-    parameters.emplaceBack(QStringLiteral(":heufin"), heufin);
-    parameters.emplaceBack(QStringLiteral(":heudebN"), textOrNull(heudeb));
-    parameters.emplaceBack(QStringLiteral(":heufinN"), textOrNull(heufin));
+    put.text(QStringLiteral(":indicateurPrevu"), planned);
+    put.text(QStringLiteral(":indicateurReel"), real);
+    put.value(QStringLiteral(":indicateurPrevuN"), textOrNull(planned));
+    put.value(QStringLiteral(":indicateurReelN"), textOrNull(real));
+    put.text(QStringLiteral(":heudeb"), heudeb);
+    put.text(QStringLiteral(":heufin"), heufin);
+    put.value(QStringLiteral(":heudebN"), textOrNull(heudeb));
+    put.value(QStringLiteral(":heufinN"), textOrNull(heufin));
     // A record of an hours activity waits for the child's own arrival and departure.
-    parameters.emplaceBack(QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0"));
-    parameters.emplaceBack(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
-    parameters.emplaceBack(QStringLiteral(":dateDecharg"),
-                           DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
-    parameters.emplaceBack(QStringLiteral(":dateCharg"),
-                           dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
+    put.text(QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0"));
+    put.text(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
+    put.value(QStringLiteral(":dateDecharg"),
+              DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
+    put.value(QStringLiteral(":dateCharg"),
+              dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
 
     // Which optional columns the record writes; the three texts depend on
     // nothing else, and a load writes thousands of records of one shape.
@@ -199,18 +236,19 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
 
     for (const HourParameters& hour : hourParameters()) {
         const QString value = text(hour.column);
-        parameters.append({hour.parameter, value});
-        parameters.append({hour.orNull, textOrNull(value)});
+        put.text(hour.parameter, value);
+        put.value(hour.orNull, textOrNull(value));
     }
     if (datePtg.isValid())
-        parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
+        put.value(QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg));
     const QList<std::pair<QString, QString>>& pairNames = pairParameters();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         if (codes.at(i).isEmpty())
             continue;
-        parameters.append({pairNames.at(i).first, codes.at(i)});
-        parameters.append({pairNames.at(i).second, text(pairs.at(i).labelChild)});
+        put.text(pairNames.at(i).first, codes.at(i));
+        put.text(pairNames.at(i).second, text(pairs.at(i).labelChild));
     }
+    put.end();
 
     static QHash<std::pair<QString, quint32>, Upsert::Texts> cache;
     const Upsert::Texts& texts = Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
@@ -223,6 +261,5 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     const bool written = Upsert(Stmt, _sqlConnection)
                              .run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
                          Upsert::Outcome::Failed;
-    parameters.clear();
     return written;
 }
