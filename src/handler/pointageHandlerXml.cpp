@@ -54,34 +54,46 @@ const QList<std::pair<QString, QString>>& pairParameters() {
 // its value in place.
 class RecordParameters {
 public:
-    explicit RecordParameters(SqlParameters& list) : m_list(list) {}
+    explicit RecordParameters(SqlParameters& list)
+        : m_list(list), m_places(list.data()), m_size(list.size()) {}
     // A text, written over the text the place holds, if any, without
     // making a variant (a place that holds no text is given a new one).
-    void text(const QString& name, const QString& value) {
+    template <typename Text> void text(const QString& name, Text&& value) {
         QVariant& place = slot(name);
-        if (!place.data_ptr().is_null && parameterType(place) == QMetaType::QString)
-            *static_cast<QString*>(place.data()) = value;
+        const QVariant::Private& d = place.data_ptr();
+        // A text is held within the variant itself, which is then its own
+        // alone (not shared): written there as the variant's setValue does.
+        if (!d.is_null && !d.is_shared && parameterType(place) == QMetaType::QString)
+            *static_cast<QString*>(const_cast<void*>(place.constData())) = std::forward<Text>(value);
         else
             place = QVariant(value);
     }
     void value(const QString& name, QVariant value) { slot(name).swap(value); }
     // The places after the last filled are let go of.
     void end() {
-        if (m_at < m_list.size())
-            m_list.remove(m_at, m_list.size() - m_at);
+        if (m_at < m_size)
+            m_list.remove(m_at, m_size - m_at);
     }
 
 private:
     QVariant& slot(const QString& name) {
-        if (m_at == m_list.size())
-            m_list.emplaceBack(name, QVariant());
-        std::pair<QString, QVariant>& place = m_list[m_at++];
+        if (m_at == m_size)
+            grow(name);
+        std::pair<QString, QVariant>& place = m_places[m_at++];
         if (place.first.data_ptr().data() != name.data_ptr().data() || place.first.size() != name.size())
             place.first = name;
         return place.second;
     }
+    Q_NEVER_INLINE void grow(const QString& name) {
+        m_list.emplaceBack(name, QVariant());
+        m_places = m_list.data();
+        m_size = m_list.size();
+    }
 
     SqlParameters& m_list;
+    // The list's places, its own alone (taken once).
+    std::pair<QString, QVariant>* m_places;
+    qsizetype m_size;
     qsizetype m_at = 0;
 };
 
