@@ -143,7 +143,7 @@ const QStringList* bind(TovakSynchSQLStatement& statement, const QString& text,
     } else {
         const std::pair<QString, QVariant>* values = parameters.constData();
         for (qsizetype j = 0; j < count; ++j)
-            bound[j].second = values[kept[j]].second;
+            copyParameter(bound[j].second, values[kept[j]].second);
     }
     statement.setDistinctParameters(plan.bound);
     return &plan.given;

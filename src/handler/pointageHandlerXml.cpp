@@ -56,17 +56,8 @@ class RecordParameters {
 public:
     explicit RecordParameters(SqlParameters& list)
         : m_list(list), m_places(list.data()), m_size(list.size()) {}
-    // A text, written over the text the place holds, if any, without
-    // making a variant (a place that holds no text is given a new one).
     template <typename Text> void text(const QString& name, Text&& value) {
-        QVariant& place = slot(name);
-        const QVariant::Private& d = place.data_ptr();
-        // A text is held within the variant itself, which is then its own
-        // alone (not shared): written there as the variant's setValue does.
-        if (!d.is_null && !d.is_shared && parameterType(place) == QMetaType::QString)
-            *static_cast<QString*>(const_cast<void*>(place.constData())) = std::forward<Text>(value);
-        else
-            place = QVariant(value);
+        setParameterText(slot(name), std::forward<Text>(value));
     }
     void value(const QString& name, QVariant value) { slot(name).swap(value); }
     // The places after the last filled are let go of.

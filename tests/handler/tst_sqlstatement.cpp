@@ -258,6 +258,46 @@ private slots:
         QCOMPARE(found, rows);
     }
 
+    // A writer's text run again binds the value given now, whatever kind of
+    // value its run before was given for the same name.
+    void writerBindsTheValueGivenNow_data() {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("now");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("stored");
+        const QVariant nullText(QMetaType::fromType<QString>());
+        QTest::newRow("text after text") << QVariant(QString("a")) << QVariant(QString("b")) << ":v: b"
+                                         << "b";
+        QTest::newRow("null text after text") << QVariant(QString("a")) << nullText << ":v: null"
+                                              << "NULL";
+        QTest::newRow("text after null text") << nullText << QVariant(QString("c")) << ":v: c"
+                                              << "c";
+        QTest::newRow("no value after text") << QVariant(QString("a")) << QVariant() << ":v: null"
+                                             << "NULL";
+        QTest::newRow("number after text") << QVariant(QString("a")) << QVariant(7) << ":v: 7"
+                                           << "7";
+        QTest::newRow("text after number") << QVariant(7) << QVariant(QString("d")) << ":v: d"
+                                           << "d";
+    }
+    void writerBindsTheValueGivenNow() {
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, now);
+        QFETCH(QString, logged);
+        QFETCH(QString, stored);
+        static const QString text = QStringLiteral("INSERT INTO T (k, v) VALUES ('again', :v)");
+        auto s = synch();
+        run("DELETE FROM T WHERE k = 'again'");
+        QVERIFY(Upsert::execute(s, text, {{":v", before}}));
+        run("DELETE FROM T WHERE k = 'again'");
+        const int logged0 = int(applicationLogMessages().size());
+        QVERIFY(Upsert::execute(s, text, {{":v", now}}));
+        QCOMPARE(applicationLogMessagesSince(logged0).value(2), logged);
+        const SqlResult result = run("SELECT v FROM T WHERE k = 'again'");
+        QCOMPARE(result.size(), 1);
+        const SqlRow& row = result.data.first();
+        QCOMPARE(row.isNull("v") ? QString("NULL") : row.text("v"), stored);
+    }
+
     void secretParametersAreNotLogged() {
         const int before = int(applicationLogMessages().size());
         auto s = synch();
