@@ -254,10 +254,26 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     put.end();
 
     static QHash<std::pair<QString, quint32>, Upsert::Texts> cache;
-    const Upsert::Texts& texts = Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
-        return recordTextsOf<Upsert::Texts>(nameDB, isDiscipline, datePtg.isValid(),
-                                            QList<QString>(codes.begin(), codes.end()));
-    });
+    // The texts of the record before, found without hashing the table's
+    // name when this record has its shape. Taken again after each look-up
+    // in the cache, which alone may move its entries.
+    static struct {
+        QString table;
+        quint32 shape = 0;
+        const Upsert::Texts* texts = nullptr;
+    } last;
+    const bool sameTable =
+        (last.table.constData() == nameDB.constData() && last.table.size() == nameDB.size()) ||
+        last.table == nameDB;
+    if (!last.texts || last.shape != shape || !sameTable) {
+        last.texts = &Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
+            return recordTextsOf<Upsert::Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                                QList<QString>(codes.begin(), codes.end()));
+        });
+        last.table = nameDB;
+        last.shape = shape;
+    }
+    const Upsert::Texts& texts = *last.texts;
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
