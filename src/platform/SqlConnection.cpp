@@ -137,7 +137,16 @@ namespace {
 // The texts of a run are written as UTF-8 one after the other into the
 // engine's buffer and bound without a copy by SQLite: the buffer stays as it
 // is until the run has cleared its bindings.
+Q_ALWAYS_INLINE int bindText(sqlite3_stmt* s, int index, const QString& text, char*& texts) {
+    char* start = texts;
+    texts = writeUtf8(texts, text);
+    return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
+}
+
 int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
+    // Most values are texts: told apart before the other kinds.
+    if (holdsText(v))
+        return bindText(s, index, *static_cast<const QString*>(v.constData()), texts);
     if (isNullParameter(v))
         return sqlite3_bind_null(s, index);
     switch (parameterType(v)) {
@@ -160,11 +169,8 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString: {
-        char* start = texts;
-        texts = writeUtf8(texts, *static_cast<const QString*>(v.constData()));
-        return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
-    }
+    case QMetaType::QString:
+        return bindText(s, index, *static_cast<const QString*>(v.constData()), texts);
     default: {
         const QByteArray t = v.toString().toUtf8();
         return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
