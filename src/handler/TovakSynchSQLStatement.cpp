@@ -20,8 +20,8 @@ bool TovakSynchSQLStatement::execute() {
         writeErrorLines(m_error);
         m_result = SqlResult();
     }
-    // Logged: the parameters' list is then the statement's alone, and the
-    // next takeParameters keeps its room.
+    // Logged: the parameters' list is then held by the statement alone (and
+    // by the writer that filled it), and is written again without a copy.
     m_runParameters = SqlParameters();
     return ok;
 }

@@ -12,7 +12,7 @@
 namespace {
 bool sameText(const QString& a, const QString& b) {
     // The stores give the same few texts and names, shared: most are the same characters.
-    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+    return (a.data_ptr().data() == b.data_ptr().data() && a.size() == b.size()) || a == b;
 }
 
 // Which of the parameters a store gives a statement text names (each name
@@ -22,6 +22,11 @@ struct Plan {
     QStringList given;
     QList<qsizetype> kept;
     bool distinct = true;
+    // The parameters the text names, in their order, holding the values of
+    // the plan's last run: a run gives them their new values in place rather
+    // than building the list again (when another holder still shares it,
+    // the list is copied first).
+    SqlParameters bound;
 };
 
 QSet<QString> namedIn(const QString& text) {
@@ -37,6 +42,11 @@ QSet<QString> namedIn(const QString& text) {
     return found;
 }
 
+QHash<QString, std::shared_ptr<Plan>>& plans() {
+    static QHash<QString, std::shared_ptr<Plan>> all;
+    return all;
+}
+
 Plan planOf(const QString& text, const SqlParameters& parameters) {
     const QSet<QString> named = namedIn(text);
     Plan plan;
@@ -47,23 +57,37 @@ Plan planOf(const QString& text, const SqlParameters& parameters) {
         if (!named.contains(name))
             continue;
         plan.kept.append(i);
+        plan.bound.emplaceBack(name, QVariant());
         if (seen.contains(name))
             plan.distinct = false;
         seen.insert(name);
     }
+    // The plans of one list of names share it: a write that found its
+    // names in one plan (its count) knows they fit the other (its insert).
+    for (const std::shared_ptr<Plan>& other : std::as_const(plans()))
+        if (other && other->given == plan.given) {
+            plan.given = other->given;
+            break;
+        }
     return plan;
 }
 
-bool fits(const Plan& plan, const SqlParameters& parameters) {
-    if (plan.given.size() != parameters.size())
+// Known is a list of names found to be those of parameters, or null.
+bool fits(const Plan& plan, const SqlParameters& parameters, const QStringList* known) {
+    if (known && plan.given.constData() == known->constData() && plan.given.size() == known->size())
+        return true;
+    const qsizetype size = parameters.size();
+    if (plan.given.size() != size)
         return false;
-    for (qsizetype i = 0; i < parameters.size(); ++i)
-        if (!sameText(plan.given.at(i), parameters.at(i).first))
+    const QString* given = plan.given.constData();
+    const std::pair<QString, QVariant>* names = parameters.constData();
+    for (qsizetype i = 0; i < size; ++i)
+        if (!sameText(given[i], names[i].first))
             return false;
     return true;
 }
 
-const Plan& planFor(const QString& text, const SqlParameters& parameters) {
+Plan& planFor(const QString& text, const SqlParameters& parameters, const QStringList* known) {
     // The last texts run, found by their shared characters before any hash
     // of a text of some hundred characters.
     struct Recent {
@@ -72,15 +96,14 @@ const Plan& planFor(const QString& text, const SqlParameters& parameters) {
     };
     static Recent recent[8];
     static int next = 0;
-    static QHash<QString, std::shared_ptr<Plan>> plans;
     for (const Recent& r : recent)
         if (r.plan && r.text.constData() == text.constData() && r.text.size() == text.size() &&
-            fits(*r.plan, parameters))
+            fits(*r.plan, parameters, known))
             return *r.plan;
-    std::shared_ptr<Plan>& plan = plans[text];
+    std::shared_ptr<Plan>& plan = plans()[text];
     if (!plan)
         plan = std::make_shared<Plan>(planOf(text, parameters));
-    else if (!fits(*plan, parameters))
+    else if (!fits(*plan, parameters, known))
         *plan = planOf(text, parameters);
     recent[next] = {text, plan};
     next = (next + 1) % 8;
@@ -88,28 +111,42 @@ const Plan& planFor(const QString& text, const SqlParameters& parameters) {
 }
 
 // Binds the statement with the parameters its text names: copies of them, or
-// with taken, the values themselves (taken is the same list as parameters).
-void bind(TovakSynchSQLStatement& statement, const QString& text, const SqlParameters& parameters,
-          SqlParameters* taken = nullptr) {
-    SqlParameters bound = statement.takeParameters();
+// with taken, the values themselves (taken is the same list as parameters),
+// which then hold what the plan's last run left. Returns the names found
+// in parameters, to be given as known to the next bind of the same list.
+const QStringList* bind(TovakSynchSQLStatement& statement, const QString& text,
+                        const SqlParameters& parameters, SqlParameters* taken = nullptr,
+                        const QStringList* known = nullptr) {
+    // The statement lets go of the list of its last run first: the plan's
+    // list is then most often its own alone, and written without a copy.
+    statement.setDistinctParameters(SqlParameters());
+    statement.clearParameters();
     statement.text = text;
-    const Plan& plan = planFor(text, parameters);
-    bound.reserve(plan.kept.size());
-    if (taken) {
-        for (qsizetype i : plan.kept) {
-            auto& [name, value] = (*taken)[i];
-            bound.emplaceBack(name, std::move(value));
-        }
-    } else {
+    Plan& plan = planFor(text, parameters, known);
+    if (!plan.distinct) {
+        // As setParameter one by one: a name given twice keeps its first
+        // place and its last value. The writers give each name once.
+        SqlParameters bound;
+        bound.reserve(plan.kept.size());
         for (qsizetype i : plan.kept)
             bound.append(parameters.at(i));
-    }
-    // As setParameter one by one: a name given twice keeps its first place
-    // and its last value. The writers give each name once.
-    if (plan.distinct)
-        statement.setDistinctParameters(std::move(bound));
-    else
         statement.setParameters(std::move(bound));
+        return &plan.given;
+    }
+    std::pair<QString, QVariant>* bound = plan.bound.data();
+    const qsizetype* kept = plan.kept.constData();
+    const qsizetype count = plan.kept.size();
+    if (taken) {
+        std::pair<QString, QVariant>* values = taken->data();
+        for (qsizetype j = 0; j < count; ++j)
+            bound[j].second.swap(values[kept[j]].second);
+    } else {
+        const std::pair<QString, QVariant>* values = parameters.constData();
+        for (qsizetype j = 0; j < count; ++j)
+            copyParameter(bound[j].second, values[kept[j]].second);
+    }
+    statement.setDistinctParameters(plan.bound);
+    return &plan.given;
 }
 } // namespace
 
@@ -181,8 +218,9 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
     };
 
     bool exists = false;
+    const QStringList* names = nullptr;
     if (check) {
-        bind(m_statement, countText, parameters);
+        names = bind(m_statement, countText, parameters);
         if (!m_statement.execute() || m_statement.getResult().isEmpty()) {
             if (isDatabaseFailure(m_statement.lastError()))
                 return fail();
@@ -194,7 +232,7 @@ Upsert::Outcome Upsert::run(bool ownTransaction, bool check, const QString& coun
         exists = m_statement.getResult().data.first().value(0).toLongLong() > 0;
     }
 
-    bind(m_statement, exists ? updateText : insertText, parameters, taken);
+    bind(m_statement, exists ? updateText : insertText, parameters, taken, names);
     if (!m_statement.execute() && isDatabaseFailure(m_statement.lastError()))
         return fail();
     if (ownTransaction && !transaction.commit())

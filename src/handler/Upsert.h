@@ -56,7 +56,7 @@ public:
                 const QString& updateText, const SqlParameters& parameters);
     // The same, the insert or the update taking the values of the parameters
     // it names rather than copies: the caller's list keeps its names and
-    // room, not those values.
+    // room, not those values (it holds others in their place, to be cleared).
     Outcome run(bool ownTransaction, bool check, const QString& countText, const QString& insertText,
                 const QString& updateText, SqlParameters&& parameters);
 

@@ -48,6 +48,46 @@ const QList<std::pair<QString, QString>>& pairParameters() {
     return parameters;
 }
 
+// Fills a record's parameters into a list kept from one record to the next:
+// each place keeps its name when the record before had the same there (the
+// names are the writer's own, the same characters at each record), and takes
+// its value in place.
+class RecordParameters {
+public:
+    explicit RecordParameters(SqlParameters& list)
+        : m_list(list), m_places(list.data()), m_size(list.size()) {}
+    template <typename Text> void text(const QString& name, Text&& value) {
+        setParameterText(slot(name), std::forward<Text>(value));
+    }
+    void value(const QString& name, QVariant value) { slot(name).swap(value); }
+    // The places after the last filled are let go of.
+    void end() {
+        if (m_at < m_size)
+            m_list.remove(m_at, m_size - m_at);
+    }
+
+private:
+    QVariant& slot(const QString& name) {
+        if (m_at == m_size)
+            grow(name);
+        std::pair<QString, QVariant>& place = m_places[m_at++];
+        if (place.first.data_ptr().data() != name.data_ptr().data() || place.first.size() != name.size())
+            place.first = name;
+        return place.second;
+    }
+    Q_NEVER_INLINE void grow(const QString& name) {
+        m_list.emplaceBack(name, QVariant());
+        m_places = m_list.data();
+        m_size = m_list.size();
+    }
+
+    SqlParameters& m_list;
+    // The list's places, its own alone (taken once).
+    std::pair<QString, QVariant>* m_places;
+    qsizetype m_size;
+    qsizetype m_at = 0;
+};
+
 // The count, insert and update texts of a record of one shape: discipline or
 // element, with its time of taking or not, and the organisation pairs whose
 // code is given (codes, in the order of organisationPairs()).
@@ -152,39 +192,39 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
     const QString heufin = text(QStringLiteral("Heufin"));
 
     // The record's parameters go to a list kept from one record to the next,
-    // with its room: a load fills it for each of its tens of thousands of
-    // records. Emptied once written, so that it holds no text of the answer.
+    // with its names and room: a load fills it for each of its tens of
+    // thousands of records, most of one shape. Until the next record it
+    // holds some of this one's texts (or those a statement ran with before).
     thread_local SqlParameters parameters;
     const QList<OrganisationPair>& pairs = organisationPairs();
-    parameters.reserve(22 + 2 * kHours.size() + 1 + 2 * pairs.size());
-    parameters.emplaceBack(QStringLiteral(":codePers"), text(QStringLiteral("CodePers")));
-    parameters.emplaceBack(QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi")));
-    parameters.emplaceBack(QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement")));
-    parameters.emplaceBack(QStringLiteral(":codeDisc"), codeDiscipline);
-    parameters.emplaceBack(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
-    parameters.emplaceBack(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
-    parameters.emplaceBack(QStringLiteral(":slot"),
-                           isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
-    parameters.emplaceBack(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
-    parameters.emplaceBack(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
-    parameters.emplaceBack(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
+    RecordParameters put(parameters);
+    put.text(QStringLiteral(":codePers"), text(QStringLiteral("CodePers")));
+    put.text(QStringLiteral(":codeActi"), text(QStringLiteral("CodeActi")));
+    put.text(QStringLiteral(":codeElement"), text(QStringLiteral("CodeElement")));
+    put.text(QStringLiteral(":codeDisc"), codeDiscipline);
+    put.text(QStringLiteral(":libelleDisc"), text(QStringLiteral("LibelleDiscipline")));
+    put.text(QStringLiteral(":codeCreneau"), text(QStringLiteral("CodeCreneau")));
+    put.value(QStringLiteral(":slot"), isDiscipline ? A::integer(xml, QStringLiteral("CodeCreneau")) : 0);
+    put.value(QStringLiteral(":jour"), dayOf(text(QStringLiteral("Jour"))));
+    put.text(QStringLiteral(":valeur"), text(QStringLiteral("Valeur")));
+    put.text(QStringLiteral(":numeroDossier"), text(QStringLiteral("NumeroDossier")));
     const QString planned = text(QStringLiteral("IndicateurPrevu"));
     const QString real = text(QStringLiteral("IndicateurReel"));
-    parameters.emplaceBack(QStringLiteral(":indicateurPrevu"), planned);
-    parameters.emplaceBack(QStringLiteral(":indicateurReel"), real);
-    parameters.emplaceBack(QStringLiteral(":indicateurPrevuN"), textOrNull(planned));
-    parameters.emplaceBack(QStringLiteral(":indicateurReelN"), textOrNull(real));
-    parameters.emplaceBack(QStringLiteral(":heudeb"), heudeb);
-    parameters.emplaceBack(QStringLiteral(":heufin"), heufin);
-    parameters.emplaceBack(QStringLiteral(":heudebN"), textOrNull(heudeb));
-    parameters.emplaceBack(QStringLiteral(":heufinN"), textOrNull(heufin));
+    put.text(QStringLiteral(":indicateurPrevu"), planned);
+    put.text(QStringLiteral(":indicateurReel"), real);
+    put.value(QStringLiteral(":indicateurPrevuN"), textOrNull(planned));
+    put.value(QStringLiteral(":indicateurReelN"), textOrNull(real));
+    put.text(QStringLiteral(":heudeb"), heudeb);
+    put.text(QStringLiteral(":heufin"), heufin);
+    put.value(QStringLiteral(":heudebN"), textOrNull(heudeb));
+    put.value(QStringLiteral(":heufinN"), textOrNull(heufin));
     // A record of an hours activity waits for the child's own arrival and departure.
-    parameters.emplaceBack(QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0"));
-    parameters.emplaceBack(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
-    parameters.emplaceBack(QStringLiteral(":dateDecharg"),
-                           DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
-    parameters.emplaceBack(QStringLiteral(":dateCharg"),
-                           dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
+    put.text(QStringLiteral(":heureDeb"), copyPlannedHours ? heudeb : QStringLiteral("0"));
+    put.text(QStringLiteral(":heureFin"), copyPlannedHours ? heufin : QStringLiteral("0"));
+    put.value(QStringLiteral(":dateDecharg"),
+              DateUtils::stampValue(DateUtils::strToDate(text(QStringLiteral("DateDecharg")))));
+    put.value(QStringLiteral(":dateCharg"),
+              dayValue(DateUtils::strToDate(text(QStringLiteral("DateCharg")))));
 
     // Which optional columns the record writes; the three texts depend on
     // nothing else, and a load writes thousands of records of one shape.
@@ -199,30 +239,46 @@ bool pointageHandler::setXmlPointage(const XmlElement& xml, bool ownTransaction,
 
     for (const HourParameters& hour : hourParameters()) {
         const QString value = text(hour.column);
-        parameters.append({hour.parameter, value});
-        parameters.append({hour.orNull, textOrNull(value)});
+        put.text(hour.parameter, value);
+        put.value(hour.orNull, textOrNull(value));
     }
     if (datePtg.isValid())
-        parameters.append({QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg)});
+        put.value(QStringLiteral(":datePtg"), DateUtils::stampValue(datePtg));
     const QList<std::pair<QString, QString>>& pairNames = pairParameters();
     for (qsizetype i = 0; i < pairs.size(); ++i) {
         if (codes.at(i).isEmpty())
             continue;
-        parameters.append({pairNames.at(i).first, codes.at(i)});
-        parameters.append({pairNames.at(i).second, text(pairs.at(i).labelChild)});
+        put.text(pairNames.at(i).first, codes.at(i));
+        put.text(pairNames.at(i).second, text(pairs.at(i).labelChild));
     }
+    put.end();
 
     static QHash<std::pair<QString, quint32>, Upsert::Texts> cache;
-    const Upsert::Texts& texts = Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
-        return recordTextsOf<Upsert::Texts>(nameDB, isDiscipline, datePtg.isValid(),
-                                            QList<QString>(codes.begin(), codes.end()));
-    });
+    // The texts of the record before, found without hashing the table's
+    // name when this record has its shape. Taken again after each look-up
+    // in the cache, which alone may move its entries.
+    static struct {
+        QString table;
+        quint32 shape = 0;
+        const Upsert::Texts* texts = nullptr;
+    } last;
+    const bool sameTable =
+        (last.table.constData() == nameDB.constData() && last.table.size() == nameDB.size()) ||
+        last.table == nameDB;
+    if (!last.texts || last.shape != shape || !sameTable) {
+        last.texts = &Upsert::textsFor(cache, std::pair<QString, quint32>{nameDB, shape}, [&] {
+            return recordTextsOf<Upsert::Texts>(nameDB, isDiscipline, datePtg.isValid(),
+                                                QList<QString>(codes.begin(), codes.end()));
+        });
+        last.table = nameDB;
+        last.shape = shape;
+    }
+    const Upsert::Texts& texts = *last.texts;
     const QString& count = texts.count;
     const QString& insert = texts.insert;
     const QString& update = texts.update;
     const bool written = Upsert(Stmt, _sqlConnection)
                              .run(ownTransaction, check, count, insert, update, std::move(parameters)) !=
                          Upsert::Outcome::Failed;
-    parameters.clear();
     return written;
 }

@@ -73,28 +73,30 @@ SqlError SqlEngine::lastError(const QString& context) const {
     return e;
 }
 
-sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error) {
+sqlite3_stmt* SqlEngine::prepared(const QString& text, SqlError* error, Indexes** indexes) {
     for (const Recent& r : m_recent)
-        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size())
+        if (r.statement && r.text.constData() == text.constData() && r.text.size() == text.size()) {
+            *indexes = r.indexes;
             return r.statement;
-    if (sqlite3_stmt* s = m_cache.value(text)) {
-        m_recent[m_nextRecent] = {text, s};
-        m_nextRecent = (m_nextRecent + 1) % 8;
-        return s;
+        }
+    sqlite3_stmt* s = m_cache.value(text);
+    if (!s) {
+        if (!m_db) {
+            *error = lastError(QStringLiteral("préparation"));
+            return nullptr;
+        }
+        const QByteArray utf8 = text.toUtf8();
+        if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK || !s) {
+            *error = lastError(QStringLiteral("préparation"));
+            if (s)
+                sqlite3_finalize(s);
+            return nullptr;
+        }
+        m_cache.insert(text, s);
     }
-    if (!m_db) {
-        *error = lastError(QStringLiteral("préparation"));
-        return nullptr;
-    }
-    sqlite3_stmt* s = nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), int(utf8.size()), &s, nullptr) != SQLITE_OK || !s) {
-        *error = lastError(QStringLiteral("préparation"));
-        if (s)
-            sqlite3_finalize(s);
-        return nullptr;
-    }
-    m_cache.insert(text, s);
+    *indexes = &m_indexes[s];
+    m_recent[m_nextRecent] = {text, s, *indexes};
+    m_nextRecent = (m_nextRecent + 1) % 8;
     return s;
 }
 
@@ -120,11 +122,6 @@ const std::shared_ptr<const SqlColumns>& SqlEngine::columnNames(sqlite3_stmt* st
 
 int SqlEngine::parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position,
                               const QString& name) {
-    if (position < indexes.lastRun.size()) {
-        const auto& [last, index] = indexes.lastRun.at(position);
-        if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
-            return index;
-    }
     auto found = indexes.byName.constFind(name);
     if (found == indexes.byName.constEnd())
         found =
@@ -140,14 +137,27 @@ namespace {
 // The texts of a run are written as UTF-8 one after the other into the
 // engine's buffer and bound without a copy by SQLite: the buffer stays as it
 // is until the run has cleared its bindings.
+Q_ALWAYS_INLINE int bindText(sqlite3_stmt* s, int index, const QString& text, char*& texts) {
+    char* start = texts;
+    texts = writeUtf8(texts, text);
+    return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
+}
+
 int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
+    // Most values are texts: told apart before the other kinds.
+    if (holdsText(v))
+        return bindText(s, index, *static_cast<const QString*>(v.constData()), texts);
     if (isNullParameter(v))
         return sqlite3_bind_null(s, index);
     switch (parameterType(v)) {
-    case QMetaType::Bool:
+    // The writers' whole numbers (slots, orders) read as they are held,
+    // without the variant's conversion.
     case QMetaType::Int:
-    case QMetaType::UInt:
+        return sqlite3_bind_int64(s, index, *static_cast<const int*>(v.constData()));
     case QMetaType::LongLong:
+        return sqlite3_bind_int64(s, index, *static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Bool:
+    case QMetaType::UInt:
     case QMetaType::ULongLong:
     case QMetaType::Long:
     case QMetaType::Short:
@@ -159,11 +169,8 @@ int bindValue(sqlite3_stmt* s, int index, const QVariant& v, char*& texts) {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(s, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
     }
-    case QMetaType::QString: {
-        char* start = texts;
-        texts = writeUtf8(texts, *static_cast<const QString*>(v.constData()));
-        return sqlite3_bind_text(s, index, start, int(texts - start), SQLITE_STATIC);
-    }
+    case QMetaType::QString:
+        return bindText(s, index, *static_cast<const QString*>(v.constData()), texts);
     default: {
         const QByteArray t = v.toString().toUtf8();
         return sqlite3_bind_text(s, index, t.constData(), int(t.size()), SQLITE_TRANSIENT);
@@ -191,7 +198,8 @@ QVariant columnValue(sqlite3_stmt* s, int i) {
 
 sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params, SqlError* error) {
     *error = SqlError();
-    sqlite3_stmt* s = prepared(text, error);
+    Indexes* indexes = nullptr;
+    sqlite3_stmt* s = prepared(text, error, &indexes);
     if (!s)
         return nullptr;
     // A run resets its statement and clears its bindings however it ends:
@@ -204,10 +212,21 @@ sqlite3_stmt* SqlEngine::bound(const QString& text, const SqlParameters& params,
     if (qsizetype(m_texts.size()) < room)
         m_texts.resize(size_t(room));
     char* texts = m_texts.data();
-    Indexes& indexes = m_indexes[s];
+    // A name at the place it had in the last run, by the same characters,
+    // has the index it had then: found here without a call.
+    const std::pair<QString, int>* last = indexes->lastRun.constData();
+    qsizetype known = indexes->lastRun.size();
     for (qsizetype i = 0; i < params.size(); ++i) {
         const auto& [name, value] = params.at(i);
-        const int index = parameterIndex(indexes, s, i, name);
+        int index;
+        if (i < known && last[i].first.data_ptr().data() == name.data_ptr().data() &&
+            last[i].first.size() == name.size()) {
+            index = last[i].second;
+        } else {
+            index = parameterIndex(*indexes, s, i, name);
+            last = indexes->lastRun.constData();
+            known = indexes->lastRun.size();
+        }
         if (index > 0 && bindValue(s, index, value, texts) != SQLITE_OK) {
             *error = lastError(QStringLiteral("paramètre ") + name);
             sqlite3_reset(s);

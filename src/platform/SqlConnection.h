@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,9 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
-    sqlite3_stmt* prepared(const QString& text, SqlError* error);
+    struct Indexes;
+    // The prepared statement of text, with the names' indexes of its runs.
+    sqlite3_stmt* prepared(const QString& text, SqlError* error, Indexes** indexes);
     // The statement of text with its parameters bound, or null with error set.
     sqlite3_stmt* bound(const QString& text, const SqlParameters& params, SqlError* error);
     // Steps through the statement's rows, giving each to onRow, and resets it.
@@ -92,13 +95,15 @@ private:
         QHash<QString, int> byName;
         QList<std::pair<QString, int>> lastRun;
     };
-    QHash<sqlite3_stmt*, Indexes> m_indexes;
+    // Held by node, so that a recent text keeps its statement's indexes at hand.
+    std::unordered_map<sqlite3_stmt*, Indexes> m_indexes;
     int parameterIndex(Indexes& indexes, sqlite3_stmt* statement, qsizetype position, const QString& name);
     // The last texts prepared, found by their shared characters before a
     // hash of a text of some hundred characters.
     struct Recent {
         QString text;
         sqlite3_stmt* statement = nullptr;
+        Indexes* indexes = nullptr;
     };
     Recent m_recent[8];
     int m_nextRecent = 0;

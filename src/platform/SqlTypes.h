@@ -92,3 +92,26 @@ inline bool isNullParameter(const QVariant& value) {
         return d.get<const void*>() == nullptr;
     return false;
 }
+
+// Whether a parameter holds a text of its own: a QString kept within the
+// variant itself (which no other variant then shares), not null.
+inline bool holdsText(const QVariant& value) {
+    const QVariant::Private& d = value.data_ptr();
+    return !d.is_null && !d.is_shared && parameterType(value) == QMetaType::QString;
+}
+// Gives a parameter a text, written over the text it holds if any, as
+// QVariant::setValue does, without making a variant: most values the writers
+// bind are texts, given again to the same parameters row after row.
+template <typename Text> void setParameterText(QVariant& parameter, Text&& text) {
+    if (holdsText(parameter))
+        *static_cast<QString*>(const_cast<void*>(parameter.constData())) = std::forward<Text>(text);
+    else
+        parameter = QVariant(QString(std::forward<Text>(text)));
+}
+// Copies a parameter's value, a text over a text in place.
+inline void copyParameter(QVariant& to, const QVariant& from) {
+    if (holdsText(from))
+        setParameterText(to, *static_cast<const QString*>(from.constData()));
+    else
+        to = from;
+}

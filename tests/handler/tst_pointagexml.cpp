@@ -175,6 +175,31 @@ private slots:
         QCOMPARE(rows("NumeroDossier, Valeur"), QStringList{"''|false"});
     }
 
+    // Records of other shapes one after the other (other organisation codes,
+    // with or without an entry stamp, discipline or element) each write
+    // their own values and nothing of the record before.
+    void recordsOfShapesInTurnKeepTheirOwnValues() {
+        const AnswerNode second = elementRecord()
+                                      .with("CodePers", "P2")
+                                      .with("CodeStr", "")
+                                      .with("CodeEcole", "")
+                                      .with("DatePtg", "")
+                                      .with("Heudeb", "700");
+        const AnswerNode third = disciplineRecord("1", "v3")
+                                     .with("CodePers", "P3")
+                                     .with("CodeNiveau", "")
+                                     .with("CodeStr", "S3")
+                                     .with("LibelleStr", "Structure 3");
+        for (const AnswerNode& record : {elementRecord(), second, third})
+            QVERIFY(write(record));
+        QVERIFY(write(second.with("Heudeb", "900")));
+        QCOMPARE(rows("CodePers, CodeStr, LibelleStr, CodeEcole, LibelleEcole, CodeNiveau, LibelleNiveau, "
+                      "CodeDisc, Valeur, Heudeb"),
+                 QStringList({"P1|S1|Structure 1|EC1|École|N1|CM1|NULL|true|830",
+                              "P2|NULL|NULL|NULL|NULL|N1|CM1|NULL|true|900",
+                              "P3|S3|Structure 3|EC1|École|NULL|NULL|D1|v3|830"}));
+    }
+
     void disciplineRecordsOfTwoSlots() {
         for (int pass = 0; pass < 2; ++pass) {
             QVERIFY(write(disciplineRecord("1", QString("v1-%1").arg(pass)), false, true));

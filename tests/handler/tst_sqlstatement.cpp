@@ -113,6 +113,35 @@ private slots:
         QCOMPARE(s.getResult().data.value(0).integer("n") == 1, storedNull);
     }
 
+    // A whole number is stored as the number it holds, whatever its type.
+    void wholeNumberStoredAsItIs_data() {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<qlonglong>("stored");
+        QTest::newRow("int") << QVariant(-905) << qlonglong(-905);
+        QTest::newRow("largest int") << QVariant(std::numeric_limits<int>::max())
+                                     << qlonglong(std::numeric_limits<int>::max());
+        QTest::newRow("smallest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::min()) << std::numeric_limits<qlonglong>::min();
+        QTest::newRow("largest whole number")
+            << QVariant(std::numeric_limits<qlonglong>::max()) << std::numeric_limits<qlonglong>::max();
+        QTest::newRow("unsigned") << QVariant(4000000000u) << qlonglong(4000000000LL);
+        QTest::newRow("true") << QVariant(true) << qlonglong(1);
+    }
+    void wholeNumberStoredAsItIs() {
+        QFETCH(QVariant, value);
+        QFETCH(qlonglong, stored);
+        auto s = synch();
+        s.text = "DELETE FROM T WHERE k = 'number'";
+        QVERIFY(s.execute());
+        s.text = "INSERT INTO T (k, v) VALUES ('number', :v)";
+        s.setParameter(":v", value);
+        QVERIFY(s.execute());
+        const SqlResult result = run("SELECT typeof(v) AS t, v FROM T WHERE k = 'number'");
+        QCOMPARE(result.size(), 1);
+        QCOMPARE(result.data.first().text("t"), QString("integer"));
+        QCOMPARE(result.data.first().value("v").toLongLong(), stored);
+    }
+
     // One text run again with its names in another order, or with one left
     // out, binds each value to its own name and nothing from the run before.
     void namesBoundWhateverTheirOrder() {
@@ -166,6 +195,109 @@ private slots:
         s.setParameter(":k", k);
         QVERIFY(s.execute());
         QCOMPARE(s.getResult().data.first().integer("n"), 1);
+    }
+
+    // A write by key given its list to take: each run counts, then inserts or
+    // updates with the values of its own list, whatever the run before left;
+    // the list keeps its names, and a statement that ran the same text
+    // before keeps the parameters of its own run.
+    void writeByKeyTakesEachRunsValues_data() {
+        QTest::addColumn<QList<SqlParameters>>("runs");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("inserted then updated")
+            << QList<SqlParameters>{{{":k", QString("t1")}, {":x", 9}, {":v", 1}},
+                                    {{":k", QString("t1")}, {":x", 8}, {":v", 2}}}
+            << QStringList{"t1=2"};
+        QTest::newRow("two keys") << QList<SqlParameters>{{{":k", QString("t2")}, {":v", 1}},
+                                                          {{":k", QString("t3")}, {":v", 2}},
+                                                          {{":k", QString("t2")}, {":v", 3}}}
+                                  << QStringList{"t2=3", "t3=2"};
+        QTest::newRow("names in another order")
+            << QList<SqlParameters>{{{":k", QString("t4")}, {":v", 1}}, {{":v", 2}, {":k", QString("t4")}}}
+            << QStringList{"t4=2"};
+        QTest::newRow("a value left null")
+            << QList<SqlParameters>{{{":k", QString("t5")}, {":v", 1}},
+                                    {{":k", QString("t5")}, {":v", QVariant()}}}
+            << QStringList{"t5=null"};
+    }
+    void writeByKeyTakesEachRunsValues() {
+        QFETCH(QList<SqlParameters>, runs);
+        QFETCH(QStringList, rows);
+        static const QString count = QStringLiteral("SELECT COUNT(*) AS num FROM T WHERE k = :k");
+        static const QString insert = QStringLiteral("INSERT INTO T (k, v) VALUES (:k, :v)");
+        static const QString update = QStringLiteral("UPDATE T SET v = :v WHERE k = :k");
+        auto first = synch();
+        auto next = synch();
+        SqlParameters held;
+        QStringList keys;
+        for (qsizetype r = 0; r < runs.size(); ++r) {
+            SqlParameters parameters = runs.at(r);
+            keys << parameters.value(parameters.at(0).first == ":k" ? 0 : 1).second.toString();
+            TovakSynchSQLStatement& s = r == 0 ? first : next;
+            QCOMPARE(
+                Upsert(s, s.sqlConnection).run(false, true, count, insert, update, std::move(parameters)),
+                Upsert::Outcome::Written);
+            QCOMPARE(parameters.size(), runs.at(r).size());
+            for (qsizetype i = 0; i < parameters.size(); ++i)
+                QCOMPARE(parameters.at(i).first, runs.at(r).at(i).first);
+            if (r == 0)
+                held = first.parameters();
+        }
+        SqlParameters firstRun;
+        for (const auto& p : runs.first())
+            if (p.first != ":x")
+                firstRun.append(p);
+        QCOMPARE(held, firstRun);
+        QCOMPARE(first.parameters(), firstRun);
+        keys.removeDuplicates();
+        QStringList found;
+        for (const QString& k : keys) {
+            const SqlResult result = run("SELECT v FROM T WHERE k = :k", {{":k", k}});
+            for (const SqlRow& row : result.data)
+                found << k + "=" + (row.isNull("v") ? QString("null") : row.text("v"));
+        }
+        found.sort();
+        QCOMPARE(found, rows);
+    }
+
+    // A writer's text run again binds the value given now, whatever kind of
+    // value its run before was given for the same name.
+    void writerBindsTheValueGivenNow_data() {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<QVariant>("now");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QString>("stored");
+        const QVariant nullText(QMetaType::fromType<QString>());
+        QTest::newRow("text after text") << QVariant(QString("a")) << QVariant(QString("b")) << ":v: b"
+                                         << "b";
+        QTest::newRow("null text after text") << QVariant(QString("a")) << nullText << ":v: null"
+                                              << "NULL";
+        QTest::newRow("text after null text") << nullText << QVariant(QString("c")) << ":v: c"
+                                              << "c";
+        QTest::newRow("no value after text") << QVariant(QString("a")) << QVariant() << ":v: null"
+                                             << "NULL";
+        QTest::newRow("number after text") << QVariant(QString("a")) << QVariant(7) << ":v: 7"
+                                           << "7";
+        QTest::newRow("text after number") << QVariant(7) << QVariant(QString("d")) << ":v: d"
+                                           << "d";
+    }
+    void writerBindsTheValueGivenNow() {
+        QFETCH(QVariant, before);
+        QFETCH(QVariant, now);
+        QFETCH(QString, logged);
+        QFETCH(QString, stored);
+        static const QString text = QStringLiteral("INSERT INTO T (k, v) VALUES ('again', :v)");
+        auto s = synch();
+        run("DELETE FROM T WHERE k = 'again'");
+        QVERIFY(Upsert::execute(s, text, {{":v", before}}));
+        run("DELETE FROM T WHERE k = 'again'");
+        const int logged0 = int(applicationLogMessages().size());
+        QVERIFY(Upsert::execute(s, text, {{":v", now}}));
+        QCOMPARE(applicationLogMessagesSince(logged0).value(2), logged);
+        const SqlResult result = run("SELECT v FROM T WHERE k = 'again'");
+        QCOMPARE(result.size(), 1);
+        const SqlRow& row = result.data.first();
+        QCOMPARE(row.isNull("v") ? QString("NULL") : row.text("v"), stored);
     }
 
     void secretParametersAreNotLogged() {
