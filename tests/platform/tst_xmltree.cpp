@@ -386,36 +386,24 @@ private slots:
         auto row = [](const char* name, const QByteArray& text, Failure failure, const QStringList& tree) {
             QTest::newRow(name) << text << int(failure) << tree;
         };
-        row("answer", kSoap, Failure::None,
-            {"0 parent -1 next -1 children 1: [soap] [Envelope] [http://schemas.xmlsoap.org/soap/envelope/] "
-             "xmlns[soap]=[http://schemas.xmlsoap.org/soap/envelope/]",
-             "1 parent 0 next -1 children 1: [soap] [Body] [http://schemas.xmlsoap.org/soap/envelope/] "
-             "xmlns[]=[Tovak:Kalvoro:ServicesKalvoro]",
-             "2 parent 1 next -1 children 1: [] [MobilePersonneResponse] [Tovak:Kalvoro:ServicesKalvoro]",
-             "3 parent 2 next -1 children 1: [] [MobilePersonneResult] [Tovak:Kalvoro:ServicesKalvoro]",
-             "4 parent 3 next -1 children 1: [] [ListePersonnes] [Tovak:Kalvoro:ServicesKalvoro]",
-             "5 parent 4 next -1 children 5: [] [mbPersonne] [Tovak:Kalvoro:ServicesKalvoro]",
-             "6 parent 5 next 7 children 0: [] [CodePers] [Tovak:Kalvoro:ServicesKalvoro] text [C0194]",
-             "7 parent 5 next 8 children 0: [] [Nom] [Tovak:Kalvoro:ServicesKalvoro] text [NOM0]",
-             "8 parent 5 next 9 children 0: [] [Prenom] [Tovak:Kalvoro:ServicesKalvoro] text [Prénom 194]",
-             "9 parent 5 next 10 children 0: [] [Observation] [Tovak:Kalvoro:ServicesKalvoro]",
-             "10 parent 5 next -1 children 0: [] [LibelleEcole] [Tovak:Kalvoro:ServicesKalvoro] text [École "
-             "Jules Ferry]"});
-        row("answer with a byte order mark", "\xEF\xBB\xBF" + QByteArray(kSoap), Failure::None,
-            {"0 parent -1 next -1 children 1: [soap] [Envelope] [http://schemas.xmlsoap.org/soap/envelope/] "
-             "xmlns[soap]=[http://schemas.xmlsoap.org/soap/envelope/]",
-             "1 parent 0 next -1 children 1: [soap] [Body] [http://schemas.xmlsoap.org/soap/envelope/] "
-             "xmlns[]=[Tovak:Kalvoro:ServicesKalvoro]",
-             "2 parent 1 next -1 children 1: [] [MobilePersonneResponse] [Tovak:Kalvoro:ServicesKalvoro]",
-             "3 parent 2 next -1 children 1: [] [MobilePersonneResult] [Tovak:Kalvoro:ServicesKalvoro]",
-             "4 parent 3 next -1 children 1: [] [ListePersonnes] [Tovak:Kalvoro:ServicesKalvoro]",
-             "5 parent 4 next -1 children 5: [] [mbPersonne] [Tovak:Kalvoro:ServicesKalvoro]",
-             "6 parent 5 next 7 children 0: [] [CodePers] [Tovak:Kalvoro:ServicesKalvoro] text [C0194]",
-             "7 parent 5 next 8 children 0: [] [Nom] [Tovak:Kalvoro:ServicesKalvoro] text [NOM0]",
-             "8 parent 5 next 9 children 0: [] [Prenom] [Tovak:Kalvoro:ServicesKalvoro] text [Prénom 194]",
-             "9 parent 5 next 10 children 0: [] [Observation] [Tovak:Kalvoro:ServicesKalvoro]",
-             "10 parent 5 next -1 children 0: [] [LibelleEcole] [Tovak:Kalvoro:ServicesKalvoro] text [École "
-             "Jules Ferry]"});
+        // A people answer; a byte order mark before it changes nothing.
+        const QStringList soapTree = {
+            "0 parent -1 next -1 children 1: [soap] [Envelope] [http://schemas.xmlsoap.org/soap/envelope/] "
+            "xmlns[soap]=[http://schemas.xmlsoap.org/soap/envelope/]",
+            "1 parent 0 next -1 children 1: [soap] [Body] [http://schemas.xmlsoap.org/soap/envelope/] "
+            "xmlns[]=[Tovak:Kalvoro:ServicesKalvoro]",
+            "2 parent 1 next -1 children 1: [] [MobilePersonneResponse] [Tovak:Kalvoro:ServicesKalvoro]",
+            "3 parent 2 next -1 children 1: [] [MobilePersonneResult] [Tovak:Kalvoro:ServicesKalvoro]",
+            "4 parent 3 next -1 children 1: [] [ListePersonnes] [Tovak:Kalvoro:ServicesKalvoro]",
+            "5 parent 4 next -1 children 5: [] [mbPersonne] [Tovak:Kalvoro:ServicesKalvoro]",
+            "6 parent 5 next 7 children 0: [] [CodePers] [Tovak:Kalvoro:ServicesKalvoro] text [C0194]",
+            "7 parent 5 next 8 children 0: [] [Nom] [Tovak:Kalvoro:ServicesKalvoro] text [NOM0]",
+            "8 parent 5 next 9 children 0: [] [Prenom] [Tovak:Kalvoro:ServicesKalvoro] text [Prénom 194]",
+            "9 parent 5 next 10 children 0: [] [Observation] [Tovak:Kalvoro:ServicesKalvoro]",
+            "10 parent 5 next -1 children 0: [] [LibelleEcole] [Tovak:Kalvoro:ServicesKalvoro] text [École "
+            "Jules Ferry]"};
+        row("answer", kSoap, Failure::None, soapTree);
+        row("answer with a byte order mark", "\xEF\xBB\xBF" + QByteArray(kSoap), Failure::None, soapTree);
         row("prefixes, types and nil",
             "<?xml version='1.0' encoding='utf-8' standalone='yes'?>\n"
             "<senv:Envelope xmlns:tns=\"urn:t\" xmlns:senv=\"urn:env\" "

@@ -125,16 +125,21 @@ void PopUpManager::centerPopUp(PopUp* popup) {
     popup->move(qMax(0, (host->width() - size.width()) / 2), qMax(0, (host->height() - size.height()) / 2));
 }
 
+QWidget* PopUpManager::unregister(PopUp* popup) {
+    QWidget* host = popup->parentWidget();
+    popup->m_registered = false;
+    if (auto c = m_ownerWatch.take(popup))
+        disconnect(c);
+    if (popup->m_overlay)
+        delete popup->m_overlay;
+    return host;
+}
+
 void PopUpManager::removePopUp(PopUp* popup) {
     if (!popup || !popup->m_registered)
         return;
     PopUpManager* self = instance();
-    QWidget* host = popup->parentWidget();
-    popup->m_registered = false;
-    if (auto c = self->m_ownerWatch.take(popup))
-        disconnect(c);
-    if (popup->m_overlay)
-        delete popup->m_overlay;
+    QWidget* host = self->unregister(popup);
     popup->hide();
     if (host)
         self->m_popups[host].removeAll(popup);
@@ -159,12 +164,7 @@ void PopUpManager::forget(PopUp* popup) {
     if (!popup->m_registered)
         return;
     PopUpManager* self = instance();
-    QWidget* host = popup->parentWidget();
-    popup->m_registered = false;
-    if (auto c = self->m_ownerWatch.take(popup))
-        disconnect(c);
-    if (popup->m_overlay)
-        delete popup->m_overlay;
+    QWidget* host = self->unregister(popup);
     if (host) {
         self->m_popups[host].removeAll(popup);
         self->updateModality(host);

@@ -40,6 +40,9 @@ private:
     PopUpManager() = default;
     static PopUpManager* instance();
     void updateModality(QWidget* host);
+    // Ends a pop-up's registration: its owner is no longer watched and its
+    // overlay goes. Returns the host it stands on, if any.
+    QWidget* unregister(PopUp* popup);
     bool allows(QWidget* host, QWidget* receiver) const;
 
     QHash<QWidget*, QList<QPointer<PopUp>>> m_popups;
